@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: MIT
+// The data-file engine: a Jet-compatible file over SQLite, reached through an ADO-style API.
+//
+// Depends on the C++ standard library and SQLite only. All text is UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jet {
+
+// ADO's constants, with ADO's values.
+enum CursorLocationEnum { adUseServer = 2, adUseClient = 3 };
+enum CursorTypeEnum { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
+enum LockTypeEnum { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+enum SchemaEnum { adSchemaTables = 20 };
+enum StreamTypeEnum { adTypeBinary = 1, adTypeText = 2 };
+enum SaveOptionsEnum { adSaveCreateNotExist = 1, adSaveCreateOverWrite = 2 };
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Every failure of the engine reaches the caller as this exception.
+class Error : public std::runtime_error
+{
+public:
+    enum class Code {
+        FileNotFound,        // the data file does not exist
+        NotJetFile,          // bytes 4-18 are not "Standard Jet DB" (e.g. a disguised file)
+        WrongPassword,       // the database password does not match
+        BadFormat,           // not a file of this engine (truncated, foreign, damaged)
+        AlreadyExists,       // Catalog::Create / CompactDatabase target exists
+        BadConnectionString, // unknown provider or malformed string
+        Unsupported,         // a statement outside the dialect; the text names the statement
+        Constraint,          // NOT NULL, Text(n) length, duplicate primary key
+        NoSuchField,         // a field name the rowset does not have
+        NoCurrentRow,        // EOF or BOF when a row is needed
+        ReadOnly,            // writing through a read-only recordset
+        State,               // wrong object state (not open, already open, ...)
+        Io,                  // the operating system refused a file operation
+        Sql,                 // any other error from the storage layer
+    };
+    Error(Code code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    Code code() const { return code_; }
+
+private:
+    Code code_;
+};
+
+// A field value. Dates are held as local time text "yyyy-MM-dd HH:mm:ss".
+class Value
+{
+public:
+    enum class Kind { Null, Integer, Real, Text, Binary, Date };
+
+    Value() = default; // Null
+    Value(int v) : kind_(Kind::Integer), int_(v) {}
+    Value(std::int64_t v) : kind_(Kind::Integer), int_(v) {}
+    Value(double v) : kind_(Kind::Real), real_(v) {}
+    Value(const char* v) : kind_(Kind::Text), text_(v) {}
+    Value(std::string v) : kind_(Kind::Text), text_(std::move(v)) {}
+    Value(Bytes v) : kind_(Kind::Binary), bytes_(std::move(v)) {}
+    static Value date(std::string text);
+
+    Kind kind() const { return kind_; }
+    bool isNull() const { return kind_ == Kind::Null; }
+    // Conversions as a Variant would do them: Null gives 0 / "" / empty.
+    std::int64_t toInt() const;
+    double toDouble() const;
+    std::string toString() const;
+    const Bytes& toBytes() const;
+
+private:
+    Kind kind_ = Kind::Null;
+    std::int64_t int_ = 0;
+    double real_ = 0;
+    std::string text_;
+    Bytes bytes_;
+};
+
+class Recordset;
+
+// An explicit connection; used for the schema rowset.
+class Connection
+{
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void Open(const std::string& connectionString, const std::string& user = "",
+              const std::string& password = "");
+    // adSchemaTables: one row per user table, with the field TABLE_NAME.
+    std::unique_ptr<Recordset> OpenSchema(SchemaEnum schema);
+    bool IsOpen() const;
+    void Close();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// A recordset. Set ActiveConnection, the cursor settings and Source, then Open().
+// Each recordset opens its own connection and closes it on Close() (or destruction).
+// A statement that returns no rows is executed by Open() and leaves the recordset closed.
+class Recordset
+{
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    std::string ActiveConnection;
+    CursorLocationEnum CursorLocation = adUseServer;
+    CursorTypeEnum CursorType = adOpenForwardOnly;
+    LockTypeEnum LockType = adLockReadOnly;
+    std::string Source;
+
+    void Open();
+    bool IsOpen() const;
+    void Close();
+
+    // ADO's EOF and BOF (EOF is a macro of the C library).
+    bool Eof() const;
+    bool Bof() const;
+    long RecordCount() const;
+
+    void MoveFirst();
+    void MoveNext();
+    void MovePrevious();
+    void MoveLast();
+    void Move(long rows);
+    // Searches forward from the current row for "FIELD='value'" (or FIELD=number);
+    // leaves the recordset at EOF when nothing matches.
+    void Find(const std::string& criterion);
+
+    // Fields by name, ignoring letter case.
+    Value Fields(std::string_view name) const;
+    void SetField(std::string_view name, const Value& value);
+    std::vector<std::string> FieldNames() const;
+
+    void AddNew();
+    void Update();
+    void UpdateBatch(); // one transaction for every pending change
+    void Delete();      // the current row
+
+    struct Impl;
+
+private:
+    friend class Connection;
+    std::unique_ptr<Impl> impl_;
+};
+
+// ADOX: creates a new, empty data file without password.
+struct Catalog {
+    static void Create(const std::string& connectionString);
+};
+
+// JRO: writes a compacted copy of src (opened with its password) to dst (with dst's
+// password, none when absent). dst must not exist; it appears complete or not at all.
+struct JetEngine {
+    static void CompactDatabase(const std::string& srcConnection, const std::string& dstConnection);
+};
+
+// ADODB.Stream, binary only.
+class Stream
+{
+public:
+    StreamTypeEnum Type = adTypeBinary;
+    void Open();
+    void LoadFromFile(const std::string& path);
+    Bytes Read() const;
+    void Write(const Bytes& bytes);
+    void SaveToFile(const std::string& path, SaveOptionsEnum options = adSaveCreateNotExist);
+    std::int64_t Size() const;
+    void Close();
+
+private:
+    bool open_ = false;
+    Bytes data_;
+};
+
+// Parses "Provider=...;Data Source=...;Jet OLEDB:Database Password=..." (keys ignore case).
+struct ConnectionInfo {
+    std::string dataSource;
+    std::string password;
+};
+ConnectionInfo ParseConnectionString(const std::string& connectionString);
+
+} // namespace jet

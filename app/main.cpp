@@ -1,8 +1,27 @@
 // SPDX-License-Identifier: MIT
+#include "app/startup/AppFont.h"
+#include "app/startup/ProgramStart.h"
+#include "app/startup/SelfTest.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Scrivora"));
+    // The process ends through the shutdown sequence, not when a window happens to be the last.
+    QApplication::setQuitOnLastWindowClosed(false);
+    ApplyChineseFont(app);
+
+    if (QCoreApplication::arguments().contains(QStringLiteral("--self-test")))
+        return RunSelfTest();
+
+    switch (StartProgram()) {
+    case StartCheck::Go:
+        return QApplication::exec();
+    case StartCheck::AlreadyRunning:
+        return 0;
+    default:
+        return 1;
+    }
 }

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+#include "app/mainwindow/Shutdown.h"
+
+#include "app/mainwindow/FrmMain.h"
+#include "lib/ScrivletLib.h"
+#include "platform/ui/MsgBox.h"
+#include "store/Global.h"
+#include "tray/SysTray.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QWidget>
+
+namespace {
+
+bool running = false;
+bool done = false;
+
+std::function<void()>& backupCommand()
+{
+    static std::function<void()> command;
+    return command;
+}
+
+void deleteTemporaryFiles(const QStringList& files)
+{
+    for (const QString& file : files) {
+        if (QFile::exists(file))
+            QFile::remove(file);
+    }
+}
+
+void offerBackup()
+{
+    if (!Global::DataChanged)
+        return;
+    const int answer = MsgBox(QStringLiteral("数据库内容已改变，是否备份数据库？"),
+                              msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2, QStringLiteral("提示"));
+    if (answer == msgbox::Yes && backupCommand())
+        backupCommand()();
+    Global::DataChanged = false;
+}
+
+} // namespace
+
+void ShutdownApp()
+{
+    if (running)
+        return;
+    running = true;
+
+    FrmMain* main = FrmMain::instance();
+    if (main)
+        deleteTemporaryFiles(main->TmpFileList);
+    offerBackup();
+    Global::ReleaseLib();
+    if (main)
+        main->sysTray->setInTray(false);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->close();
+    QCoreApplication::exit(0);
+
+    done = true;
+    running = false;
+}
+
+namespace shutdown {
+
+void setBackupCommand(std::function<void()> command)
+{
+    backupCommand() = std::move(command);
+}
+
+bool hasRun()
+{
+    return done;
+}
+
+void reset()
+{
+    done = false;
+    running = false;
+}
+
+} // namespace shutdown

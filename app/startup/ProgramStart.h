@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+// The outcome of the checks made before any window opens.
+enum class StartCheck { Go, AlreadyRunning, Renamed, NoDataFile, NoLibrary };
+
+// True when the executable's file name, without extension, is "Scrivlet" in any letter case.
+bool ExecutableNameAccepted(const QString& executablePath);
+
+// Makes the data file when it is missing and checks that the engine opens it.
+bool EnsureDataFile();
+
+// Runs the checks of the program start and, when they pass, opens the splash window.
+// Messages for refusals are shown here.
+StartCheck StartProgram();

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#include "app/startup/SelfTest.h"
+
+#include "app/mainwindow/FrmMain.h"
+#include "app/mainwindow/Shutdown.h"
+#include "app/startup/FrmLogo.h"
+#include "app/startup/ProgramStart.h"
+#include "store/DataFile.h"
+#include "store/Global.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+int failures = 0;
+
+void check(bool ok, const char* what)
+{
+    std::fprintf(stderr, "%s: %s\n", ok ? "ok" : "FAILED", what);
+    if (!ok)
+        ++failures;
+}
+
+QByteArray headerBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    file.seek(datafile::HeaderOffset);
+    return file.read(datafile::HeaderLength);
+}
+
+void hurrySplash()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* logo = qobject_cast<FrmLogo*>(w)) {
+            logo->Timer1.setInterval(1);
+            logo->Timer2.setInterval(1);
+            logo->Timer3.setInterval(5);
+        }
+    }
+}
+
+} // namespace
+
+int RunSelfTest()
+{
+    QTemporaryDir folder;
+    Global::setAppPath(folder.path());
+    if (StartProgram() != StartCheck::Go) {
+        std::fprintf(stderr, "FAILED: the program did not start\n");
+        return 1;
+    }
+    hurrySplash();
+
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        std::fprintf(stderr, "FAILED: no main window within 20 s\n");
+        ++failures;
+        QCoreApplication::exit(1);
+    });
+    watchdog.start(20000);
+
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        FrmMain* main = FrmMain::instance();
+        if (!main || !main->isVisible())
+            return;
+        poll.stop();
+        watchdog.stop();
+        const QString data = datafile::DataFilePath();
+        check(QFile::exists(data), "data file made");
+        check(headerBytes(data) == QByteArray("Tavix Jet Dat\0\0", 15), "data file disguised at rest");
+        check(main->windowTitle() == FrmMain::Caption(), "main window caption");
+        ShutdownApp();
+    });
+    poll.start(20);
+
+    qApp->exec();
+    check(shutdown::hasRun(), "shut down cleanly");
+    return failures == 0 ? 0 : 1;
+}

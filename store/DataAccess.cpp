@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#include "store/DataAccess.h"
+
+#include "store/DataFile.h"
+#include "store/Global.h"
+
+namespace {
+
+int depth = 0;
+
+} // namespace
+
+DataAccess::DataAccess()
+{
+    if (depth++ == 0)
+        SetFileHeader(datafile::DataFilePath(), false);
+}
+
+DataAccess::~DataAccess()
+{
+    if (--depth == 0)
+        SetFileHeader(datafile::DataFilePath(), true);
+}
+
+RecordsetPtr DataAccess::Open(const QString& sql, jet::CursorLocationEnum location, jet::LockTypeEnum lock)
+{
+    auto rs = std::make_unique<jet::Recordset>();
+    rs->ActiveConnection = Global::DbConnect.toStdString();
+    rs->CursorLocation = location;
+    rs->CursorType = jet::adOpenStatic;
+    rs->LockType = lock;
+    rs->Source = sql.toStdString();
+    rs->Open();
+    return rs;
+}
+
+RecordsetPtr DataAccess::Read(const QString& sql)
+{
+    return Open(sql, jet::adUseClient, jet::adLockReadOnly);
+}
+
+RecordsetPtr DataAccess::Write(const QString& sql)
+{
+    return Open(sql, jet::adUseClient, jet::adLockBatchOptimistic);
+}
+
+RecordsetPtr DataAccess::WriteServerSide(const QString& sql)
+{
+    return Open(sql, jet::adUseServer, jet::adLockBatchOptimistic);
+}
+
+void DataAccess::Execute(const QString& sql)
+{
+    Open(sql, jet::adUseClient, jet::adLockBatchOptimistic);
+}
+
+QString FieldText(const jet::Recordset& rs, const char* name)
+{
+    return QString::fromStdString(rs.Fields(name).toString());
+}
+
+qint64 FieldInt(const jet::Recordset& rs, const char* name)
+{
+    return rs.Fields(name).toInt();
+}
+
+QByteArray FieldBytes(const jet::Recordset& rs, const char* name)
+{
+    const jet::Value value = rs.Fields(name);
+    const jet::Bytes& bytes = value.toBytes();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+void SetFieldText(jet::Recordset& rs, const char* name, const QString& value)
+{
+    rs.SetField(name, jet::Value(value.toStdString()));
+}
+
+void SetFieldInt(jet::Recordset& rs, const char* name, qint64 value)
+{
+    rs.SetField(name, jet::Value(std::int64_t(value)));
+}
+
+void SetFieldBytes(jet::Recordset& rs, const char* name, const QByteArray& value)
+{
+    rs.SetField(name, jet::Value(jet::Bytes(value.begin(), value.end())));
+}

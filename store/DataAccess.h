@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// The one way the program reaches its data file. Every data operation is a DataAccess: the engine
+// header is restored before its first recordset opens and the file is disguised again after the
+// last one closes. Operations may nest (a list refill inside a change); only the outermost one
+// switches the header, so no recordset ever opens on a disguised file.
+//
+// Declare the DataAccess before the recordsets it opens, so they close before it disguises the file.
+#pragma once
+
+#include "platform/jet/Jet.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+using RecordsetPtr = std::unique_ptr<jet::Recordset>;
+
+class DataAccess
+{
+public:
+    DataAccess();
+    ~DataAccess();
+    DataAccess(const DataAccess&) = delete;
+    DataAccess& operator=(const DataAccess&) = delete;
+
+    // Client-side, static, read-only.
+    RecordsetPtr Read(const QString& sql);
+    // Client-side, static, batch optimistic; changes go with UpdateBatch.
+    RecordsetPtr Write(const QString& sql);
+    // Server-side, static, batch optimistic.
+    RecordsetPtr WriteServerSide(const QString& sql);
+    // A statement that returns no rows (Update, Delete).
+    void Execute(const QString& sql);
+
+    // Opens any statement on the process-wide connection string with the given settings.
+    static RecordsetPtr Open(const QString& sql, jet::CursorLocationEnum location, jet::LockTypeEnum lock);
+};
+
+// Field access in Qt types. Null reads as empty text or 0.
+QString FieldText(const jet::Recordset& rs, const char* name);
+qint64 FieldInt(const jet::Recordset& rs, const char* name);
+QByteArray FieldBytes(const jet::Recordset& rs, const char* name);
+void SetFieldText(jet::Recordset& rs, const char* name, const QString& value);
+void SetFieldInt(jet::Recordset& rs, const char* name, qint64 value);
+void SetFieldBytes(jet::Recordset& rs, const char* name, const QByteArray& value);

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// The data file on disk: its names, its connection strings, and the two places of page 0 that the
+// program writes itself — the header text at offset 4 and the access-password slot at offset 3328.
+#pragma once
+
+#include <QString>
+
+namespace datafile {
+
+inline const QString FileName = QStringLiteral("Scrivlet.Dat");
+inline const QString JetPassword = QStringLiteral("QwmzHtpaLocr");
+inline const QString Provider = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=");
+
+inline constexpr qint64 HeaderOffset = 4;
+inline constexpr int HeaderLength = 15;
+inline constexpr qint64 SlotOffset = 3328;
+inline constexpr int SlotLength = 32;
+
+// "Standard Jet DB": what the engine expects to find.
+QString EngineHeader();
+// "Tavix Jet Dat" and two zero characters: what the file carries at rest.
+QString DisguisedHeader();
+
+// AppPath/Scrivlet.Dat
+QString DataFilePath();
+
+// The connection string of any data file: the password key is added only when a password is given.
+QString ConnectionString(const QString& path, const QString& password);
+// The process-wide connection string of the program's own data file.
+QString BuildDbConnect();
+
+} // namespace datafile
+
+// Writes the disguised (true) or engine (false) header at offset 4. Does nothing, and creates
+// nothing, when the file does not exist.
+void SetFileHeader(const QString& path, bool disguise);
+
+// The 32 characters of the password slot (empty when the file cannot be read).
+QString ReadPasswordSlot(const QString& path);
+
+// Writes the digest left-aligned in a 32-character field padded with spaces, or 32 zero bytes when
+// the digest is empty. Returns false, creating nothing, when the file does not exist or is not writable.
+bool WritePasswordSlot(const QString& path, const QString& digest);
+
+// The stored digest a slot holds: the text up to its first zero character, trimmed.
+QString DigestFromSlot(const QString& slot);

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+// Process-wide state shared by every window and routine of the program.
+#pragma once
+
+#include <QString>
+
+class _Scrivlet;
+
+namespace Global {
+
+// The folder of the data file, Config.ini and Backup/: the running executable's folder,
+// without a trailing separator. Tests point it at a temporary folder.
+QString AppPath();
+void setAppPath(const QString& path);
+
+// Joins AppPath and a file name with the platform separator.
+QString AppFile(const QString& name);
+
+inline QString DbConnect;       // connection string of the data file
+inline QString StoredPwdDigest; // access-password digest from the data file; empty = none
+inline bool LoginPassed = false;
+inline bool DataChanged = false;
+inline QString PageSize = QStringLiteral("30");           // articles per page, as text
+inline QString FileSizeLimit = QStringLiteral("10240000"); // attachment size limit in bytes, as text
+
+// The one library object, created on first use; throws LibraryError when it cannot be created.
+_Scrivlet& Lib();
+// Releases the library object (it is created again on the next use).
+void ReleaseLib();
+
+} // namespace Global

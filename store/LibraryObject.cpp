@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#include "store/LibraryObject.h"
+
+#include "lib/ScrivletLib.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+
+namespace {
+
+using Factory = _Scrivlet* (*)();
+
+// The library stays loaded for the life of the process: objects it made may outlive any handle.
+Factory loadFactory()
+{
+    static Factory factory = nullptr;
+    if (factory)
+        return factory;
+    QLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/libScrivletLib.so"));
+    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (!library.load())
+        throw LibraryError("无法加载组件库：" + library.errorString().toStdString());
+    factory = reinterpret_cast<Factory>(library.resolve("CreateScrivlet"));
+    if (!factory)
+        throw LibraryError("组件库中没有 CreateScrivlet");
+    return factory;
+}
+
+} // namespace
+
+std::unique_ptr<_Scrivlet> CreateObject(const QString& progId)
+{
+    if (progId.compare(QLatin1String(ScrivletProgId), Qt::CaseInsensitive) != 0)
+        throw LibraryError("未知的对象类：" + progId.toStdString());
+    return std::unique_ptr<_Scrivlet>(loadFactory()());
+}

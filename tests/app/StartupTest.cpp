@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+// Start-up and shutdown: the name check, the splash sequence, the login gate and the exit question.
+#include "DataFolder.h"
+#include "app/mainwindow/FrmMain.h"
+#include "app/mainwindow/Shutdown.h"
+#include "app/startup/FrmLogin.h"
+#include "app/startup/FrmLogo.h"
+#include "app/startup/ProgramStart.h"
+#include "lib/ScrivletLib.h"
+#include "platform/ui/MsgBox.h"
+#include "store/DataFile.h"
+#include "store/Global.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Closes whatever windows a test left open, and forgets that shutdown ran.
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shutdown::reset();
+        msgbox::takeShown();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            delete w;
+        shutdown::reset();
+        EXPECT_EQ(msgbox::pendingAnswers(), 0);
+    }
+
+    DataFolder folder;
+};
+
+FrmMain* runSplashToEnd(FrmLogo& logo)
+{
+    while (logo.Timer1.isActive() || !logo.Timer3.isActive()) {
+        if (!logo.Timer1.isActive())
+            logo.Timer1.start();
+        logo.Timer1_Timer();
+    }
+    for (int i = 0; i < 3; ++i)
+        logo.Timer3_Timer();
+    EXPECT_TRUE(logo.Timer2.isActive());
+    while (logo.Timer2.isActive())
+        logo.Timer2_Timer();
+    return FrmMain::instance();
+}
+
+} // namespace
+
+TEST(ExecutableName, OnlyScrivletInAnyLetterCaseIsAccepted)
+{
+    const struct {
+        const char* path;
+        bool accepted;
+    } cases[] = {
+        {"/opt/app/Scrivlet", true},   {"/opt/app/SCRIVLET", true}, {"scrivlet.exe", true},
+        {"/opt/app/Scrivlet2", false}, {"/opt/app/Other", false},   {"/opt/Scrivlet/run", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExecutableNameAccepted(QString::fromLatin1(c.path)), c.accepted) << c.path;
+}
+
+TEST_F(StartupTest, SplashFadesInHoldsFadesOutThenOpensTheMainWindowWithoutPassword)
+{
+    folder.createDataFile();
+    auto* logo = new FrmLogo;
+    logo->Timer1.start();
+    int fadeInTicks = 0;
+    while (logo->Timer1.isActive()) {
+        logo->Timer1_Timer();
+        ++fadeInTicks;
+    }
+    EXPECT_EQ(fadeInTicks, 26); // 0, 10, ... 250 shown; the level then clamps to 255
+    EXPECT_EQ(logo->alphaLevel(), 255);
+    EXPECT_TRUE(logo->Timer3.isActive());
+
+    logo->Timer3_Timer();
+    logo->Timer3_Timer();
+    EXPECT_FALSE(logo->Timer2.isActive());
+    logo->Timer3_Timer();
+    EXPECT_TRUE(logo->Timer2.isActive());
+    EXPECT_FALSE(logo->Timer3.isActive());
+
+    while (logo->Timer2.isActive())
+        logo->Timer2_Timer();
+    FrmMain* main = FrmMain::instance();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(Global::LoginPassed);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Scrivora"));
+    EXPECT_EQ(folder.bytes(4, 15), QByteArray("Tavix Jet Dat\0\0", 15));
+}
+
+TEST_F(StartupTest, StoredPasswordLeadsToLoginWhichAcceptsOnlyTheRightPassword)
+{
+    folder.createDataFile();
+    const QString digest = Global::Lib().MD5(QStringLiteral("芝麻开门"));
+    ASSERT_TRUE(WritePasswordSlot(folder.dataFile(), digest));
+
+    FrmLogo logo;
+    EXPECT_EQ(Global::StoredPwdDigest, digest);
+    EXPECT_EQ(runSplashToEnd(logo), nullptr);
+
+    FrmLogin* login = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* l = qobject_cast<FrmLogin*>(w); l && l->isVisible())
+            login = l;
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->windowTitle(), QStringLiteral("登陆 - Scrivora"));
+
+    login->TxtPass->setText(QStringLiteral("wrong"));
+    QTest::keyClick(login->TxtPass, Qt::Key_Return);
+    EXPECT_TRUE(login->TxtPass->text().isEmpty());
+    EXPECT_FALSE(Global::LoginPassed);
+    EXPECT_EQ(FrmMain::instance(), nullptr);
+
+    login->TxtPass->setText(QStringLiteral("芝麻开门"));
+    QTest::keyClick(login->TxtPass, Qt::Key_Return);
+    EXPECT_TRUE(Global::LoginPassed);
+    ASSERT_NE(FrmMain::instance(), nullptr);
+    EXPECT_TRUE(FrmMain::instance()->isVisible());
+    EXPECT_TRUE(msgbox::takeShown().isEmpty());
+}
+
+TEST_F(StartupTest, ClosingTheLoginShutsDownWithoutBackupQuestion)
+{
+    folder.createDataFile();
+    ASSERT_TRUE(WritePasswordSlot(folder.dataFile(), Global::Lib().MD5(QStringLiteral("pw"))));
+    FrmLogo logo;
+    runSplashToEnd(logo);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* login = qobject_cast<FrmLogin*>(w))
+            login->close();
+    EXPECT_TRUE(shutdown::hasRun());
+    EXPECT_EQ(FrmMain::instance(), nullptr);
+    EXPECT_TRUE(msgbox::takeShown().isEmpty());
+}
+
+TEST_F(StartupTest, ShutdownAsksTheBackupQuestionOnlyAfterAChange)
+{
+    folder.createDataFile();
+    for (bool changed : {false, true}) {
+        shutdown::reset();
+        auto* main = new FrmMain;
+        const QString stale = folder.file(QStringLiteral("view.tmp"));
+        QFile(stale).open(QIODevice::WriteOnly);
+        main->TmpFileList = {stale, folder.file(QStringLiteral("already-gone.tmp"))};
+        Global::DataChanged = changed;
+        if (changed)
+            msgbox::setNextAnswer(msgbox::No);
+
+        ShutdownApp();
+
+        const auto shown = msgbox::takeShown();
+        ASSERT_EQ(shown.size(), changed ? 1 : 0);
+        if (changed) {
+            EXPECT_EQ(shown[0].text, QStringLiteral("数据库内容已改变，是否备份数据库？"));
+            EXPECT_EQ(shown[0].flags, msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2);
+            EXPECT_EQ(shown[0].title, QStringLiteral("提示"));
+        }
+        EXPECT_FALSE(Global::DataChanged);
+        EXPECT_FALSE(QFile::exists(stale));
+        EXPECT_TRUE(shutdown::hasRun());
+        delete main;
+    }
+}
+
+TEST_F(StartupTest, ClosingTheMainWindowRunsShutdownOnce)
+{
+    folder.createDataFile();
+    auto* main = new FrmMain;
+    main->show();
+    Global::DataChanged = true;
+    msgbox::setNextAnswer(msgbox::Yes);
+    int backups = 0;
+    shutdown::setBackupCommand([&] { ++backups; });
+    main->close();
+    shutdown::setBackupCommand({});
+    EXPECT_EQ(backups, 1);
+    EXPECT_EQ(msgbox::takeShown().size(), 1);
+    EXPECT_TRUE(shutdown::hasRun());
+}
+
+TEST_F(StartupTest, DataFileIsMadeWhenMissingAndAForeignFileIsRefused)
+{
+    EXPECT_TRUE(EnsureDataFile());
+    EXPECT_TRUE(QFile::exists(folder.dataFile()));
+
+    QFile::remove(folder.dataFile());
+    QFile junk(folder.dataFile());
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(9000, 'x'));
+    junk.close();
+    EXPECT_FALSE(EnsureDataFile());
+}

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// The bytes the program itself writes into the data file: header text and password slot.
+#include "DataFolder.h"
+#include "store/DataFile.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A stand-in data file: 4 KiB of a recognisable pattern, so any stray write shows.
+void writePatternFile(const QString& path)
+{
+    QByteArray bytes(8192, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + 3);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(PasswordSlot, ReadsDigestUpToFirstZeroAndTrimmed)
+{
+    const QString digest = QStringLiteral("5ebe2294ecd0e0f08eab7690d2a6ee69");
+    const struct {
+        const char* name;
+        QByteArray slot;
+        QString expected;
+    } cases[] = {
+        {"zero bytes", QByteArray(32, '\0'), QString()},
+        {"spaces", QByteArray(32, ' '), QString()},
+        {"digest", digest.toLatin1(), digest},
+        {"short digest then zeros", QByteArray("abc") + QByteArray(29, '\0'), QStringLiteral("abc")},
+        {"padded with spaces", QByteArray("abc").leftJustified(32, ' '), QStringLiteral("abc")},
+        {"zero then garbage", QByteArray("ab") + '\0' + QByteArray(29, 'x'), QStringLiteral("ab")},
+    };
+    for (const auto& c : cases) {
+        DataFolder folder;
+        writePatternFile(folder.dataFile());
+        QFile f(folder.dataFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(datafile::SlotOffset);
+        f.write(c.slot);
+        f.close();
+        EXPECT_EQ(DigestFromSlot(ReadPasswordSlot(folder.dataFile())), c.expected) << c.name;
+    }
+}
+
+TEST(PasswordSlot, WritesZerosForEmptyDigestAndPadsOthersWithSpaces)
+{
+    DataFolder folder;
+    writePatternFile(folder.dataFile());
+    const QByteArray before = readAll(folder.dataFile());
+
+    ASSERT_TRUE(WritePasswordSlot(folder.dataFile(), QStringLiteral("abc")));
+    EXPECT_EQ(folder.bytes(datafile::SlotOffset, 32), QByteArray("abc").leftJustified(32, ' '));
+
+    ASSERT_TRUE(WritePasswordSlot(folder.dataFile(), QString()));
+    EXPECT_EQ(folder.bytes(datafile::SlotOffset, 32), QByteArray(32, '\0'));
+
+    // Nothing outside the slot moved.
+    QByteArray after = readAll(folder.dataFile());
+    after.replace(datafile::SlotOffset, 32, before.mid(datafile::SlotOffset, 32));
+    EXPECT_EQ(after, before);
+}
+
+TEST(PasswordSlot, MissingFileIsNotCreated)
+{
+    DataFolder folder;
+    EXPECT_FALSE(WritePasswordSlot(folder.dataFile(), QStringLiteral("abc")));
+    EXPECT_FALSE(QFile::exists(folder.dataFile()));
+    EXPECT_EQ(ReadPasswordSlot(folder.dataFile()), QString());
+}
+
+TEST(FileHeader, DisguiseThenRestoreGivesBackTheSameBytes)
+{
+    DataFolder folder;
+    writePatternFile(folder.dataFile());
+    SetFileHeader(folder.dataFile(), false);
+    const QByteArray original = readAll(folder.dataFile());
+    EXPECT_EQ(original.mid(4, 15), QByteArray("Standard Jet DB"));
+
+    SetFileHeader(folder.dataFile(), true);
+    const QByteArray disguised = readAll(folder.dataFile());
+    EXPECT_EQ(disguised.mid(4, 15), QByteArray("Tavix Jet Dat\0\0", 15));
+    EXPECT_EQ(disguised.at(19), original.at(19));
+
+    SetFileHeader(folder.dataFile(), false);
+    EXPECT_EQ(readAll(folder.dataFile()), original);
+}
+
+TEST(FileHeader, MissingOrHiddenFileIsLeftAlone)
+{
+    DataFolder folder;
+    SetFileHeader(folder.dataFile(), true);
+    EXPECT_FALSE(QFile::exists(folder.dataFile()));
+
+    const QString hidden = folder.file(QStringLiteral(".Scrivlet.Dat"));
+    writePatternFile(hidden);
+    const QByteArray before = readAll(hidden);
+    SetFileHeader(hidden, true);
+    EXPECT_EQ(readAll(hidden), before);
+}
+
+TEST(ConnectionStrings, CarryThePathAndPassword)
+{
+    DataFolder folder;
+    EXPECT_EQ(datafile::BuildDbConnect(),
+              QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + folder.path() +
+                  QStringLiteral("/Scrivlet.Dat;Persist Security Info=False;Jet OLEDB:Database Password=QwmzHtpaLocr"));
+    EXPECT_EQ(datafile::ConnectionString(QStringLiteral("/x/a.Mdb"), QString()),
+              QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/x/a.Mdb"));
+}

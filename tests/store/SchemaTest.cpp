@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+// A new data file, its tables, and the access pattern around every operation.
+#include "DataFolder.h"
+#include "store/DataAccess.h"
+#include "store/DataFile.h"
+#include "store/Global.h"
+#include "store/Schema.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray Disguised("Tavix Jet Dat\0\0", 15);
+
+bool opensWithPassword(const QString& path, const QString& password)
+{
+    try {
+        jet::Connection c;
+        c.Open(datafile::ConnectionString(path, password).toStdString());
+        c.Close();
+        return true;
+    } catch (const jet::Error&) {
+        return false;
+    }
+}
+
+} // namespace
+
+TEST(NewDataFile, HasThreeTablesThePasswordAndAnEmptySlot)
+{
+    DataFolder folder;
+    folder.createDataFile();
+
+    for (const char* table : {"Board", "Article", "Adjunct"})
+        EXPECT_TRUE(TableExists(QString::fromLatin1(table))) << table;
+    EXPECT_FALSE(TableExists(QStringLiteral("Nothing")));
+    EXPECT_TRUE(opensWithPassword(folder.dataFile(), datafile::JetPassword));
+    EXPECT_FALSE(opensWithPassword(folder.dataFile(), QString()));
+    EXPECT_EQ(folder.bytes(datafile::SlotOffset, 32), QByteArray(32, '\0'));
+    EXPECT_EQ(folder.bytes(4, 15), QByteArray("Standard Jet DB"));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("Scrivlet1.Dat"))));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("Scrivlet2.Dat"))));
+}
+
+TEST(NewDataFile, ColumnsBehaveAsDeclared)
+{
+    DataFolder folder;
+    folder.createDataFile();
+    DataAccess access;
+    {
+        auto rs = access.Write(QStringLiteral("Select * FROM [Board]"));
+        rs->AddNew();
+        SetFieldText(*rs, "Class", QStringLiteral("诗歌"));
+        rs->UpdateBatch();
+    }
+    {
+        auto rs = access.Read(QStringLiteral("Select * FROM [Board]"));
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(FieldInt(*rs, "ID"), 1);                // Counter
+        EXPECT_EQ(FieldInt(*rs, "Type"), 0);              // DEFAULT 0
+        EXPECT_EQ(FieldInt(*rs, "Num"), 0);               // DEFAULT 0
+        EXPECT_EQ(FieldText(*rs, "class"), QStringLiteral("诗歌")); // names ignore case
+    }
+    auto article = access.Write(QStringLiteral("Select * FROM [Article]"));
+    article->AddNew();
+    SetFieldText(*article, "ID", QStringLiteral("2026121212000012"));
+    SetFieldText(*article, "Title", QString(51, QLatin1Char('x'))); // Text(50)
+    SetFieldText(*article, "Content", QStringLiteral("正文"));
+    EXPECT_THROW(article->UpdateBatch(), jet::Error);
+}
+
+TEST(NewDataFile, StaleCopiesFromAnInterruptedAttemptDoNotBlockIt)
+{
+    DataFolder folder;
+    for (const char* name : {"Scrivlet1.Dat", "Scrivlet2.Dat"}) {
+        QFile f(folder.file(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("left over");
+    }
+    folder.createDataFile();
+    EXPECT_TRUE(TableExists(QStringLiteral("Adjunct")));
+}
+
+TEST(NewDataFile, FailureLeavesNoHalfMadeFile)
+{
+    DataFolder folder;
+    Global::setAppPath(folder.file(QStringLiteral("no/such/folder")));
+    Global::DbConnect = datafile::BuildDbConnect();
+    EXPECT_FALSE(CreateNewDatabase(datafile::FileName, datafile::JetPassword));
+    EXPECT_FALSE(QFile::exists(datafile::DataFilePath()));
+}
+
+TEST(CreateTables, AddsAMissingTableAndKeepsTheOthersRows)
+{
+    DataFolder folder;
+    // An older file: Board and Article only, one category in it.
+    jet::Catalog::Create(datafile::ConnectionString(folder.dataFile(), QString()).toStdString());
+    const QString plain = datafile::ConnectionString(folder.dataFile(), QString());
+    Global::DbConnect = plain;
+    for (const QString* statement : {&schema::CreateBoard, &schema::CreateArticle})
+        DataAccess::Open(*statement, jet::adUseClient, jet::adLockBatchOptimistic);
+    {
+        DataAccess access;
+        auto rs = access.Write(QStringLiteral("Select * FROM [Board]"));
+        rs->AddNew();
+        SetFieldText(*rs, "Class", QStringLiteral("旧类别"));
+        SetFieldInt(*rs, "Num", 7);
+        rs->UpdateBatch();
+    }
+    ASSERT_FALSE(TableExists(QStringLiteral("Adjunct")));
+
+    SetFileHeader(folder.dataFile(), false);
+    ASSERT_TRUE(CreateTables());
+    EXPECT_TRUE(TableExists(QStringLiteral("Adjunct")));
+
+    auto rs = DataAccess::Open(QStringLiteral("Select * FROM [Board]"), jet::adUseClient, jet::adLockReadOnly);
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(FieldText(*rs, "Class"), QStringLiteral("旧类别"));
+    EXPECT_EQ(FieldInt(*rs, "Num"), 7);
+}
+
+TEST(CreateTables, AnswersFalseWhenTheFileCannotBeOpened)
+{
+    DataFolder folder;
+    folder.createDataFile();
+    SetFileHeader(folder.dataFile(), true); // disguised: the engine refuses it
+    EXPECT_FALSE(CreateTables());
+}
+
+TEST(DataAccess, DisguisesAfterTheOutermostOperationEvenOnError)
+{
+    DataFolder folder;
+    folder.createDataFile();
+    SetFileHeader(folder.dataFile(), true);
+    {
+        DataAccess outer;
+        EXPECT_EQ(folder.bytes(4, 15), QByteArray("Standard Jet DB"));
+        {
+            DataAccess inner;
+            inner.Read(QStringLiteral("Select * FROM [Board]"));
+        }
+        // The inner operation must not disguise the file under the outer one.
+        EXPECT_EQ(folder.bytes(4, 15), QByteArray("Standard Jet DB"));
+        EXPECT_NO_THROW(outer.Read(QStringLiteral("Select * FROM [Article]")));
+    }
+    EXPECT_EQ(folder.bytes(4, 15), Disguised);
+
+    try {
+        DataAccess access;
+        access.Read(QStringLiteral("Select * FROM [NoSuchTable]"));
+        FAIL() << "a bad statement must raise";
+    } catch (const jet::Error&) {
+    }
+    EXPECT_EQ(folder.bytes(4, 15), Disguised);
+}

@@ -3,15 +3,15 @@
 
 #include "app/mainwindow/AppIcon.h"
 #include "app/mainwindow/Shutdown.h"
+#include "categories/CategoryPane.h"
+#include "categories/MainToolbar.h"
 #include "store/Global.h"
 #include "tray/SysTray.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QLabel>
 #include <QSplitter>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 FrmMain* theMainWindow = nullptr;
@@ -48,32 +48,41 @@ FrmMain::~FrmMain()
 
 void FrmMain::buildPanes()
 {
-    auto* left = new QWidget;
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(0);
-    PicTree = new QLabel(QStringLiteral("类别目录"));
-    PicTree->setObjectName(QStringLiteral("PicTree"));
-    PicTree->setContentsMargins(6, 3, 6, 3);
-    PicTree->setStyleSheet(QStringLiteral("background: palette(mid); color: palette(bright-text);"));
-    TV1 = new QTreeWidget;
-    TV1->setObjectName(QStringLiteral("TV1"));
-    TV1->setHeaderHidden(true);
-    leftLayout->addWidget(PicTree);
-    leftLayout->addWidget(TV1);
+    Tb1 = new MainToolbar(this);
+    addToolBar(Qt::TopToolBarArea, Tb1);
+    connect(Tb1, &MainToolbar::ButtonClick, this, &FrmMain::Tb1_ButtonClick);
+
+    categories = new CategoryPane(Tb1);
+    TV1 = categories->TV1;
+    connect(categories, &CategoryPane::listRequested, this, &FrmMain::ShowInfo);
 
     Lv1 = new QTreeWidget;
     Lv1->setObjectName(QStringLiteral("Lv1"));
     Lv1->setRootIsDecorated(false);
     Lv1->setHeaderLabels({QStringLiteral("编号"), QStringLiteral("标题"), QStringLiteral("类别")});
+    connect(categories, &CategoryPane::categoryRemoved, this, [this] {
+        Lv1->clear();
+        categories->TV1_Click();
+    });
 
     splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("Pic_SizeWE"));
-    splitter->addWidget(left);
+    splitter->addWidget(categories);
     splitter->addWidget(Lv1);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({200, 550});
     setCentralWidget(splitter);
+}
+
+void FrmMain::Tb1_ButtonClick(const QString& key)
+{
+    if (key == QLatin1String("TbQuit"))
+        ShutdownApp();
+}
+
+void FrmMain::ShowInfo()
+{
+    // The article list arrives with its own pane.
 }
 
 void FrmMain::showEvent(QShowEvent* event)

@@ -5,12 +5,15 @@
 #include <QStringList>
 #include <QTimer>
 
-class QLabel;
-class QTreeWidget;
+class CategoryPane;
+class MainToolbar;
+class QComboBox;
 class QSplitter;
+class QTreeWidget;
 class SysTray;
 
-// The one main window: the category pane on the left, the article pane on the right.
+// The one main window: the toolbar on top, the category pane on the left, the article pane on the
+// right. Each pane is its own class; the window assembles them and wires their signals.
 class FrmMain : public QMainWindow
 {
     Q_OBJECT
@@ -25,13 +28,19 @@ public:
     // Temporary files written while viewing attachments; deleted at shutdown.
     QStringList TmpFileList;
 
+    MainToolbar* Tb1 = nullptr;
+    CategoryPane* categories = nullptr;
     QTreeWidget* TV1 = nullptr;
     QTreeWidget* Lv1 = nullptr;
+    QComboBox* CbBoard = nullptr;
+    QComboBox* CbClass = nullptr;
     SysTray* sysTray = nullptr;
     QTimer SuSpendTime;
 
     // Floating-window and tray step, three seconds after the window loads.
     void SuSpendTime_Timer();
+    // Reloads the article list for the selected node.
+    void ShowInfo();
 
 Q_SIGNALS:
     void shown();
@@ -42,8 +51,8 @@ protected:
 
 private:
     void buildPanes();
+    void Tb1_ButtonClick(const QString& key);
 
-    QLabel* PicTree = nullptr;
     QSplitter* splitter = nullptr;
     bool loaded_ = false;
 };

@@ -4,11 +4,15 @@
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/FrmLogin.h"
+#include "categories/CategoryModel.h"
 #include "platform/ui/MsgBox.h"
+#include "store/DataError.h"
 #include "platform/ui/Units.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/Schema.h"
+
+#include <QComboBox>
 
 void ContinueAfterSplash()
 {
@@ -43,6 +47,17 @@ FrmMain* StartMainWindow()
 
     if (!prepareTables()) {
         MsgBox(QStringLiteral("连接数据库失败！"), msgbox::Critical, QStringLiteral("错误"));
+        delete main;
+        ShutdownApp();
+        return nullptr;
+    }
+
+    const bool loaded = RunDataCommand([&] {
+        LoadTree(main->TV1, main->CbBoard, main->windowTitle());
+        if (main->CbClass)
+            FillClassList(main->CbBoard ? main->CbBoard->currentText() : QString(), main->CbClass);
+    });
+    if (!loaded) {
         delete main;
         ShutdownApp();
         return nullptr;

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#include "store/DataError.h"
+
+#include "platform/jet/Jet.h"
+#include "platform/ui/MsgBox.h"
+
+bool RunDataCommand(const std::function<void()>& command, const QString& title)
+{
+    try {
+        command();
+        return true;
+    } catch (const jet::Error& e) {
+        MsgBox(QStringLiteral("数据库操作失败：") + QString::fromStdString(e.what()), msgbox::Critical,
+               title.isEmpty() ? QStringLiteral("错误") : title);
+    } catch (const std::exception& e) {
+        MsgBox(QStringLiteral("操作失败：") + QString::fromStdString(e.what()), msgbox::Critical,
+               title.isEmpty() ? QStringLiteral("错误") : title);
+    }
+    return false;
+}

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+#include "platform/dialogs/Dialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+
+namespace dialogs {
+namespace {
+
+struct Seam
+{
+    std::optional<FileAnswer> nextFile;
+    std::optional<ColorAnswer> nextColor;
+    std::optional<FileRequest> lastFile;
+    std::optional<ColorRequest> lastColor;
+};
+
+Seam& seam()
+{
+    static Seam instance;
+    return instance;
+}
+
+void refuseToBlock(const char* what)
+{
+    if (qEnvironmentVariable("SCRIVORA_TEST") == QLatin1String("1"))
+        qFatal("%s dialog requested in a test without a prepared answer", what);
+}
+
+FileAnswer runFileDialog(const FileRequest& request)
+{
+    QFileDialog dialog(request.owner, request.title, request.initialDir);
+    const bool open = request.mode == FileRequest::Mode::Open;
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open && (request.flags & FileMustExist) ? QFileDialog::ExistingFile
+                                                               : QFileDialog::AnyFile);
+    if (!open && !(request.flags & OverwritePrompt))
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (!request.filters.isEmpty()) {
+        dialog.setNameFilters(request.filters);
+        const int index = request.filterIndex;
+        dialog.selectNameFilter(
+            request.filters.value(index >= 1 && index <= request.filters.size() ? index - 1 : 0));
+    }
+    if (!request.defaultExt.isEmpty())
+        dialog.setDefaultSuffix(request.defaultExt);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+
+    FileAnswer answer;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return answer;
+    answer.accepted = true;
+    answer.path = dialog.selectedFiles().first();
+    answer.filterIndex = int(request.filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (answer.filterIndex == 0)
+        answer.filterIndex = 1;
+    return answer;
+}
+
+ColorAnswer runColorDialog(const ColorRequest& request)
+{
+    for (int i = 0; i < request.customColors.size() && i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, request.customColors[i]);
+    QColorDialog dialog(request.initial, request.owner);
+    ColorAnswer answer;
+    if (dialog.exec() == QDialog::Accepted) {
+        answer.accepted = true;
+        answer.color = dialog.selectedColor();
+    }
+    return answer;
+}
+
+} // namespace
+
+FileAnswer askFileName(const FileRequest& request)
+{
+    Seam& s = seam();
+    s.lastFile = request;
+    if (s.nextFile) {
+        const FileAnswer answer = *s.nextFile;
+        s.nextFile.reset();
+        return answer;
+    }
+    refuseToBlock("File");
+    return runFileDialog(request);
+}
+
+ColorAnswer askColor(const ColorRequest& request)
+{
+    Seam& s = seam();
+    s.lastColor = request;
+    if (s.nextColor) {
+        const ColorAnswer answer = *s.nextColor;
+        s.nextColor.reset();
+        return answer;
+    }
+    refuseToBlock("Colour");
+    return runColorDialog(request);
+}
+
+void setNextFileName(const QString& path, int filterIndex)
+{
+    seam().nextFile = FileAnswer{true, path, filterIndex};
+}
+
+void setNextFileCancel()
+{
+    seam().nextFile = FileAnswer{};
+}
+
+void setNextColor(const QColor& color)
+{
+    seam().nextColor = ColorAnswer{true, color};
+}
+
+void setNextColorCancel()
+{
+    seam().nextColor = ColorAnswer{};
+}
+
+std::optional<FileRequest> lastFileRequest()
+{
+    return seam().lastFile;
+}
+
+std::optional<ColorRequest> lastColorRequest()
+{
+    return seam().lastColor;
+}
+
+void resetSeam()
+{
+    seam() = Seam{};
+}
+
+} // namespace dialogs

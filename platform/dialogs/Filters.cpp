@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#include "platform/dialogs/Filters.h"
+
+namespace dialogs {
+
+QStringList toQtFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& raw : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
+            const QString pattern = raw.trimmed();
+            for (const QString& variant : {pattern, pattern.toLower(), pattern.toUpper()}) {
+                if (!variant.isEmpty() && !patterns.contains(variant))
+                    patterns.append(variant);
+            }
+        }
+        if (patterns.isEmpty())
+            continue;
+        result.append(parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')');
+    }
+    return result;
+}
+
+} // namespace dialogs

@@ -70,6 +70,8 @@ CategoryViews CategoryPane::views() const
 
 bool CategoryPane::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!TV1) // events that arrive while the pane is still being built
+        return QWidget::eventFilter(watched, event);
     if (watched == TV1->viewport() && event->type() == QEvent::MouseButtonRelease) {
         ShowCommand();
     } else if (watched == TV1 && event->type() == QEvent::KeyRelease) {

@@ -65,9 +65,13 @@ TEST(NewDataFile, ColumnsBehaveAsDeclared)
     auto article = access.Write(QStringLiteral("Select * FROM [Article]"));
     article->AddNew();
     SetFieldText(*article, "ID", QStringLiteral("2026121212000012"));
-    SetFieldText(*article, "Title", QString(51, QLatin1Char('x'))); // Text(50)
     SetFieldText(*article, "Content", QStringLiteral("正文"));
-    EXPECT_THROW(article->UpdateBatch(), jet::Error);
+    EXPECT_THROW(
+        {
+            SetFieldText(*article, "Title", QString(51, QLatin1Char('x'))); // Text(50)
+            article->UpdateBatch();
+        },
+        jet::Error);
 }
 
 TEST(NewDataFile, StaleCopiesFromAnInterruptedAttemptDoNotBlockIt)
@@ -108,9 +112,8 @@ TEST(CreateTables, AddsAMissingTableAndKeepsTheOthersRows)
         SetFieldInt(*rs, "Num", 7);
         rs->UpdateBatch();
     }
-    ASSERT_FALSE(TableExists(QStringLiteral("Adjunct")));
-
     SetFileHeader(folder.dataFile(), false);
+    ASSERT_FALSE(TableExists(QStringLiteral("Adjunct")));
     ASSERT_TRUE(CreateTables());
     EXPECT_TRUE(TableExists(QStringLiteral("Adjunct")));
 

@@ -59,7 +59,8 @@ TEST_F(RecordsetTest, PagingMovesFromTheCurrentRow)
     auto rs = open(conn_, "Select * FROM [Board]");
     EXPECT_EQ(rs->RecordCount(), 65);
     EXPECT_FALSE(rs->Bof());
-    const struct {
+    const struct
+    {
         long move;
         const char* expectId; // "" for EOF
     } steps[] = {{0, "1"}, {30, "31"}, {30, "61"}, {4, "65"}, {-64, "1"}, {64, "65"}, {1, ""}};
@@ -179,7 +180,8 @@ TEST_F(RecordsetTest, AddNewThenCounterAndDeleteCurrent)
     EXPECT_EQ(column(conn_, "Select * FROM [Adjunct]", "FileName"), std::vector<std::string>{"a.txt"});
     // The attachment's bytes went with its row.
     jet::JetEngine::CompactDatabase(conn_, connect(file("small.Dat")));
-    EXPECT_LT(std::filesystem::file_size(file("small.Dat")) + 90000, std::filesystem::file_size(file("before.Dat")));
+    EXPECT_LT(std::filesystem::file_size(file("small.Dat")) + 90000,
+              std::filesystem::file_size(file("before.Dat")));
 }
 
 TEST_F(RecordsetTest, ReadOnlyRefusesWritesAndRowsAreReadWhenAsked)

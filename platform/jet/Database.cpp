@@ -130,10 +130,13 @@ public:
             return "(" + l + (e.kind == Expr::Kind::And ? " AND " : " OR ") + r + ")";
         }
         case Expr::Kind::Compare: {
-            // Jet compares text without regard to letter case.
+            // Jet compares text without regard to letter case. Text columns carry NOCASE, and
+            // SQLite applies a column's collation to the comparison; naming a collation on a
+            // number column would keep its index out of use, so it is added only between literals.
             const std::string l = operand(*e.left);
             const std::string r = operand(*e.right);
-            return "(" + l + " " + e.text + " " + r + " COLLATE NOCASE)";
+            const bool literals = e.left->kind != Expr::Kind::Column && e.right->kind != Expr::Kind::Column;
+            return "(" + l + " " + e.text + " " + r + (literals ? " COLLATE NOCASE)" : ")");
         }
         case Expr::Kind::Like: {
             // SQLite's LIKE already ignores ASCII letter case and uses '%' and '_' as Jet's

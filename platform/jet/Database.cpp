@@ -119,20 +119,32 @@ public:
     {
     }
 
+    // Parameters are numbered in text order, so the left side is always compiled first.
     std::string condition(const Expr& e)
     {
         switch (e.kind) {
         case Expr::Kind::And:
-            return "(" + condition(*e.left) + " AND " + condition(*e.right) + ")";
-        case Expr::Kind::Or:
-            return "(" + condition(*e.left) + " OR " + condition(*e.right) + ")";
-        case Expr::Kind::Compare:
-            // Jet compares text without regard to letter case.
-            return "(" + operand(*e.left) + " " + e.text + " " + operand(*e.right) + " COLLATE NOCASE)";
-        case Expr::Kind::Like:
+        case Expr::Kind::Or: {
+            const std::string l = condition(*e.left);
+            const std::string r = condition(*e.right);
+            return "(" + l + (e.kind == Expr::Kind::And ? " AND " : " OR ") + r + ")";
+        }
+        case Expr::Kind::Compare: {
+            // Jet compares text without regard to letter case. Text columns carry NOCASE, and
+            // SQLite applies a column's collation to the comparison; naming a collation on a
+            // number column would keep its index out of use, so it is added only between literals.
+            const std::string l = operand(*e.left);
+            const std::string r = operand(*e.right);
+            const bool literals = e.left->kind != Expr::Kind::Column && e.right->kind != Expr::Kind::Column;
+            return "(" + l + " " + e.text + " " + r + (literals ? " COLLATE NOCASE)" : ")");
+        }
+        case Expr::Kind::Like: {
             // SQLite's LIKE already ignores ASCII letter case and uses '%' and '_' as Jet's
             // ANSI-92 mode does.
-            return "(" + operand(*e.left) + " LIKE " + operand(*e.right) + ")";
+            const std::string l = operand(*e.left);
+            const std::string r = operand(*e.right);
+            return "(" + l + " LIKE " + r + ")";
+        }
         default:
             throw Error(Error::Code::Unsupported,
                         "Unsupported statement \"" + std::string(statement_) + "\": expected a condition.");
@@ -151,9 +163,11 @@ public:
             out_.params.emplace_back(e.number);
             return "?";
         case Expr::Kind::Add:
-            return "(" + operand(*e.left) + " + " + operand(*e.right) + ")";
-        case Expr::Kind::Sub:
-            return "(" + operand(*e.left) + " - " + operand(*e.right) + ")";
+        case Expr::Kind::Sub: {
+            const std::string l = operand(*e.left);
+            const std::string r = operand(*e.right);
+            return "(" + l + (e.kind == Expr::Kind::Add ? " + " : " - ") + r + ")";
+        }
         default:
             throw Error(Error::Code::Unsupported,
                         "Unsupported statement \"" + std::string(statement_) + "\": expected a value.");
@@ -446,14 +460,14 @@ void Database::rollback() const noexcept
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-void Database::execute(const Statement& st)
+void Database::execute(const Statement& st, std::string_view sql)
 {
     if (const auto* ct = std::get_if<CreateTable>(&st))
         createTable(*ct);
     else if (const auto* d = std::get_if<Delete>(&st))
-        runDelete(*d);
+        runDelete(*d, sql);
     else if (const auto* u = std::get_if<Update>(&st))
-        runUpdate(*u);
+        runUpdate(*u, sql);
     else
         throw Error(Error::Code::Unsupported,
                     "A Select statement returns rows; it is not executed on its own.");
@@ -554,13 +568,13 @@ void Database::createTable(const CreateTable& ct)
     tables_.push_back(std::move(t));
 }
 
-void Database::runDelete(const Delete& d)
+void Database::runDelete(const Delete& d, std::string_view text)
 {
     const TableInfo& t = table(d.table);
     std::string sql = "DELETE FROM " + quoteName(t.name);
     Compiled c;
     if (d.where) {
-        c = rowIdQuery(t, d.where.get(), "Delete");
+        c = rowIdQuery(t, d.where.get(), text);
         sql += " WHERE " + quoteName(t.rowIdColumn) + " IN (" + c.sql + ")";
     }
     Stmt st = prepare(sql);
@@ -569,11 +583,11 @@ void Database::runDelete(const Delete& d)
     st.run();
 }
 
-void Database::runUpdate(const Update& u)
+void Database::runUpdate(const Update& u, std::string_view text)
 {
     const TableInfo& t = table(u.table);
     Compiled c;
-    ExprCompiler ec(t, "Update", c, false);
+    ExprCompiler ec(t, text, c, false);
     std::string sets;
     for (const auto& [name, expr] : u.assignments) {
         const int i = t.find(name);
@@ -582,8 +596,9 @@ void Database::runUpdate(const Update& u)
                                                       "\", which " + t.name + " does not have.");
         const ColumnInfo& col = t.columns[std::size_t(i)];
         if (col.large() || col.type == ColType::Counter)
-            throw Error(Error::Code::Unsupported,
-                        "Unsupported statement: Update of the field \"" + col.name + "\" is not supported.");
+            throw Error(Error::Code::Unsupported, "Unsupported statement \"" + std::string(text) +
+                                                      "\": the field \"" + col.name +
+                                                      "\" can not be updated.");
         std::string rhs;
         if (expr->kind == Expr::Kind::Text || expr->kind == Expr::Kind::Integer) {
             const Value lit = expr->kind == Expr::Kind::Text ? Value(expr->text) : Value(expr->number);
@@ -605,15 +620,16 @@ void Database::runUpdate(const Update& u)
             else
                 ok = ok && numeric(*expr);
             if (!ok)
-                throw Error(Error::Code::Unsupported, "Unsupported statement: the value assigned to \"" +
-                                                          col.name + "\" is not supported.");
+                throw Error(Error::Code::Unsupported, "Unsupported statement \"" + std::string(text) +
+                                                          "\": the value assigned to \"" + col.name +
+                                                          "\" is not supported.");
             rhs = ec.operand(*expr);
         }
         sets += (sets.empty() ? "" : ", ") + quoteName(col.name) + "=" + rhs;
     }
     std::string sql = "UPDATE " + quoteName(t.name) + " SET " + sets;
     if (u.where) {
-        Compiled w = rowIdQuery(t, u.where.get(), "Update");
+        Compiled w = rowIdQuery(t, u.where.get(), text);
         sql += " WHERE " + quoteName(t.rowIdColumn) + " IN (" + w.sql + ")";
         c.params.insert(c.params.end(), w.params.begin(), w.params.end());
     }
@@ -623,10 +639,10 @@ void Database::runUpdate(const Update& u)
     st.run();
 }
 
-std::vector<std::int64_t> Database::selectRowIds(const Select& s) const
+std::vector<std::int64_t> Database::selectRowIds(const Select& s, std::string_view text) const
 {
     const TableInfo& t = table(s.table);
-    Compiled c = rowIdQuery(t, s.where.get(), "Select", s.orderBy, s.descending);
+    Compiled c = rowIdQuery(t, s.where.get(), text, s.orderBy, s.descending);
     Stmt st = prepare(c.sql);
     for (std::size_t i = 0; i < c.params.size(); ++i)
         st.bind(int(i + 1), c.params[i]);

@@ -80,9 +80,9 @@ public:
     void rollback() const noexcept;
 
     // Runs a statement that returns no rows (CREATE TABLE, Delete, Update).
-    void execute(const Statement& st);
+    void execute(const Statement& st, std::string_view sql);
     // Row identities of a Select, in its order; membership of a static cursor.
-    std::vector<std::int64_t> selectRowIds(const Select& s) const;
+    std::vector<std::int64_t> selectRowIds(const Select& s, std::string_view sql) const;
 
     // Maps a failed SQLite call to a jet::Error.
     [[noreturn]] static void fail(sqlite3* db, int rc, const std::string& context);
@@ -90,8 +90,8 @@ public:
 private:
     void loadCatalog();
     void createTable(const CreateTable& ct);
-    void runDelete(const Delete& d);
-    void runUpdate(const Update& u);
+    void runDelete(const Delete& d, std::string_view sql);
+    void runUpdate(const Update& u, std::string_view sql);
 
     sqlite3* db_ = nullptr;
     std::string path_;

@@ -124,11 +124,11 @@ void Recordset::Open()
     const auto* sel = std::get_if<detail::Select>(&st);
     if (!sel) {
         // Statements without rows run now; the recordset stays closed and so does its connection.
-        db->execute(st);
+        db->execute(st, Source);
         return;
     }
     d.table = db->table(sel->table);
-    const std::vector<std::int64_t> ids = db->selectRowIds(*sel);
+    const std::vector<std::int64_t> ids = db->selectRowIds(*sel, Source);
     d.rows.clear();
     d.rows.reserve(ids.size());
     for (std::int64_t id : ids)

@@ -1,0 +1,708 @@
+// SPDX-License-Identifier: MIT
+#include "platform/jet/Database.h"
+
+#include "platform/jet/FileFormat.h"
+#include "platform/jet/OffsetVfs.h"
+#include "platform/jet/Text.h"
+
+#include <sqlite3.h>
+
+namespace jet::detail {
+namespace {
+
+constexpr const char* kHiddenRowId = "jet$rid";
+constexpr int kBusyTimeoutMs = 5000;
+
+// Secondary indexes for the program's lookups and orders: the newest-first article list
+// (all, per category, per sub-category), attachments per article, categories by parent
+// and by name. Applied when a table of that name and shape is created.
+struct IndexPlan
+{
+    const char* table;
+    std::vector<std::vector<const char*>> indexes;
+};
+const IndexPlan kIndexPlans[] = {
+    {"Article", {{"BoardID", "ClassID", "DateAndTime"}, {"DateAndTime"}}},
+    {"Adjunct", {{"StrID"}, {"BoardID", "ClassID"}}},
+    {"Board", {{"Type"}, {"Class"}}},
+};
+
+const char* typeName(ColType t)
+{
+    switch (t) {
+    case ColType::Counter:
+        return "Counter";
+    case ColType::Text:
+        return "Text";
+    case ColType::Long:
+        return "Long";
+    case ColType::Memo:
+        return "Memo";
+    case ColType::Image:
+        return "Image";
+    case ColType::DateTime:
+        return "DateTime";
+    }
+    return "Long";
+}
+
+ColType typeFromName(const std::string& n)
+{
+    for (ColType t :
+         {ColType::Counter, ColType::Text, ColType::Long, ColType::Memo, ColType::Image, ColType::DateTime})
+        if (n == typeName(t))
+            return t;
+    throw Error(Error::Code::BadFormat,
+                "The data file's catalog names an unknown column type \"" + n + "\".");
+}
+
+std::string quoteText(std::string_view s)
+{
+    std::string out = "'";
+    for (char c : s) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    return out + "'";
+}
+
+std::string columnSql(const ColumnInfo& c)
+{
+    const std::string q = quoteName(c.name);
+    std::string s = q;
+    switch (c.type) {
+    case ColType::Counter:
+        return q + " INTEGER PRIMARY KEY AUTOINCREMENT";
+    case ColType::Text:
+        s += " TEXT COLLATE NOCASE CHECK(length(" + q + ")<=" + std::to_string(c.size) + ")";
+        break;
+    case ColType::Memo:
+        s += " TEXT COLLATE NOCASE";
+        break;
+    case ColType::Long:
+        s += " INTEGER CHECK(" + q + " BETWEEN -2147483648 AND 2147483647)";
+        break;
+    case ColType::Image:
+        s += " BLOB";
+        break;
+    case ColType::DateTime:
+        s += " TEXT";
+        break;
+    }
+    if (c.notNull)
+        s += " NOT NULL";
+    if (c.primaryKey)
+        s += " UNIQUE";
+    if (c.defaultValue == "now")
+        s += " DEFAULT (strftime('%Y-%m-%d %H:%M:%S','now','localtime'))";
+    else if (c.defaultValue.rfind("int:", 0) == 0)
+        s += " DEFAULT " + c.defaultValue.substr(4);
+    else if (c.defaultValue.rfind("text:", 0) == 0)
+        s += " DEFAULT " + quoteText(c.defaultValue.substr(5));
+    return s;
+}
+
+struct Compiled
+{
+    std::string sql;
+    std::vector<Value> params;
+    bool usesSide = false;
+};
+
+class ExprCompiler
+{
+public:
+    // qualified: names carry the t./b. aliases of a row-id query; an UPDATE's SET has none.
+    ExprCompiler(const TableInfo& t, std::string_view statement, Compiled& out, bool qualified = true)
+        : t_(t), statement_(statement), out_(out), qualified_(qualified)
+    {
+    }
+
+    // Parameters are numbered in text order, so the left side is always compiled first.
+    std::string condition(const Expr& e)
+    {
+        switch (e.kind) {
+        case Expr::Kind::And:
+        case Expr::Kind::Or: {
+            const std::string l = condition(*e.left);
+            const std::string r = condition(*e.right);
+            return "(" + l + (e.kind == Expr::Kind::And ? " AND " : " OR ") + r + ")";
+        }
+        case Expr::Kind::Compare: {
+            // Jet compares text without regard to letter case. Text columns carry NOCASE, and
+            // SQLite applies a column's collation to the comparison; naming a collation on a
+            // number column would keep its index out of use, so it is added only between literals.
+            const std::string l = operand(*e.left);
+            const std::string r = operand(*e.right);
+            const bool literals = e.left->kind != Expr::Kind::Column && e.right->kind != Expr::Kind::Column;
+            return "(" + l + " " + e.text + " " + r + (literals ? " COLLATE NOCASE)" : ")");
+        }
+        case Expr::Kind::Like: {
+            // SQLite's LIKE already ignores ASCII letter case and uses '%' and '_' as Jet's
+            // ANSI-92 mode does.
+            const std::string l = operand(*e.left);
+            const std::string r = operand(*e.right);
+            return "(" + l + " LIKE " + r + ")";
+        }
+        default:
+            throw Error(Error::Code::Unsupported,
+                        "Unsupported statement \"" + std::string(statement_) + "\": expected a condition.");
+        }
+    }
+
+    std::string operand(const Expr& e)
+    {
+        switch (e.kind) {
+        case Expr::Kind::Column:
+            return column(e.text);
+        case Expr::Kind::Text:
+            out_.params.emplace_back(e.text);
+            return "?";
+        case Expr::Kind::Integer:
+            out_.params.emplace_back(e.number);
+            return "?";
+        case Expr::Kind::Add:
+        case Expr::Kind::Sub: {
+            const std::string l = operand(*e.left);
+            const std::string r = operand(*e.right);
+            return "(" + l + (e.kind == Expr::Kind::Add ? " + " : " - ") + r + ")";
+        }
+        default:
+            throw Error(Error::Code::Unsupported,
+                        "Unsupported statement \"" + std::string(statement_) + "\": expected a value.");
+        }
+    }
+
+    std::string column(const std::string& name)
+    {
+        const int i = t_.find(name);
+        if (i < 0)
+            throw Error(Error::Code::NoSuchField, "The statement \"" + std::string(statement_) +
+                                                      "\" names the field \"" + name + "\", which " +
+                                                      t_.name + " does not have.");
+        const ColumnInfo& c = t_.columns[std::size_t(i)];
+        if (!qualified_)
+            return quoteName(c.name);
+        if (c.large()) {
+            out_.usesSide = true;
+            return "b." + quoteName(c.name);
+        }
+        return "t." + quoteName(c.name);
+    }
+
+private:
+    const TableInfo& t_;
+    std::string_view statement_;
+    Compiled& out_;
+    bool qualified_;
+};
+
+// "SELECT t.rowid FROM ... WHERE ..." for a table and an optional condition.
+Compiled rowIdQuery(const TableInfo& t, const Expr* where, std::string_view statement,
+                    const std::optional<std::string>& orderBy = std::nullopt, bool descending = false)
+{
+    Compiled c;
+    ExprCompiler ec(t, statement, c);
+    std::string cond = where ? " WHERE " + ec.condition(*where) : std::string();
+    std::string order;
+    const std::string rid = "t." + quoteName(t.rowIdColumn);
+    const char* dir = descending ? " DESC" : "";
+    // Equal keys keep insertion order (newest first when descending), as Jet's do in practice.
+    if (orderBy)
+        order = " ORDER BY " + ec.column(*orderBy) + dir + ", " + rid + dir;
+    else
+        order = " ORDER BY " + rid;
+    c.sql = "SELECT " + rid + " FROM " + quoteName(t.name) + " AS t";
+    if (c.usesSide)
+        c.sql +=
+            " LEFT JOIN " + quoteName(t.sideTable()) + " AS b ON b." + quoteName(kHiddenRowId) + "=" + rid;
+    c.sql += cond + order;
+    return c;
+}
+
+} // namespace
+
+std::string quoteName(std::string_view name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + "\"";
+}
+
+int TableInfo::find(std::string_view column) const
+{
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (equalsNoCase(columns[i].name, column))
+            return int(i);
+    return -1;
+}
+
+Stmt::~Stmt()
+{
+    if (s_)
+        sqlite3_finalize(s_);
+}
+
+void Stmt::bind(int index, const Value& v)
+{
+    int rc = SQLITE_OK;
+    switch (v.kind()) {
+    case Value::Kind::Null:
+        rc = sqlite3_bind_null(s_, index);
+        break;
+    case Value::Kind::Integer:
+        rc = sqlite3_bind_int64(s_, index, v.toInt());
+        break;
+    case Value::Kind::Real:
+        rc = sqlite3_bind_double(s_, index, v.toDouble());
+        break;
+    case Value::Kind::Text:
+    case Value::Kind::Date: {
+        const std::string s = v.toString();
+        rc = sqlite3_bind_text64(s_, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
+    case Value::Kind::Binary: {
+        const Bytes& b = v.toBytes();
+        // An empty blob stays a blob rather than turning into Null.
+        rc = b.empty() ? sqlite3_bind_zeroblob(s_, index, 0)
+                       : sqlite3_bind_blob64(s_, index, b.data(), b.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK)
+        Database::fail(db_, rc, "binding a value");
+}
+
+bool Stmt::step()
+{
+    const int rc = sqlite3_step(s_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(s_);
+    Database::fail(db_, rc, sqlite3_sql(s_));
+}
+
+void Stmt::run()
+{
+    while (step()) {
+    }
+    reset();
+}
+
+void Stmt::reset()
+{
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+}
+
+void Database::fail(sqlite3* db, int rc, const std::string& context)
+{
+    const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const std::string text = msg + " (" + context + ")";
+    switch (rc & 0xff) {
+    case SQLITE_CONSTRAINT:
+        throw Error(Error::Code::Constraint, text);
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+        throw Error(Error::Code::BadFormat, "The data file is damaged or not of this engine: " + text);
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        throw Error(Error::Code::Io, text);
+    default:
+        throw Error(Error::Code::Sql, text);
+    }
+}
+
+Database::Database(const std::string& connectionString)
+{
+    const ConnectionInfo info = ParseConnectionString(connectionString);
+    path_ = info.dataSource;
+    checkPageZero(path_, info.password);
+    const int rc =
+        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, offsetVfsName());
+    if (rc != SQLITE_OK) {
+        std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw Error(Error::Code::Io, "Could not open the data file '" + path_ + "': " + msg);
+    }
+    try {
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        loadCatalog();
+        checkImageLength(path_);
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    if (db_)
+        sqlite3_close(db_);
+}
+
+void createCatalog(sqlite3* db)
+{
+    const char* sql =
+        "PRAGMA application_id=1397378388;" // "SJET"
+        "CREATE TABLE \"jet$tables\"(seq INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE COLLATE "
+        "NOCASE);"
+        "CREATE TABLE \"jet$columns\"(tbl INTEGER NOT NULL, ord INTEGER NOT NULL, name TEXT NOT "
+        "NULL, type TEXT NOT NULL, size INTEGER NOT NULL, required INTEGER NOT NULL, pk INTEGER NOT "
+        "NULL, dflt TEXT NOT NULL, PRIMARY KEY(tbl, ord));";
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        Database::fail(db, rc, "creating the catalog");
+}
+
+void Database::loadCatalog()
+{
+    sqlite3_stmt* raw = nullptr;
+    int rc =
+        sqlite3_prepare_v2(db_,
+                           "SELECT t.name, c.name, c.type, c.size, c.required, c.pk, c.dflt FROM "
+                           "\"jet$tables\" t JOIN \"jet$columns\" c ON c.tbl=t.seq ORDER BY t.seq, c.ord",
+                           -1, &raw, nullptr);
+    if (rc != SQLITE_OK) {
+        if ((rc & 0xff) == SQLITE_ERROR) // no catalog: some other SQLite database
+            throw Error(Error::Code::BadFormat, "'" + path_ + "' is not a data file of this engine.");
+        fail(db_, rc, "reading the catalog");
+    }
+    Stmt st(db_, raw);
+    while (st.step()) {
+        auto text = [&](int i) {
+            const auto* p = sqlite3_column_text(raw, i);
+            return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
+        };
+        const std::string tname = text(0);
+        if (tables_.empty() || tables_.back().name != tname) {
+            tables_.emplace_back();
+            tables_.back().name = tname;
+            tables_.back().rowIdColumn = kHiddenRowId;
+        }
+        TableInfo& t = tables_.back();
+        ColumnInfo c;
+        c.name = text(1);
+        c.type = typeFromName(text(2));
+        c.size = sqlite3_column_int(raw, 3);
+        c.notNull = sqlite3_column_int(raw, 4) != 0;
+        c.primaryKey = sqlite3_column_int(raw, 5) != 0;
+        c.defaultValue = text(6);
+        if (c.type == ColType::Counter)
+            t.rowIdColumn = c.name;
+        t.hasLarge = t.hasLarge || c.large();
+        t.columns.push_back(std::move(c));
+    }
+}
+
+const TableInfo& Database::table(std::string_view name) const
+{
+    for (const auto& t : tables_)
+        if (equalsNoCase(t.name, name))
+            return t;
+    throw Error(Error::Code::Sql, "The data file has no table \"" + std::string(name) + "\".");
+}
+
+std::vector<std::string> Database::tableNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& t : tables_)
+        names.push_back(t.name);
+    return names;
+}
+
+Stmt Database::prepare(const std::string& sql) const
+{
+    sqlite3_stmt* s = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &s, nullptr);
+    if (rc != SQLITE_OK)
+        fail(db_, rc, sql);
+    return Stmt(db_, s);
+}
+
+void Database::exec(const std::string& sql) const
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        fail(db_, rc, sql);
+}
+
+void Database::begin() const
+{
+    exec("BEGIN IMMEDIATE");
+}
+void Database::commit() const
+{
+    exec("COMMIT");
+}
+void Database::rollback() const noexcept
+{
+    if (!sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Database::execute(const Statement& st, std::string_view sql)
+{
+    if (const auto* ct = std::get_if<CreateTable>(&st))
+        createTable(*ct);
+    else if (const auto* d = std::get_if<Delete>(&st))
+        runDelete(*d, sql);
+    else if (const auto* u = std::get_if<Update>(&st))
+        runUpdate(*u, sql);
+    else
+        throw Error(Error::Code::Unsupported,
+                    "A Select statement returns rows; it is not executed on its own.");
+}
+
+void Database::createTable(const CreateTable& ct)
+{
+    for (const auto& t : tables_)
+        if (equalsNoCase(t.name, ct.table))
+            throw Error(Error::Code::AlreadyExists, "Table '" + ct.table + "' already exists.");
+    if (equalsNoCase(ct.table.substr(0, 4), "jet$") || equalsNoCase(ct.table.substr(0, 7), "sqlite_"))
+        throw Error(Error::Code::Unsupported,
+                    "The table name \"" + ct.table + "\" is reserved by the engine.");
+
+    TableInfo t;
+    t.name = ct.table;
+    t.rowIdColumn = kHiddenRowId;
+    for (const auto& d : ct.columns) {
+        ColumnInfo c{d.name, d.type, d.size, d.notNull, d.primaryKey, d.defaultValue};
+        if (c.type == ColType::Counter)
+            t.rowIdColumn = c.name;
+        t.hasLarge = t.hasLarge || c.large();
+        t.columns.push_back(c);
+    }
+    if (t.find(kHiddenRowId) >= 0)
+        throw Error(Error::Code::Unsupported,
+                    std::string("The column name ") + kHiddenRowId + " is reserved.");
+
+    // An explicit INTEGER PRIMARY KEY keeps row identities stable through VACUUM, which
+    // the side table relies on.
+    std::string main = "CREATE TABLE " + quoteName(t.name) + "(";
+    std::string side =
+        "CREATE TABLE " + quoteName(t.sideTable()) + "(" + quoteName(kHiddenRowId) + " INTEGER PRIMARY KEY";
+    bool first = true;
+    if (t.rowIdColumn == kHiddenRowId) {
+        main += quoteName(kHiddenRowId) + " INTEGER PRIMARY KEY";
+        first = false;
+    }
+    for (const auto& c : t.columns) {
+        if (c.large()) {
+            side += ", " + columnSql(c);
+        } else {
+            main += (first ? "" : ", ") + columnSql(c);
+            first = false;
+        }
+    }
+    main += ")";
+    side += ")";
+
+    begin();
+    try {
+        exec(main);
+        if (t.hasLarge) {
+            exec(side);
+            exec("CREATE TRIGGER " + quoteName(t.name + "$drop") + " AFTER DELETE ON " + quoteName(t.name) +
+                 " BEGIN DELETE FROM " + quoteName(t.sideTable()) + " WHERE " + quoteName(kHiddenRowId) +
+                 "=old." + quoteName(t.rowIdColumn) + "; END");
+        }
+        for (const auto& plan : kIndexPlans) {
+            if (!equalsNoCase(plan.table, t.name))
+                continue;
+            int n = 0;
+            for (const auto& cols : plan.indexes) {
+                std::string list;
+                bool ok = true;
+                for (const char* col : cols) {
+                    const int i = t.find(col);
+                    ok = ok && i >= 0 && !t.columns[std::size_t(i)].large();
+                    list += (list.empty() ? "" : ", ") + quoteName(col);
+                }
+                if (ok)
+                    exec("CREATE INDEX " + quoteName(t.name + "$ix" + std::to_string(++n)) + " ON " +
+                         quoteName(t.name) + "(" + list + ")");
+            }
+        }
+        Stmt ins = prepare("INSERT INTO \"jet$tables\"(name) VALUES(?)");
+        ins.bind(1, Value(t.name));
+        ins.run();
+        const std::int64_t seq = sqlite3_last_insert_rowid(db_);
+        Stmt col = prepare("INSERT INTO \"jet$columns\" VALUES(?,?,?,?,?,?,?,?)");
+        for (std::size_t i = 0; i < t.columns.size(); ++i) {
+            const auto& c = t.columns[i];
+            col.bind(1, Value(seq));
+            col.bind(2, Value(std::int64_t(i)));
+            col.bind(3, Value(c.name));
+            col.bind(4, Value(typeName(c.type)));
+            col.bind(5, Value(c.size));
+            col.bind(6, Value(c.notNull ? 1 : 0));
+            col.bind(7, Value(c.primaryKey ? 1 : 0));
+            col.bind(8, Value(c.defaultValue));
+            col.run();
+        }
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    tables_.push_back(std::move(t));
+}
+
+void Database::runDelete(const Delete& d, std::string_view text)
+{
+    const TableInfo& t = table(d.table);
+    std::string sql = "DELETE FROM " + quoteName(t.name);
+    Compiled c;
+    if (d.where) {
+        c = rowIdQuery(t, d.where.get(), text);
+        sql += " WHERE " + quoteName(t.rowIdColumn) + " IN (" + c.sql + ")";
+    }
+    Stmt st = prepare(sql);
+    for (std::size_t i = 0; i < c.params.size(); ++i)
+        st.bind(int(i + 1), c.params[i]);
+    st.run();
+}
+
+void Database::runUpdate(const Update& u, std::string_view text)
+{
+    const TableInfo& t = table(u.table);
+    Compiled c;
+    ExprCompiler ec(t, text, c, false);
+    std::string sets;
+    for (const auto& [name, expr] : u.assignments) {
+        const int i = t.find(name);
+        if (i < 0)
+            throw Error(Error::Code::NoSuchField, "The Update statement names the field \"" + name +
+                                                      "\", which " + t.name + " does not have.");
+        const ColumnInfo& col = t.columns[std::size_t(i)];
+        if (col.large() || col.type == ColType::Counter)
+            throw Error(Error::Code::Unsupported, "Unsupported statement \"" + std::string(text) +
+                                                      "\": the field \"" + col.name +
+                                                      "\" can not be updated.");
+        std::string rhs;
+        if (expr->kind == Expr::Kind::Text || expr->kind == Expr::Kind::Integer) {
+            const Value lit = expr->kind == Expr::Kind::Text ? Value(expr->text) : Value(expr->number);
+            c.params.push_back(coerce(t, col, lit));
+            rhs = "?";
+        } else {
+            // Arithmetic on a Long field of the same row, as "Num=Num+1".
+            auto numeric = [&](const Expr& e) {
+                if (e.kind == Expr::Kind::Integer)
+                    return true;
+                if (e.kind != Expr::Kind::Column)
+                    return false;
+                const int j = t.find(e.text);
+                return j >= 0 && t.columns[std::size_t(j)].type == ColType::Long;
+            };
+            bool ok = col.type == ColType::Long;
+            if (expr->kind == Expr::Kind::Add || expr->kind == Expr::Kind::Sub)
+                ok = ok && numeric(*expr->left) && numeric(*expr->right);
+            else
+                ok = ok && numeric(*expr);
+            if (!ok)
+                throw Error(Error::Code::Unsupported, "Unsupported statement \"" + std::string(text) +
+                                                          "\": the value assigned to \"" + col.name +
+                                                          "\" is not supported.");
+            rhs = ec.operand(*expr);
+        }
+        sets += (sets.empty() ? "" : ", ") + quoteName(col.name) + "=" + rhs;
+    }
+    std::string sql = "UPDATE " + quoteName(t.name) + " SET " + sets;
+    if (u.where) {
+        Compiled w = rowIdQuery(t, u.where.get(), text);
+        sql += " WHERE " + quoteName(t.rowIdColumn) + " IN (" + w.sql + ")";
+        c.params.insert(c.params.end(), w.params.begin(), w.params.end());
+    }
+    Stmt st = prepare(sql);
+    for (std::size_t i = 0; i < c.params.size(); ++i)
+        st.bind(int(i + 1), c.params[i]);
+    st.run();
+}
+
+std::vector<std::int64_t> Database::selectRowIds(const Select& s, std::string_view text) const
+{
+    const TableInfo& t = table(s.table);
+    Compiled c = rowIdQuery(t, s.where.get(), text, s.orderBy, s.descending);
+    Stmt st = prepare(c.sql);
+    for (std::size_t i = 0; i < c.params.size(); ++i)
+        st.bind(int(i + 1), c.params[i]);
+    std::vector<std::int64_t> ids;
+    while (st.step())
+        ids.push_back(sqlite3_column_int64(st.get(), 0));
+    return ids;
+}
+
+Value coerce(const TableInfo& t, const ColumnInfo& c, const Value& v)
+{
+    const std::string field = "'" + t.name + "." + c.name + "'";
+    if (v.isNull()) {
+        if (c.notNull)
+            throw Error(Error::Code::Constraint, "The field " + field + " cannot contain a Null value.");
+        return v;
+    }
+    auto mismatch = [&] {
+        return Error(Error::Code::Constraint,
+                     "Data type mismatch: the value does not suit the field " + field + ".");
+    };
+    switch (c.type) {
+    case ColType::Counter:
+        throw Error(Error::Code::ReadOnly,
+                    "The field " + field + " is an auto-number and cannot be written.");
+    case ColType::Long: {
+        if (v.kind() == Value::Kind::Binary || v.kind() == Value::Kind::Date)
+            throw mismatch();
+        const std::int64_t n = v.toInt();
+        if (n < -2147483648LL || n > 2147483647LL)
+            throw Error(Error::Code::Constraint,
+                        "The value " + std::to_string(n) + " is too large for the field " + field + ".");
+        return Value(n);
+    }
+    case ColType::Text:
+    case ColType::Memo: {
+        if (v.kind() == Value::Kind::Binary)
+            throw mismatch();
+        std::string s = v.toString();
+        if (c.type == ColType::Text && utf8Length(s) > std::size_t(c.size))
+            throw Error(Error::Code::Constraint,
+                        "The field " + field + " is too small to accept the amount of data " +
+                            "you attempted to add (at most " + std::to_string(c.size) + " characters).");
+        return Value(std::move(s));
+    }
+    case ColType::Image:
+        if (v.kind() != Value::Kind::Binary)
+            throw mismatch();
+        return v;
+    case ColType::DateTime: {
+        if (v.kind() != Value::Kind::Text && v.kind() != Value::Kind::Date)
+            throw mismatch();
+        auto d = normaliseDate(v.toString());
+        if (!d)
+            throw Error(Error::Code::Constraint, "Data type mismatch: \"" + v.toString() +
+                                                     "\" is not a date for the field " + field + ".");
+        return Value::date(*d);
+    }
+    }
+    return v;
+}
+
+} // namespace jet::detail

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+// One open SQLite connection to a data file, with the engine's catalog of the program's
+// tables. Every recordset and explicit connection owns one of these.
+#pragma once
+
+#include "platform/jet/Jet.h"
+#include "platform/jet/SqlParser.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace jet::detail {
+
+struct ColumnInfo
+{
+    std::string name;
+    ColType type = ColType::Long;
+    int size = 0;
+    bool notNull = false;
+    bool primaryKey = false;
+    std::string defaultValue; // as in ColumnDef
+    // Memo and Image values live in a side table so that scans of the small columns never
+    // walk an article body.
+    bool large() const { return type == ColType::Memo || type == ColType::Image; }
+};
+
+struct TableInfo
+{
+    std::string name;
+    std::vector<ColumnInfo> columns;
+    std::string rowIdColumn; // the Counter column, or a hidden one
+    bool hasLarge = false;
+    int find(std::string_view column) const; // -1 when absent (letter case ignored)
+    std::string sideTable() const { return name + "$large"; }
+};
+
+// A prepared statement that is reset when it goes out of scope.
+class Stmt
+{
+public:
+    Stmt(sqlite3* db, sqlite3_stmt* s) : db_(db), s_(s) {}
+    ~Stmt();
+    Stmt(Stmt&& o) noexcept : db_(o.db_), s_(o.s_) { o.s_ = nullptr; }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    sqlite3_stmt* get() const { return s_; }
+    void bind(int index, const Value& v);
+    bool step(); // true while a row is available
+    void run();  // steps to completion
+    void reset();
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* s_;
+};
+
+class Database
+{
+public:
+    // Opens the file named by a connection string, checking page 0 and the password.
+    explicit Database(const std::string& connectionString);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    const std::string& path() const { return path_; }
+
+    const TableInfo& table(std::string_view name) const; // throws when absent
+    std::vector<std::string> tableNames() const;
+
+    Stmt prepare(const std::string& sql) const;
+    void exec(const std::string& sql) const;
+    void begin() const;
+    void commit() const;
+    void rollback() const noexcept;
+
+    // Runs a statement that returns no rows (CREATE TABLE, Delete, Update).
+    void execute(const Statement& st, std::string_view sql);
+    // Row identities of a Select, in its order; membership of a static cursor.
+    std::vector<std::int64_t> selectRowIds(const Select& s, std::string_view sql) const;
+
+    // Maps a failed SQLite call to a jet::Error.
+    [[noreturn]] static void fail(sqlite3* db, int rc, const std::string& context);
+
+private:
+    void loadCatalog();
+    void createTable(const CreateTable& ct);
+    void runDelete(const Delete& d, std::string_view sql);
+    void runUpdate(const Update& u, std::string_view sql);
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    std::vector<TableInfo> tables_;
+};
+
+// Creates the engine's catalog tables in a new, empty database.
+void createCatalog(sqlite3* db);
+// Checks a value for a column and converts it to what is stored; throws Constraint.
+Value coerce(const TableInfo& t, const ColumnInfo& c, const Value& v);
+std::string quoteName(std::string_view name);
+
+} // namespace jet::detail

@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: MIT
+#include "platform/jet/FileFormat.h"
+
+#include "platform/jet/Jet.h"
+#include "platform/jet/Sha256.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace jet::detail {
+
+const char kSignature[15] = {'S', 't', 'a', 'n', 'd', 'a', 'r', 'd', ' ', 'J', 'e', 't', ' ', 'D', 'B'};
+
+namespace {
+
+constexpr std::uint8_t kLead[4] = {0x00, 0x01, 0x00, 0x00};
+constexpr std::int64_t kFieldsOffset = 256;
+constexpr char kMagic[16] = {'S', 'c', 'r', 'i', 'v', 'o', 'r', 'a', 'J', 'e', 't', 'F', 'i', 'l', 'e', 0};
+constexpr std::uint32_t kFormatVersion = 1;
+constexpr std::uint32_t kFlagPassword = 1;
+constexpr int kVerifierRounds = 16;
+
+// Engine fields: magic[16], version u32 LE, flags u32 LE, salt[16], verifier[32].
+struct Fields
+{
+    std::uint32_t version = 0;
+    std::uint32_t flags = 0;
+    std::array<std::uint8_t, 16> salt{};
+    Digest verifier{};
+};
+constexpr std::size_t kFieldsSize = 16 + 4 + 4 + 16 + 32;
+
+void putU32(std::uint8_t* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = std::uint8_t(v >> (8 * i));
+}
+std::uint32_t getU32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+// Only a verifier is stored: the password itself can not be read back from the file.
+Digest verifierFor(const std::array<std::uint8_t, 16>& salt, const std::string& password)
+{
+    std::string s(reinterpret_cast<const char*>(salt.data()), salt.size());
+    Digest d = sha256(s + "scrivora-jet-password\n" + password);
+    for (int i = 1; i < kVerifierRounds; ++i)
+        d = sha256(std::string(reinterpret_cast<const char*>(d.data()), d.size()) + s);
+    return d;
+}
+
+bool constantTimeEqual(const Digest& a, const Digest& b)
+{
+    std::uint8_t diff = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        diff |= a[i] ^ b[i];
+    return diff == 0;
+}
+
+class Fd
+{
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::string sysError(const std::string& what, const std::string& path)
+{
+    return what + " '" + path + "': " + std::strerror(errno);
+}
+
+// Reads as many bytes as the file has, up to size.
+std::size_t readAt(int fd, std::uint8_t* buf, std::size_t size, std::int64_t offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::pread(fd, buf + done, size - done, offset + std::int64_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += std::size_t(n);
+    }
+    return done;
+}
+
+void writeAt(int fd, const std::uint8_t* buf, std::size_t size, std::int64_t offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::pwrite(fd, buf + done, size - done, offset + std::int64_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw Error(Error::Code::Io,
+                        std::string("Could not write the data file: ") + std::strerror(errno));
+        done += std::size_t(n);
+    }
+}
+
+int openForRead(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw Error(Error::Code::FileNotFound, "The data file '" + path + "' does not exist.");
+        throw Error(Error::Code::Io, sysError("Could not open the data file", path));
+    }
+    return fd;
+}
+
+} // namespace
+
+void checkPageZero(const std::string& path, const std::string& password)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (errno == ENOENT || errno == ENOTDIR || S_ISDIR(st.st_mode))
+            throw Error(Error::Code::FileNotFound, "The data file '" + path + "' does not exist.");
+        throw Error(Error::Code::Io, sysError("Could not examine the data file", path));
+    }
+    Fd fd(openForRead(path));
+    std::array<std::uint8_t, kImageOffset> page{};
+    const std::size_t got = readAt(fd.get(), page.data(), page.size(), 0);
+    if (got < 19)
+        throw Error(Error::Code::BadFormat, "'" + path + "' is too short to be a data file.");
+    if (std::memcmp(page.data() + kSignatureOffset, kSignature, sizeof kSignature) != 0)
+        throw Error(Error::Code::NotJetFile,
+                    "'" + path + "' does not carry the \"Standard Jet DB\" signature; it can not be opened.");
+    if (got < page.size() || st.st_size < kImageOffset)
+        throw Error(Error::Code::BadFormat, "'" + path + "' is truncated: its first page is incomplete.");
+    const std::uint8_t* f = page.data() + kFieldsOffset;
+    if (std::memcmp(page.data(), kLead, sizeof kLead) != 0 || std::memcmp(f, kMagic, sizeof kMagic) != 0)
+        throw Error(Error::Code::BadFormat, "'" + path + "' is not a data file of this engine.");
+    Fields fields;
+    fields.version = getU32(f + 16);
+    fields.flags = getU32(f + 20);
+    std::memcpy(fields.salt.data(), f + 24, 16);
+    std::memcpy(fields.verifier.data(), f + 40, 32);
+    if (fields.version != kFormatVersion)
+        throw Error(Error::Code::BadFormat, "'" + path + "' has file format version " +
+                                                std::to_string(fields.version) +
+                                                ", which this engine does not read.");
+    // A file without a password opens whatever password is supplied, as Jet does.
+    if ((fields.flags & kFlagPassword) &&
+        !constantTimeEqual(verifierFor(fields.salt, password), fields.verifier))
+        throw Error(Error::Code::WrongPassword, "The database password for '" + path + "' is not correct.");
+}
+
+void checkImageLength(const std::string& path)
+{
+    Fd fd(openForRead(path));
+    std::uint8_t h[100];
+    struct stat st
+    {
+    };
+    if (::fstat(fd.get(), &st) != 0)
+        throw Error(Error::Code::Io, sysError("Could not examine the data file", path));
+    if (readAt(fd.get(), h, sizeof h, kImageOffset) < sizeof h)
+        throw Error(Error::Code::BadFormat, "'" + path + "' is truncated: it holds no database.");
+    std::uint32_t pageSize = std::uint32_t(h[16]) << 8 | h[17];
+    if (pageSize == 1)
+        pageSize = 65536;
+    auto be32 = [&](int o) {
+        return std::uint32_t(h[o]) << 24 | std::uint32_t(h[o + 1]) << 16 | std::uint32_t(h[o + 2]) << 8 |
+               h[o + 3];
+    };
+    // The page count in the header is only trustworthy while it was written by the same
+    // change as the change counter (offset 92 equals offset 24).
+    if (be32(92) != be32(24))
+        return;
+    const std::int64_t needed = std::int64_t(be32(28)) * pageSize;
+    if (st.st_size - kImageOffset < needed)
+        throw Error(Error::Code::BadFormat, "'" + path + "' is truncated: part of the database is missing.");
+}
+
+void writePageZero(int fd, const std::string& password)
+{
+    std::array<std::uint8_t, kImageOffset> page{};
+    std::memcpy(page.data(), kLead, sizeof kLead);
+    std::memcpy(page.data() + kSignatureOffset, kSignature, sizeof kSignature);
+    Fields fields;
+    fields.version = kFormatVersion;
+    if (!password.empty()) {
+        fields.flags = kFlagPassword;
+        std::random_device rd;
+        for (auto& b : fields.salt)
+            b = std::uint8_t(rd());
+    }
+    fields.verifier = verifierFor(fields.salt, password);
+    std::uint8_t* f = page.data() + kFieldsOffset;
+    std::memcpy(f, kMagic, sizeof kMagic);
+    putU32(f + 16, fields.version);
+    putU32(f + 20, fields.flags);
+    std::memcpy(f + 24, fields.salt.data(), 16);
+    std::memcpy(f + 40, fields.verifier.data(), 32);
+    static_assert(kFieldsOffset + kFieldsSize <= kSlotOffset);
+    // Two writes around the program's slot, so that not even zeros are written over it.
+    writeAt(fd, page.data(), std::size_t(kSlotOffset), 0);
+    writeAt(fd, page.data() + kSlotOffset + kSlotSize, std::size_t(kImageOffset - kSlotOffset - kSlotSize),
+            kSlotOffset + kSlotSize);
+}
+
+bool pathExists(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string directoryOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+void syncFile(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        throw Error(Error::Code::Io, sysError("Could not open", path));
+    Fd guard(fd);
+    if (::fsync(fd) != 0)
+        throw Error(Error::Code::Io, sysError("Could not flush", path));
+}
+
+void syncDirectory(const std::string& dir)
+{
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw Error(Error::Code::Io, sysError("Could not open folder", dir));
+    Fd guard(fd);
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        throw Error(Error::Code::Io, sysError("Could not flush folder", dir));
+}
+
+void moveNoReplace(const std::string& from, const std::string& to)
+{
+    // link() refuses an existing target, so the target appears whole or not at all and an
+    // existing file is never replaced.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST)
+            throw Error(Error::Code::AlreadyExists, "The file '" + to + "' already exists.");
+        throw Error(Error::Code::Io, sysError("Could not create", to));
+    }
+    ::unlink(from.c_str());
+}
+
+std::string siblingTempName(const std::string& path)
+{
+    static std::mt19937_64 rng{std::random_device{}()};
+    char buf[40];
+    std::snprintf(buf, sizeof buf, ".jet-%d-%016llx.tmp", int(::getpid()),
+                  static_cast<unsigned long long>(rng()));
+    return directoryOf(path) + "/" + buf;
+}
+
+} // namespace jet::detail

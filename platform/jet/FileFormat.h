@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// Page 0 of a data file and the file operations that keep it whole.
+//
+// Layout of page 0 (the first 4096 bytes):
+//   0..3       00 01 00 00
+//   4..19      "Standard Jet DB" and a zero; written at creation only, the program
+//              swaps 4..18 for a look-alike while the file is at rest
+//   256..319   the engine's fields (magic, format version, flags, salt, verifier)
+//   3328..3359 the program's password slot; the engine never writes it
+// The SQLite image follows from byte 4096, reached through the offset VFS.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace jet::detail {
+
+constexpr std::int64_t kImageOffset = 4096;
+constexpr std::int64_t kSignatureOffset = 4;
+constexpr std::int64_t kSlotOffset = 3328;
+constexpr std::int64_t kSlotSize = 32;
+extern const char kSignature[15]; // "Standard Jet DB", no terminator
+
+// Checks page 0 of an existing file and the database password; throws jet::Error
+// (FileNotFound, NotJetFile, BadFormat, WrongPassword).
+void checkPageZero(const std::string& path, const std::string& password);
+
+// Checks that the SQLite image is as long as its own header says (a truncated copy
+// must not open as if it were whole); throws BadFormat.
+void checkImageLength(const std::string& path);
+
+// Writes page 0 of a file whose page 0 is still zeros, leaving the password slot alone.
+void writePageZero(int fd, const std::string& password);
+
+bool pathExists(const std::string& path);
+std::string directoryOf(const std::string& path);
+void syncFile(const std::string& path);
+void syncDirectory(const std::string& dir);
+// Moves from onto to; fails with AlreadyExists when to exists (no window where it is replaced).
+void moveNoReplace(const std::string& from, const std::string& to);
+// A fresh name beside path for a file that is built first and moved into place afterwards.
+std::string siblingTempName(const std::string& path);
+
+} // namespace jet::detail

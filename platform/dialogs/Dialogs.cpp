@@ -3,6 +3,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 
 namespace dialogs {
 namespace {
@@ -21,9 +22,11 @@ Seam& seam()
     return instance;
 }
 
+// Nobody can answer a dialog in a test or on the offscreen platform; waiting would hang forever.
 void refuseToBlock(const char* what)
 {
-    if (qEnvironmentVariable("SCRIVORA_TEST") == QLatin1String("1"))
+    if (qEnvironmentVariable("SCRIVORA_TEST") == QLatin1String("1") ||
+        QGuiApplication::platformName() == QLatin1String("offscreen"))
         qFatal("%s dialog requested in a test without a prepared answer", what);
 }
 

@@ -170,7 +170,11 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     const QFileInfo info(fileName);
     IniText text;
     if (info.exists()) {
-        if (!info.isFile() || !info.isWritable())
+        // A file without any write permission is read-only for every user, as the read-only
+        // attribute is on the platform the program was designed for.
+        // WriteUser is left out: it asks whether this user may write, which root always may.
+        const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+        if (!info.isFile() || !info.isWritable() || !(QFile::permissions(fileName) & writeBits))
             return false;
         const auto data = readAll(fileName);
         if (!data)

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: MIT
+// INI access: letter case, creation, cut values, line ends, byte-order marks, duplicates and
+// read-only files.
+#include "LibFixture.h"
+
+#include "support/TempDir.h"
+
+#include <QFile>
+
+namespace {
+
+class IniTest : public LibTest
+{
+protected:
+    TempDir dir;
+    QString ini = dir.file("Config.ini");
+
+    void put(const QByteArray& bytes)
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray content()
+    {
+        QFile file(ini);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(IniTest, WriteCreatesFileSectionAndKeyAndMatchesAnyCase)
+{
+    EXPECT_TRUE(lib->WriteIni("Config", "MAX_RECORD", "30", ini));
+    EXPECT_EQ(content(), "[Config]\nMAX_RECORD=30\n");
+    EXPECT_EQ(lib->ReadIni("CONFIG", "max_record", ini), "30");
+
+    EXPECT_TRUE(lib->WriteIni("config", "Max_Record", "40", ini));
+    EXPECT_TRUE(lib->WriteIni("Config", "FileSize", "10240000", ini));
+    EXPECT_EQ(content(), "[Config]\nMAX_RECORD=40\nFileSize=10240000\n");
+}
+
+TEST_F(IniTest, MissingFileOrKeyReadsEmpty)
+{
+    EXPECT_EQ(lib->ReadIni("Config", "Cut", ini), "");
+    put("[Config]\nCut=True\n[Other]\nBgPic=x\n");
+    EXPECT_EQ(lib->ReadIni("Config", "BgPic", ini), "");
+    EXPECT_EQ(lib->ReadIni("Nothing", "Cut", ini), "");
+    // A write into a folder that does not exist was still attempted; nothing appears.
+    EXPECT_TRUE(lib->WriteIni("Config", "Cut", "True", dir.file("no/such/folder/Config.ini")));
+    EXPECT_FALSE(QFile::exists(dir.file("no/such/folder/Config.ini")));
+}
+
+TEST_F(IniTest, ReadsTheLayoutsFoundInRealFiles)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray file;
+        QString value;
+    } cases[] = {
+        {"CRLF", "[Config]\r\nCut=True\r\n", "True"},
+        {"byte-order mark", "\xEF\xBB\xBF[Config]\nCut=True\n", "True"},
+        {"first of duplicate sections", "[Config]\nCut=1\n[Other]\nCut=2\n[CONFIG]\nCut=3\n", "1"},
+        {"key only in a later duplicate", "[Config]\nA=1\n[Config]\nCut=2\n", ""},
+        {"spaces around names and value", "[ Config ]\n  cut  =  a b  \n", "a b"},
+        {"quoted value", "[Config]\nCut=\"  x  \"\n", "  x  "},
+        {"empty value", "[Config]\nCut=\n", ""},
+        {"no final line end", "[Config]\nCut=True", "True"},
+        {"UTF-8 value", "[Config]\nCut=\xE4\xB8\xAD\xE6\x96\x87\n", u"中文"_qs},
+    };
+    for (const auto& c : cases) {
+        put(c.file);
+        EXPECT_EQ(lib->ReadIni("Config", "Cut", ini), c.value) << c.name;
+    }
+}
+
+TEST_F(IniTest, LongValuesAreCutWithoutSplittingCharacters)
+{
+    const QString cjk = u"中"_qs.repeated(100); // 300 bytes
+    const struct
+    {
+        QString stored, read;
+    } cases[] = {
+        {QString(300, u'x'), QString(255, u'x')},
+        {QString(255, u'x'), QString(255, u'x')},
+        {cjk, cjk.left(85)},               // exactly 255 bytes
+        {"a" + cjk, "a" + cjk.left(84)},   // 253 bytes: the next character would not fit
+        {"ab" + cjk, "ab" + cjk.left(84)}, // 254 bytes
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(lib->WriteIni("Config", "BgPic", c.stored, ini));
+        EXPECT_EQ(lib->ReadIni("Config", "BgPic", ini), c.read) << c.stored.size();
+    }
+}
+
+TEST_F(IniTest, WriteKeepsOtherLinesAndLineEndStyle)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray before;
+        const char *section, *key, *value;
+        QByteArray after;
+    } cases[] = {
+        {"new key at the end of its section, CRLF and mark kept",
+         "\xEF\xBB\xBF; note\r\n[A]\r\nk=1\r\n\r\n[B]\r\nx=2\r\n", "a", "new", "3",
+         "\xEF\xBB\xBF; note\r\n[A]\r\nk=1\r\nnew=3\r\n\r\n[B]\r\nx=2\r\n"},
+        {"value replaced in place, key spelling kept", "[A]\nK = 1\nz=9\n", "A", "k", "2", "[A]\nK=2\nz=9\n"},
+        {"new section after a last line without line end", "[A]\nk=1", "B", "x", "2", "[A]\nk=1\n[B]\nx=2\n"},
+        {"first of duplicate sections", "[A]\nk=1\n[A]\nk=5\n", "A", "k", "2", "[A]\nk=2\n[A]\nk=5\n"},
+        {"line break in a value stays on its line", "[A]\n", "A", "k", "1\n[B]\r\nx=2",
+         "[A]\nk=1 [B]  x=2\n"},
+    };
+    for (const auto& c : cases) {
+        put(c.before);
+        EXPECT_TRUE(lib->WriteIni(c.section, c.key, c.value, ini));
+        EXPECT_EQ(content(), c.after) << c.name;
+    }
+}
+
+TEST_F(IniTest, ReadOnlyFileIsReadButNotChanged)
+{
+    put("[Config]\nCut=True\n");
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadUser);
+    EXPECT_TRUE(lib->WriteIni("Config", "Cut", "False", ini)); // attempted
+    EXPECT_EQ(lib->ReadIni("Config", "Cut", ini), "True");
+    EXPECT_EQ(content(), "[Config]\nCut=True\n");
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST_F(IniTest, DoubledBackslashesInTheFileNameAreCollapsed)
+{
+    // On this platform "\" is an ordinary name character; a doubled one still means one.
+    const QString single = dir.file("a\\b.ini");
+    EXPECT_TRUE(lib->WriteIni("Config", "Cut", "True", dir.file("a\\\\b.ini")));
+    EXPECT_TRUE(QFile::exists(single));
+    EXPECT_EQ(lib->ReadIni("Config", "Cut", dir.file("a\\\\b.ini")), "True");
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: MIT
+// File and colour dialogs through their seam, and balloon tooltips.
+#include "LibFixture.h"
+
+#include "platform/dialogs/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QWidget>
+
+namespace {
+
+class DialogTest : public LibTest
+{
+protected:
+    void SetUp() override { dialogs::resetSeam(); }
+    void TearDown() override { dialogs::resetSeam(); }
+};
+
+TEST_F(DialogTest, ShowOpenPassesTheRequestAndReturnsTheChoice)
+{
+    QWidget owner;
+    dialogs::setNextFileName("/data/pic.jpeg", 2);
+    qint16 index = 0;
+    const QString path =
+        lib->ShowOpen(owner.winId(), 4100, "JPEG (*.JPG;*.JPEG;JPE)|*.JPG;*.JPEG;JPE|Text|*.txt", index,
+                      u"选择图片"_qs, "jpg", "/data");
+    EXPECT_EQ(path, "/data/pic.jpeg");
+    EXPECT_EQ(index, 2);
+
+    const auto request = dialogs::lastFileRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->mode, dialogs::FileRequest::Mode::Open);
+    EXPECT_EQ(request->owner, &owner);
+    EXPECT_EQ(request->flags, 4100);
+    EXPECT_EQ(request->filters, QStringList({"JPEG (*.JPG;*.JPEG;JPE) (*.JPG *.jpg *.JPEG *.jpeg JPE jpe)",
+                                             "Text (*.txt *.TXT)"}));
+    EXPECT_EQ(request->filterIndex, 0);
+    EXPECT_EQ(request->title, u"选择图片"_qs);
+    EXPECT_EQ(request->defaultExt, "jpg");
+    EXPECT_EQ(request->initialDir, "/data");
+}
+
+TEST_F(DialogTest, DefaultsAndCancel)
+{
+    dialogs::setNextFileCancel();
+    EXPECT_EQ(lib->ShowOpen(0), "");
+    EXPECT_EQ(dialogs::lastFileRequest()->title, u"打开"_qs);
+    EXPECT_EQ(dialogs::lastFileRequest()->filters, QStringList({u"所有文件 (*.*)"_qs}));
+
+    // Cancel leaves the filter index as it was.
+    qint16 index = 3;
+    dialogs::setNextFileCancel();
+    EXPECT_EQ(lib->ShowSave(0, "report.pdf", 4100, "PDF (*.pdf)|*.pdf", index), "");
+    EXPECT_EQ(index, 3);
+    const auto request = dialogs::lastFileRequest();
+    EXPECT_EQ(request->mode, dialogs::FileRequest::Mode::Save);
+    EXPECT_EQ(request->fileName, "report.pdf");
+    EXPECT_EQ(request->filterIndex, 3);
+    EXPECT_EQ(request->title, u"另存为"_qs);
+    EXPECT_EQ(request->owner, nullptr);
+}
+
+TEST_F(DialogTest, ShowColorAnswersBgrAndZeroOnCancel)
+{
+    quint32 color = 77;
+    dialogs::setNextColor(QColor(0x12, 0x34, 0x56));
+    EXPECT_TRUE(lib->ShowColor(0, color));
+    EXPECT_EQ(color, 0x563412u);
+    const auto request = dialogs::lastColorRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->initial, QColor(Qt::black));
+    EXPECT_EQ(request->customColors, QList<QColor>(16, QColor(Qt::white)));
+
+    dialogs::setNextColorCancel();
+    EXPECT_FALSE(lib->ShowColor(0, color));
+    EXPECT_EQ(color, 0u);
+}
+
+TEST_F(DialogTest, UnpreparedDialogFailsLoudlyInTests)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(lib->ShowOpen(0), "without a prepared answer");
+    quint32 color = 0;
+    EXPECT_DEATH(lib->ShowColor(0, color), "without a prepared answer");
+}
+
+// The balloon is found by its class name: the test sees it only through the library.
+QWidget* balloonOf(QWidget& owner)
+{
+    for (QWidget* child : owner.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (QByteArray(child->metaObject()->className()) == "balloon::BalloonTip")
+            return child;
+    }
+    return nullptr;
+}
+
+TEST_F(LibTest, SetToolTipShowsABalloonOnHover)
+{
+    QWidget owner;
+    owner.resize(200, 50);
+    owner.show();
+    quint32 back = 0xF0A07D, fore = 0xFFFFFF;
+    lib->SetToolTip(owner.winId(), u"作者"_qs, 1, "Scrivlet", back, fore);
+    lib->SetToolTip(owner.winId(), u"收藏人"_qs, 1, "Scrivlet", back, fore); // replaces the first
+
+    QWidget* balloon = balloonOf(owner);
+    ASSERT_TRUE(balloon);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), owner.mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(&owner, &hover);
+    EXPECT_TRUE(balloon->isVisible());
+    EXPECT_EQ(balloon->palette().color(QPalette::Window), QColor(0x7D, 0xA0, 0xF0));
+
+    QStringList texts;
+    for (QLabel* label : balloon->findChildren<QLabel*>()) {
+        texts << label->text();
+        if (label->wordWrap()) {
+            EXPECT_LE(label->maximumWidth(), 80);
+        }
+    }
+    EXPECT_TRUE(texts.contains("Scrivlet"));
+    EXPECT_TRUE(texts.contains(u"收藏人"_qs));
+    EXPECT_FALSE(texts.contains(u"作者"_qs));
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&owner, &leave);
+    EXPECT_FALSE(balloon->isVisible());
+}
+
+TEST_F(LibTest, SetToolTipWithDefaultsAndUnknownWindowIsHarmless)
+{
+    QWidget owner;
+    lib->SetToolTip(owner.winId(), "plain");
+    ASSERT_TRUE(balloonOf(owner));
+    EXPECT_EQ(balloonOf(owner)->palette().color(QPalette::Window), QColor(0xFF, 0xFB, 0xEF));
+    lib->SetToolTip(WId(0x7FFFFFF0), "nobody");
+}
+
+} // namespace

@@ -145,9 +145,12 @@ XpComboBox::XpComboBox(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(m_pic);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
+    // The height comes from the row rule alone, not from the list's usual minimum size.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_lst = new QListWidget(m_pic);
     m_lst->setObjectName(QStringLiteral("Lst_ComboList"));
     m_lst->setFrameShape(QFrame::NoFrame);
+    m_lst->setMinimumSize(1, 1);
     m_lst->setUniformItemSizes(true);
     m_lst->setMouseTracking(true);
     m_lst->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -101,6 +102,8 @@ TEST_F(XpComboBoxTest, ListHeightFollowsTheItemCount)
     ASSERT_TRUE(combo->isListVisible());
     const int row = combo->list()->visualItemRect(combo->list()->item(0)).height();
     EXPECT_EQ(carrierGlobal().height(), 3 * row + 2);
+    EXPECT_EQ(combo->list()->viewport()->height(), 3 * row);
+    EXPECT_FALSE(combo->list()->verticalScrollBar()->isVisible());
 }
 
 TEST_F(XpComboBoxTest, ListOpensBelowOrAboveNearTheScreenBottomWithItsWidth)
@@ -142,6 +145,30 @@ TEST_F(XpComboBoxTest, ReleasingOnAnItemChoosesItAndHidesTheList)
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(combo->textBox()->toolTip(), QStringLiteral("生活"));
     EXPECT_EQ(combo->ItemFromPoint(QPoint(5, 10000)), -1);
+}
+
+TEST_F(XpComboBoxTest, KeysReachingTheOpenListFollowTheTextBoxRules)
+{
+    fill({"alpha", "beta", "gamma"});
+    combo->ShowList();
+    ASSERT_TRUE(combo->isListVisible());
+    QWidget* carrier = combo->listCarrier();
+    EXPECT_EQ(combo->list()->currentRow(), -1); // opening selects nothing by itself
+    QTest::sendKeyEvent(QTest::Click, carrier, Qt::Key_unknown, QStringLiteral("g"), {});
+    EXPECT_EQ(combo->text(), QStringLiteral("g"));
+    EXPECT_EQ(combo->listIndex(), 2);
+    QTest::keyClick(carrier, Qt::Key_Up);
+    EXPECT_EQ(combo->text(), QStringLiteral("beta"));
+    QTest::keyClick(carrier, Qt::Key_Left); // editing keys go on to the text box
+    EXPECT_EQ(combo->textBox()->cursorPosition(), 3);
+    QTest::keyClick(carrier, Qt::Key_Return);
+    EXPECT_FALSE(combo->isListVisible());
+    EXPECT_EQ(combo->text(), QStringLiteral("beta"));
+
+    QTest::keyClick(combo->textBox(), Qt::Key_F4);
+    EXPECT_TRUE(combo->isListVisible());
+    QTest::keyClick(carrier, Qt::Key_Escape);
+    EXPECT_FALSE(combo->isListVisible());
 }
 
 TEST_F(XpComboBoxTest, FocusLossAndDisablingHideTheList)

@@ -29,10 +29,11 @@ protected:
         QTest::qWait(30);
     }
 
+    // Moves the pointer away and waits (generously, for a loaded machine) for the timer to notice.
     void leave()
     {
         QTest::mouseMove(&host, Outside);
-        QTest::qWait(60);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return box->look() == boxstrip::Normal; }, 2000));
     }
 
     static constexpr QPoint Outside{230, 110};
@@ -147,8 +148,7 @@ TEST_F(XpCheckBoxTest, MouseOutIsRaisedOncePerHoverAfterThePointerLeft)
     QTest::qWait(40);
     EXPECT_EQ(outs.count(), 1);
     QTest::mouseRelease(box, Qt::LeftButton, {}, box->mapFrom(&host, Outside));
-    QTest::qWait(40);
-    EXPECT_EQ(outs.count(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outs.count() == 2; }, 2000));
     EXPECT_EQ(box->value(), XpCheckBox::Unchecked);
 }
 
@@ -164,8 +164,7 @@ TEST_F(XpCheckBoxTest, FocusKeepsTheHoverLookUntilLostWithThePointerOutside)
     EXPECT_EQ(outs.count(), 0);
 
     other->setFocus();
-    QTest::qWait(40);
-    EXPECT_EQ(box->look(), boxstrip::Normal);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->look() == boxstrip::Normal; }, 2000));
     EXPECT_EQ(outs.count(), 1);
 }
 

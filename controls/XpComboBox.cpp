@@ -143,11 +143,17 @@ XpComboBox::XpComboBox(QWidget* parent) : QWidget(parent)
     framePalette.setColor(QPalette::WindowText, BorderColor);
     m_pic->setPalette(framePalette);
     auto* layout = new QVBoxLayout(m_pic);
-    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The height comes from the row rule alone, not from the list's usual minimum size.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_lst = new QListWidget(m_pic);
     m_lst->setObjectName(QStringLiteral("Lst_ComboList"));
     m_lst->setFrameShape(QFrame::NoFrame);
+    m_lst->setMinimumSize(1, 1);
+    // The carrier takes the keyboard: a focused list would make its first row current by itself.
+    m_lst->setFocusPolicy(Qt::NoFocus);
+    m_pic->setFocusPolicy(Qt::StrongFocus);
     m_lst->setUniformItemSizes(true);
     m_lst->setMouseTracking(true);
     m_lst->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -354,7 +360,7 @@ void XpComboBox::ShowList()
     if (!m_pic->isVisible()) {
         m_pic->show();
         selectRow(m_listTag);
-        m_lst->setFocus(Qt::PopupFocusReason);
+        m_pic->setFocus(Qt::PopupFocusReason);
     }
 }
 

@@ -1,6 +1,6 @@
 # scrivora_add_test(NAME <name> SOURCES <files...> LIBS <targets...>)
 # Builds one GoogleTest program and registers it with CTest. Every test runs with the
-# offscreen Qt platform so no display is needed.
+# offscreen Qt platform so no display is needed; the shared main also sets SCRIVORA_TEST.
 include(GoogleTest)
 
 function(scrivora_add_test)
@@ -12,6 +12,6 @@ function(scrivora_add_test)
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SCRIVORA_TEST=1"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -104,7 +104,8 @@ void LoadTree(QTreeWidget* tree, QComboBox* box, const QString& rootText)
 bool NewBoard(const QString& name, const CategoryViews& views)
 {
     const QString n = ChkStr(name);
-    const QString s = QStringLiteral("Select * FROM [Board] WHERE Class=") + quoted(n) + QStringLiteral(" AND Type=0");
+    const QString s =
+        QStringLiteral("Select * FROM [Board] WHERE Class=") + quoted(n) + QStringLiteral(" AND Type=0");
     DataAccess access;
     {
         auto rs = access.Write(s);
@@ -130,8 +131,9 @@ bool RenameBoard(const QString& oldName, const QString& newName, const CategoryV
     const QString n = ChkStr(newName);
     DataAccess access;
     {
-        auto rs = access.Write(QStringLiteral("Select * FROM [Board] WHERE Class=") + quoted(ChkStr(oldName)) +
-                               QStringLiteral(" AND Type=0") + andId(selectedId(views.tree, "Board")));
+        auto rs =
+            access.Write(QStringLiteral("Select * FROM [Board] WHERE Class=") + quoted(ChkStr(oldName)) +
+                         QStringLiteral(" AND Type=0") + andId(selectedId(views.tree, "Board")));
         if (rs->Eof())
             return false;
         SetFieldText(*rs, "Class", n);
@@ -169,8 +171,8 @@ bool NewClass(const QString& parentId, const QString& name, const CategoryViews&
 {
     const QString n = ChkStr(name);
     const qint64 parent = parentId.toLongLong();
-    const QString s =
-        QStringLiteral("Select * FROM [Board] WHERE Class=") + quoted(n) + QStringLiteral(" AND Type=") + num(parent);
+    const QString s = QStringLiteral("Select * FROM [Board] WHERE Class=") + quoted(n) +
+                      QStringLiteral(" AND Type=") + num(parent);
     {
         DataAccess access;
         {
@@ -184,20 +186,22 @@ bool NewClass(const QString& parentId, const QString& name, const CategoryViews&
         }
         auto rs = access.Read(s);
         if (!rs->Eof() && views.tree)
-            nodes::Add(views.tree, nodes::BoardKey(FieldInt(*rs, "Type")), nodes::ClassKey(FieldInt(*rs, "ID")),
+            nodes::Add(views.tree, nodes::BoardKey(FieldInt(*rs, "Type")),
+                       nodes::ClassKey(FieldInt(*rs, "ID")),
                        nodes::Text(FieldText(*rs, "Class"), FieldInt(*rs, "Num")), nodes::ClassImage);
     }
     refillClassBox(views);
     return true;
 }
 
-bool RenameClass(const QString& id, const QString& oldName, const QString& newName, const CategoryViews& views)
+bool RenameClass(const QString& id, const QString& oldName, const QString& newName,
+                 const CategoryViews& views)
 {
     const QString n = ChkStr(newName);
     {
         DataAccess access;
-        auto rs = access.Write(QStringLiteral("Select * FROM [Board] WHERE Class=") + quoted(ChkStr(oldName)) +
-                               QStringLiteral(" AND ID=") + num(id.toLongLong()));
+        auto rs = access.Write(QStringLiteral("Select * FROM [Board] WHERE Class=") +
+                               quoted(ChkStr(oldName)) + QStringLiteral(" AND ID=") + num(id.toLongLong()));
         if (rs->Eof())
             return false;
         SetFieldText(*rs, "Class", n);
@@ -224,8 +228,8 @@ bool RemoveClass(const QString& nodeText, const CategoryViews& views)
             sub = FieldInt(*rs, "ID");
             count = FieldInt(*rs, "Num");
         }
-        access.Execute(QStringLiteral("Update [Board] Set Num=Num-") + num(count) + QStringLiteral(" WHERE ID=") +
-                       num(parent));
+        access.Execute(QStringLiteral("Update [Board] Set Num=Num-") + num(count) +
+                       QStringLiteral(" WHERE ID=") + num(parent));
         access.Execute(QStringLiteral("Delete * FROM [Board] WHERE ID=") + num(sub));
         access.Execute(QStringLiteral("Delete * FROM [Article] WHERE (BoardID=") + num(parent) +
                        QStringLiteral(") AND (ClassID=") + num(sub) + QLatin1Char(')'));
@@ -246,8 +250,8 @@ bool RemoveClass(const QString& nodeText, const CategoryViews& views)
 void FillClassList(const QString& categoryName, QComboBox* box)
 {
     // Only a category's row may supply the ID: a sub-category elsewhere can carry the same name.
-    const qint64 id = firstId(QStringLiteral("Select * FROM [Board] WHERE Class=") + quoted(ChkStr(categoryName)) +
-                              QStringLiteral(" AND Type=0"));
+    const qint64 id = firstId(QStringLiteral("Select * FROM [Board] WHERE Class=") +
+                              quoted(ChkStr(categoryName)) + QStringLiteral(" AND Type=0"));
     box->clear();
     box->addItem(NoClassPlaceholder);
     if (id != 0) {
@@ -273,7 +277,8 @@ void BuildNameLists(QString& boardList, QString& classList, QComboBox* box)
     }
     auto rs = access.Read(QStringLiteral("Select * FROM [Board] WHERE Type<>0"));
     for (; !rs->Eof(); rs->MoveNext())
-        classList += FieldText(*rs, "Class") + QLatin1Char('[') + num(FieldInt(*rs, "ID")) + QStringLiteral("]*");
+        classList +=
+            FieldText(*rs, "Class") + QLatin1Char('[') + num(FieldInt(*rs, "ID")) + QStringLiteral("]*");
 }
 
 qint64 GetBoardID(const QString& name)

@@ -9,7 +9,8 @@ class QComboBox;
 class QTreeWidget;
 
 // The views a category change keeps current. CbBoard and CbClass may be null.
-struct CategoryViews {
+struct CategoryViews
+{
     QTreeWidget* tree = nullptr;
     QComboBox* CbBoard = nullptr;
     QComboBox* CbClass = nullptr;
@@ -30,7 +31,8 @@ bool RemoveBoard(const QString& nodeText, const CategoryViews& views);
 // Adds a sub-category under the category with that ID; false when the category has one of that name.
 bool NewClass(const QString& parentId, const QString& name, const CategoryViews& views);
 // Renames the sub-category with that ID; false when not found.
-bool RenameClass(const QString& id, const QString& oldName, const QString& newName, const CategoryViews& views);
+bool RenameClass(const QString& id, const QString& oldName, const QString& newName,
+                 const CategoryViews& views);
 // Removes the selected sub-category with its articles and attachments, lowering the parent's count.
 bool RemoveClass(const QString& nodeText, const CategoryViews& views);
 

@@ -158,13 +158,16 @@ void CategoryPane::removeSelected(bool category)
     QTreeWidgetItem* node = TV1->currentItem();
     if (!node)
         return;
-    const int answer = MsgBox(QStringLiteral("你确认要删除这个类别吗？\n注意：此项操作将删除此类别下所有文章！数据将不可恢复！"),
-                              msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2, window()->windowTitle());
+    const int answer = MsgBox(
+        QStringLiteral("你确认要删除这个类别吗？\n注意：此项操作将删除此类别下所有文章！数据将不可恢复！"),
+        msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2, window()->windowTitle());
     if (answer != msgbox::Yes)
         return;
     bool removed = false;
     RunDataCommand(
-        [&] { removed = category ? RemoveBoard(node->text(0), views()) : RemoveClass(node->text(0), views()); },
+        [&] {
+            removed = category ? RemoveBoard(node->text(0), views()) : RemoveClass(node->text(0), views());
+        },
         window()->windowTitle());
     if (!removed)
         return;

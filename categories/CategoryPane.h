@@ -48,7 +48,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    FrmBoard* makeDialog(const QString& caption, const QString& kind, const QString& mode, const QString& okCaption);
+    FrmBoard* makeDialog(const QString& caption, const QString& kind, const QString& mode,
+                         const QString& okCaption);
     void editName(FrmBoard* dialog);
     void removeSelected(bool category);
 

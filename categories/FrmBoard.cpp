@@ -45,7 +45,8 @@ FrmBoard::FrmBoard(const CategoryViews& views, QWidget* parent) : QDialog(parent
     for (int i = 0; i < 2; ++i) {
         CmdClass[i] = new Button(captions[i], this);
         CmdClass[i]->setObjectName(QStringLiteral("CmdClass_%1").arg(i));
-        CmdClass[i]->setGeometry(twipsToPx(1980 + i * 1260), twipsToPx(1380), twipsToPx(1140), twipsToPx(420));
+        CmdClass[i]->setGeometry(twipsToPx(1980 + i * 1260), twipsToPx(1380), twipsToPx(1140),
+                                 twipsToPx(420));
         connect(CmdClass[i], &Button::Click, this, [this, i] { CmdClass_Click(i); });
     }
     Txt_Name->setFocus();
@@ -81,9 +82,8 @@ void FrmBoard::CmdClass_Click(int index)
         refuse(QStringLiteral("类别名称不能为空,请重新填写！"));
         return;
     }
-    const QString oldName = nodes::Name(views_.tree && views_.tree->currentItem()
-                                            ? views_.tree->currentItem()->text(0)
-                                            : QString());
+    const QString oldName = nodes::Name(
+        views_.tree && views_.tree->currentItem() ? views_.tree->currentItem()->text(0) : QString());
     std::function<bool()> call;
     QString refusal;
     if (kindTag == QLatin1String("Tavix") && modeTag == QLatin1String("ADD")) {

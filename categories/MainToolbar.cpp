@@ -7,15 +7,16 @@
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonSpec
+{
     const char* key;
     const char* caption;
 };
 
 const ButtonSpec specs[] = {
-    {"AddBoard", "添加类别"}, {"EditBoard", "修改类别"}, {"DelBoard", "删除类别"}, {"AddClass", "添加子类"},
-    {"EditClass", "修改子类"}, {"DelClass", "删除子类"}, {"AddCode", "添加文章"}, {"DelCode", "删除文章"},
-    {"Search", "搜索文章"},   {"Option", "设置"},       {"TbAbout", "关于"},     {"TbQuit", "退出"},
+    {"AddBoard", "添加类别"},  {"EditBoard", "修改类别"}, {"DelBoard", "删除类别"}, {"AddClass", "添加子类"},
+    {"EditClass", "修改子类"}, {"DelClass", "删除子类"},  {"AddCode", "添加文章"},  {"DelCode", "删除文章"},
+    {"Search", "搜索文章"},    {"Option", "设置"},        {"TbAbout", "关于"},      {"TbQuit", "退出"},
 };
 
 enum class Base { Folder, Page, Document, None };

@@ -33,8 +33,8 @@ QString ConnectionString(const QString& path, const QString& password)
 
 QString BuildDbConnect()
 {
-    return Provider + DataFilePath() + QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") +
-           JetPassword;
+    return Provider + DataFilePath() +
+           QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + JetPassword;
 }
 
 } // namespace datafile

@@ -9,25 +9,26 @@
 
 namespace schema {
 
-const QString CreateBoard = QStringLiteral("CREATE TABLE [Board] (") +
-                            QStringLiteral("[ID] Counter CONSTRAINT [ID] PRIMARY KEY,") +
-                            QStringLiteral("[Class] Text(50) NULL,") +
-                            QStringLiteral("[Type] Long DEFAULT 0 NOT NULL,") +
-                            QStringLiteral("[Num] Long DEFAULT 0 NOT NULL)");
+const QString CreateBoard =
+    QStringLiteral("CREATE TABLE [Board] (") + QStringLiteral("[ID] Counter CONSTRAINT [ID] PRIMARY KEY,") +
+    QStringLiteral("[Class] Text(50) NULL,") + QStringLiteral("[Type] Long DEFAULT 0 NOT NULL,") +
+    QStringLiteral("[Num] Long DEFAULT 0 NOT NULL)");
 
 const QString CreateArticle =
     QStringLiteral("CREATE TABLE [Article] (") + QStringLiteral("[ID] Text(30) PRIMARY KEY,") +
-    QStringLiteral("[BoardID] Long DEFAULT 0 NOT NULL ,") + QStringLiteral("[ClassID] Long DEFAULT 0 NOT NULL ,") +
-    QStringLiteral("[Title] Text(50) NULL ,") + QStringLiteral("[Content] Memo NOT NULL ,") +
-    QStringLiteral("[Author] Text(200) NULL ,") + QStringLiteral("[Collection] Text(200) NULL , ") +
-    QStringLiteral("[Derivation] Text(200) NULL ,") + QStringLiteral("[DateAndTime] DateTime DEFAULT Now() NOT NULL)");
+    QStringLiteral("[BoardID] Long DEFAULT 0 NOT NULL ,") +
+    QStringLiteral("[ClassID] Long DEFAULT 0 NOT NULL ,") + QStringLiteral("[Title] Text(50) NULL ,") +
+    QStringLiteral("[Content] Memo NOT NULL ,") + QStringLiteral("[Author] Text(200) NULL ,") +
+    QStringLiteral("[Collection] Text(200) NULL , ") + QStringLiteral("[Derivation] Text(200) NULL ,") +
+    QStringLiteral("[DateAndTime] DateTime DEFAULT Now() NOT NULL)");
 
 const QString CreateAdjunct =
     QStringLiteral("CREATE TABLE [Adjunct] (") + QStringLiteral("[ID] Counter CONSTRAINT [ID] PRIMARY KEY,") +
     QStringLiteral("[StrID] Text(30) NOT NULL ,") + QStringLiteral("[BoardID] Long DEFAULT 0 NOT NULL ,") +
     QStringLiteral("[ClassID] Long DEFAULT 0 NOT NULL ,") + QStringLiteral("[FileName] Text(200) NULL ,") +
     QStringLiteral("[FileExt] Text(10) NULL ,") + QStringLiteral("[FileSize] Long DEFAULT 0 NOT NULL ,") +
-    QStringLiteral("[FileData] Image NULL ,") + QStringLiteral("[DateAndTime] DateTime DEFAULT Now() NOT NULL)");
+    QStringLiteral("[FileData] Image NULL ,") +
+    QStringLiteral("[DateAndTime] DateTime DEFAULT Now() NOT NULL)");
 
 } // namespace schema
 

@@ -32,7 +32,8 @@ void drawMark(QPainter& p, const QRectF& r)
         p.drawLine(QPointF(r.left() + 0.30 * w, y), QPointF(r.left() + (i == 3 ? 0.55 : 0.72) * w, y));
     }
     p.setPen(QPen(Accent, qMax(1.5, w * 0.07), Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(r.left() + 0.52 * w, r.top() + 0.80 * w), QPointF(r.left() + 0.95 * w, r.top() + 0.30 * w));
+    p.drawLine(QPointF(r.left() + 0.52 * w, r.top() + 0.80 * w),
+               QPointF(r.left() + 0.95 * w, r.top() + 0.30 * w));
 }
 
 } // namespace
@@ -77,7 +78,8 @@ QPixmap SplashPicture(qreal devicePixelRatio)
     line.setBold(false);
     p.setFont(line);
     p.setPen(Paper.darker(115));
-    p.drawText(QRectF(188, 140, 280, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("个人文章收藏管理"));
+    p.drawText(QRectF(188, 140, 280, 30), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("个人文章收藏管理"));
     p.setPen(Accent);
     p.drawLine(QPointF(188, 178), QPointF(420, 178));
     return pm;

@@ -5,6 +5,7 @@
 #include "app/mainwindow/Shutdown.h"
 #include "categories/CategoryPane.h"
 #include "categories/MainToolbar.h"
+#include "lib/ScrivletLib.h"
 #include "store/Global.h"
 #include "tray/SysTray.h"
 
@@ -55,6 +56,7 @@ void FrmMain::buildPanes()
     categories = new CategoryPane(Tb1);
     TV1 = categories->TV1;
     connect(categories, &CategoryPane::listRequested, this, &FrmMain::ShowInfo);
+    connect(categories, &CategoryPane::closeRequested, this, &FrmMain::TreeShow);
 
     Lv1 = new QTreeWidget;
     Lv1->setObjectName(QStringLiteral("Lv1"));
@@ -78,6 +80,14 @@ void FrmMain::Tb1_ButtonClick(const QString& key)
 {
     if (key == QLatin1String("TbQuit"))
         ShutdownApp();
+}
+
+void FrmMain::TreeShow()
+{
+    ShowHideTree = !ShowHideTree;
+    categories->setVisible(ShowHideTree);
+    config::WriteConfigBool(Global::Lib(), config::ConfigPath(Global::AppPath()), QStringLiteral("TypeTree"),
+                            ShowHideTree);
 }
 
 void FrmMain::ShowInfo()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/config/Config.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -41,6 +43,14 @@ public:
     void SuSpendTime_Timer();
     // Reloads the article list for the selected node.
     void ShowInfo();
+    // Shows or hides the category pane and records the new state in Config.ini.
+    void TreeShow();
+    bool treeShown() const { return ShowHideTree; }
+
+    // Config.ini as read at start; list look settings are applied by the list pane.
+    config::ConfigSettings settings;
+    // The last window state that was not minimised: 0 normal, 2 maximised.
+    int WindowStyle = 2;
 
 Q_SIGNALS:
     void shown();
@@ -54,5 +64,6 @@ private:
     void Tb1_ButtonClick(const QString& key);
 
     QSplitter* splitter = nullptr;
+    bool ShowHideTree = true; // the checked state of the tree menu item
     bool loaded_ = false;
 };

@@ -34,8 +34,9 @@ void offerBackup()
 {
     if (!Global::DataChanged)
         return;
-    const int answer = MsgBox(QStringLiteral("数据库内容已改变，是否备份数据库？"),
-                              msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2, QStringLiteral("提示"));
+    const int answer =
+        MsgBox(QStringLiteral("数据库内容已改变，是否备份数据库？"),
+               msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2, QStringLiteral("提示"));
     if (answer == msgbox::Yes && backupCommand())
         backupCommand()();
     Global::DataChanged = false;

@@ -16,8 +16,9 @@
 
 bool ExecutableNameAccepted(const QString& executablePath)
 {
-    return QFileInfo(executablePath).completeBaseName().compare(QStringLiteral("Scrivlet"), Qt::CaseInsensitive) ==
-           0;
+    return QFileInfo(executablePath)
+               .completeBaseName()
+               .compare(QStringLiteral("Scrivlet"), Qt::CaseInsensitive) == 0;
 }
 
 namespace {
@@ -48,7 +49,8 @@ StartCheck StartProgram()
 {
     // The lock lives as long as the process; the system drops it however the process ends.
     // One copy per executable and data folder.
-    static SingleInstance instance(QCoreApplication::applicationFilePath() + QLatin1Char('|') + Global::AppPath());
+    static SingleInstance instance(QCoreApplication::applicationFilePath() + QLatin1Char('|') +
+                                   Global::AppPath());
     if (!instance.acquire())
         return StartCheck::AlreadyRunning;
 

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "app/startup/StartMainWindow.h"
 
+#include "app/config/Config.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/FrmLogin.h"
 #include "categories/CategoryModel.h"
+#include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
-#include "store/DataError.h"
 #include "platform/ui/Units.h"
+#include "store/DataError.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/Schema.h"
@@ -40,10 +42,30 @@ bool prepareTables()
 
 } // namespace
 
+namespace {
+
+// Reads Config.ini and applies what the window has; the rest waits in main->settings.
+void applyConfig(FrmMain* main)
+{
+    main->settings = config::LoadConfig(Global::Lib(), config::ConfigPath(Global::AppPath()));
+    Global::PageSize = main->settings.pageSize;
+    Global::FileSizeLimit = main->settings.fileSizeLimit;
+    if (main->settings.windowStyle)
+        main->WindowStyle = *main->settings.windowStyle;
+    // The toggle flips the pane, so start from the opposite of the wanted state.
+    const bool wantTree = main->settings.typeTree.value_or(true);
+    if (main->treeShown() == wantTree)
+        main->TreeShow();
+    main->TreeShow();
+}
+
+} // namespace
+
 FrmMain* StartMainWindow()
 {
     auto* main = new FrmMain;
     main->setAttribute(Qt::WA_DeleteOnClose);
+    applyConfig(main);
 
     if (!prepareTables()) {
         MsgBox(QStringLiteral("连接数据库失败！"), msgbox::Critical, QStringLiteral("错误"));
@@ -64,6 +86,9 @@ FrmMain* StartMainWindow()
     }
 
     main->resize(units::twipsToPx(11250), units::twipsToPx(8280));
-    main->show();
+    if (main->WindowStyle == 2)
+        main->showMaximized();
+    else
+        main->show();
     return main;
 }

@@ -26,7 +26,8 @@ enum Flags : int {
 enum Result : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 // What one message box showed; kept for tests.
-struct Shown {
+struct Shown
+{
     QString text;
     int flags = 0;
     QString title;

@@ -14,7 +14,8 @@ SingleInstance::SingleInstance(const QString& key)
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray digest =
+        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     path_ = folder + QStringLiteral("/scrivora-") + QString::fromLatin1(digest) + QStringLiteral(".lock");
 }
 

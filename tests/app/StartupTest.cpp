@@ -6,6 +6,8 @@
 #include "app/startup/FrmLogin.h"
 #include "app/startup/FrmLogo.h"
 #include "app/startup/ProgramStart.h"
+#include "app/startup/StartMainWindow.h"
+#include "categories/CategoryPane.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "store/DataFile.h"
@@ -61,7 +63,8 @@ FrmMain* runSplashToEnd(FrmLogo& logo)
 
 TEST(ExecutableName, OnlyScrivletInAnyLetterCaseIsAccepted)
 {
-    const struct {
+    const struct
+    {
         const char* path;
         bool accepted;
     } cases[] = {
@@ -204,4 +207,31 @@ TEST_F(StartupTest, DataFileIsMadeWhenMissingAndAForeignFileIsRefused)
     junk.write(QByteArray(9000, 'x'));
     junk.close();
     EXPECT_FALSE(EnsureDataFile());
+}
+
+TEST_F(StartupTest, StartReadsConfigWritesDefaultsAndAppliesTheTreeState)
+{
+    folder.createDataFile();
+    const QString ini = folder.file(QStringLiteral("Config.ini"));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Config]\r\nTypeTree=false\r\nMAX_RECORD=abc\r\nWindowStyle=0\r\n");
+    }
+    Global::PageSize = QStringLiteral("99");
+    FrmMain* main = StartMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(main->categories->isVisible());
+    EXPECT_FALSE(main->isMaximized());
+    EXPECT_EQ(Global::PageSize, QStringLiteral("30"));
+    EXPECT_EQ(Global::FileSizeLimit, QStringLiteral("10240000"));
+    _Scrivlet& lib = Global::Lib();
+    const QString section = QStringLiteral("Config");
+    EXPECT_EQ(lib.ReadIni(section, QStringLiteral("MAX_RECORD"), ini), QStringLiteral("30"));
+    EXPECT_EQ(lib.ReadIni(section, QStringLiteral("FileSize"), ini), QStringLiteral("10240000"));
+    EXPECT_EQ(lib.ReadIni(section, QStringLiteral("TypeTree"), ini), QStringLiteral("False"));
+
+    main->TreeShow();
+    EXPECT_TRUE(main->categories->isVisible());
+    EXPECT_EQ(lib.ReadIni(section, QStringLiteral("TypeTree"), ini), QStringLiteral("True"));
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The category routines against a real data file, with the tree and the two boxes they keep current.
-#include "DataFolder.h"
 #include "categories/CategoryModel.h"
+#include "DataFolder.h"
 #include "categories/TreeNodes.h"
 #include "store/DataAccess.h"
 
@@ -109,9 +109,10 @@ TEST_F(CategoryModelTest, NamesAreCleanedAndDuplicatesRefused)
         ASSERT_TRUE(NewBoard(QString::fromUtf8(name), views())) << name;
     }
     reload();
-    EXPECT_EQ(treeTexts(), (QStringList{QStringLiteral("Scrivora"), QStringLiteral("Poems[0]"),
-                                        QStringLiteral("x OR 1=1[0]"), QStringLiteral("]; Delete * FROM [Board][0]"),
-                                        QStringLiteral("诗词歌赋散文小说戏剧评论随笔杂[0]")}));
+    EXPECT_EQ(treeTexts(),
+              (QStringList{QStringLiteral("Scrivora"), QStringLiteral("Poems[0]"),
+                           QStringLiteral("x OR 1=1[0]"), QStringLiteral("]; Delete * FROM [Board][0]"),
+                           QStringLiteral("诗词歌赋散文小说戏剧评论随笔杂[0]")}));
 }
 
 TEST_F(CategoryModelTest, SubCategoryNamesAreUniqueOnlyWithinTheirCategory)
@@ -223,7 +224,8 @@ TEST_F(CategoryModelTest, RenamingASubCategoryKeepsItsCount)
     fileArticles(books, poems, 4);
     reload();
     tree.setCurrentItem(node(nodes::ClassKey(poems)));
-    ASSERT_TRUE(RenameClass(QString::number(poems), QStringLiteral("Poems"), QStringLiteral("Verse"), views()));
+    ASSERT_TRUE(
+        RenameClass(QString::number(poems), QStringLiteral("Poems"), QStringLiteral("Verse"), views()));
     EXPECT_EQ(tree.currentItem()->text(0), QStringLiteral("Verse[4]"));
     EXPECT_FALSE(RenameClass(QString::number(poems), QStringLiteral("Poems"), QStringLiteral("X"), views()));
 }
@@ -235,7 +237,8 @@ TEST_F(CategoryModelTest, ClassListHoldsThePlaceholderFirstAndSelected)
     ASSERT_TRUE(NewClass(QString::number(idOf(QStringLiteral("Full"))), QStringLiteral("S1"), views()));
     ASSERT_TRUE(NewClass(QString::number(idOf(QStringLiteral("Full"))), QStringLiteral("S2"), views()));
 
-    const struct {
+    const struct
+    {
         const char* category;
         QStringList expected;
     } cases[] = {

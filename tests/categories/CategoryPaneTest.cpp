@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The tree pane, its toolbar and the name dialog, driven through the real widgets.
-#include "DataFolder.h"
 #include "categories/CategoryPane.h"
+#include "DataFolder.h"
 #include "categories/FrmBoard.h"
 #include "categories/MainToolbar.h"
 #include "categories/TreeNodes.h"
@@ -83,9 +83,10 @@ TEST_F(CategoryPaneTest, ToolbarFollowsTheKindOfTheSelectedNode)
 {
     ASSERT_TRUE(NewBoard(QStringLiteral("A"), pane.views()));
     ASSERT_TRUE(NewClass(QStringLiteral("1"), QStringLiteral("S"), pane.views()));
-    const QStringList keys = {"AddBoard", "EditBoard", "DelBoard", "AddClass", "EditClass", "DelClass",
-                              "AddCode",  "DelCode"};
-    const struct {
+    const QStringList keys = {"AddBoard",  "EditBoard", "DelBoard", "AddClass",
+                              "EditClass", "DelClass",  "AddCode",  "DelCode"};
+    const struct
+    {
         const char* key;
         QList<bool> enabled;
     } cases[] = {
@@ -96,7 +97,8 @@ TEST_F(CategoryPaneTest, ToolbarFollowsTheKindOfTheSelectedNode)
     for (const auto& c : cases) {
         select(QString::fromLatin1(c.key));
         for (int i = 0; i < keys.size(); ++i)
-            EXPECT_EQ(toolbar.button(keys[i])->isEnabled(), c.enabled[i]) << c.key << " " << keys[i].toStdString();
+            EXPECT_EQ(toolbar.button(keys[i])->isEnabled(), c.enabled[i])
+                << c.key << " " << keys[i].toStdString();
     }
     EXPECT_EQ(MainToolbar::Keys().size(), 12);
     EXPECT_EQ(toolbar.button(QStringLiteral("Search"))->toolTip(), QStringLiteral("搜索文章"));

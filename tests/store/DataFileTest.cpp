@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The bytes the program itself writes into the data file: header text and password slot.
-#include "DataFolder.h"
 #include "store/DataFile.h"
+#include "DataFolder.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -30,7 +30,8 @@ QByteArray readAll(const QString& path)
 TEST(PasswordSlot, ReadsDigestUpToFirstZeroAndTrimmed)
 {
     const QString digest = QStringLiteral("5ebe2294ecd0e0f08eab7690d2a6ee69");
-    const struct {
+    const struct
+    {
         const char* name;
         QByteArray slot;
         QString expected;
@@ -115,7 +116,8 @@ TEST(ConnectionStrings, CarryThePathAndPassword)
     DataFolder folder;
     EXPECT_EQ(datafile::BuildDbConnect(),
               QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + folder.path() +
-                  QStringLiteral("/Scrivlet.Dat;Persist Security Info=False;Jet OLEDB:Database Password=QwmzHtpaLocr"));
+                  QStringLiteral(
+                      "/Scrivlet.Dat;Persist Security Info=False;Jet OLEDB:Database Password=QwmzHtpaLocr"));
     EXPECT_EQ(datafile::ConnectionString(QStringLiteral("/x/a.Mdb"), QString()),
               QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/x/a.Mdb"));
 }

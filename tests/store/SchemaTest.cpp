@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A new data file, its tables, and the access pattern around every operation.
+#include "store/Schema.h"
 #include "DataFolder.h"
 #include "store/DataAccess.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
-#include "store/Schema.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -57,9 +57,9 @@ TEST(NewDataFile, ColumnsBehaveAsDeclared)
     {
         auto rs = access.Read(QStringLiteral("Select * FROM [Board]"));
         ASSERT_FALSE(rs->Eof());
-        EXPECT_EQ(FieldInt(*rs, "ID"), 1);                // Counter
-        EXPECT_EQ(FieldInt(*rs, "Type"), 0);              // DEFAULT 0
-        EXPECT_EQ(FieldInt(*rs, "Num"), 0);               // DEFAULT 0
+        EXPECT_EQ(FieldInt(*rs, "ID"), 1);                          // Counter
+        EXPECT_EQ(FieldInt(*rs, "Type"), 0);                        // DEFAULT 0
+        EXPECT_EQ(FieldInt(*rs, "Num"), 0);                         // DEFAULT 0
         EXPECT_EQ(FieldText(*rs, "class"), QStringLiteral("诗歌")); // names ignore case
     }
     auto article = access.Write(QStringLiteral("Select * FROM [Article]"));
@@ -117,7 +117,8 @@ TEST(CreateTables, AddsAMissingTableAndKeepsTheOthersRows)
     ASSERT_TRUE(CreateTables());
     EXPECT_TRUE(TableExists(QStringLiteral("Adjunct")));
 
-    auto rs = DataAccess::Open(QStringLiteral("Select * FROM [Board]"), jet::adUseClient, jet::adLockReadOnly);
+    auto rs =
+        DataAccess::Open(QStringLiteral("Select * FROM [Board]"), jet::adUseClient, jet::adLockReadOnly);
     ASSERT_EQ(rs->RecordCount(), 1);
     EXPECT_EQ(FieldText(*rs, "Class"), QStringLiteral("旧类别"));
     EXPECT_EQ(FieldInt(*rs, "Num"), 7);

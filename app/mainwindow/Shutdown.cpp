@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QThread>
 #include <QWidget>
 
 namespace {
@@ -59,7 +60,10 @@ void ShutdownApp()
         main->sysTray->setInTray(false);
     for (QWidget* window : QApplication::topLevelWidgets())
         window->close();
-    QCoreApplication::exit(0);
+    // Ending the event loop ends the process. Outside any loop (tests drive windows directly)
+    // there is nothing to end, and asking would make every later loop return at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 
     done = true;
     running = false;

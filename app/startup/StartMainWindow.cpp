@@ -6,6 +6,8 @@
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/FrmLogin.h"
 #include "categories/CategoryModel.h"
+#include "categories/CategoryPane.h"
+#include "categories/TreeNodes.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
@@ -15,6 +17,7 @@
 #include "store/Schema.h"
 
 #include <QComboBox>
+#include <QTreeWidget>
 
 void ContinueAfterSplash()
 {
@@ -79,6 +82,12 @@ FrmMain* StartMainWindow()
         if (main->CbClass)
             FillClassList(main->CbBoard ? main->CbBoard->currentText() : QString(), main->CbClass);
     });
+    // The list starts with every article: the root is the selected and listed node.
+    if (loaded && main->TV1->topLevelItemCount() > 0) {
+        main->TV1->setCurrentItem(main->TV1->topLevelItem(0));
+        main->categories->LastNodeIndex = nodes::Key(main->TV1->currentItem());
+        main->categories->ShowCommand();
+    }
     if (!loaded) {
         delete main;
         ShutdownApp();

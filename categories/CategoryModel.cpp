@@ -64,6 +64,21 @@ void removeSelectedNode(QTreeWidget* tree)
         delete tree->currentItem();
 }
 
+// Tree nodes for the current row of a Board recordset.
+void addBoardNode(QTreeWidget* tree, const jet::Recordset& rs)
+{
+    if (tree)
+        nodes::Add(tree, nodes::RootKey, nodes::BoardKey(FieldInt(rs, "ID")),
+                   nodes::Text(FieldText(rs, "Class"), FieldInt(rs, "Num")), nodes::BoardImage);
+}
+
+void addClassNode(QTreeWidget* tree, const jet::Recordset& rs)
+{
+    if (tree)
+        nodes::Add(tree, nodes::BoardKey(FieldInt(rs, "Type")), nodes::ClassKey(FieldInt(rs, "ID")),
+                   nodes::Text(FieldText(rs, "Class"), FieldInt(rs, "Num")), nodes::ClassImage);
+}
+
 qint64 firstId(const QString& statement)
 {
     DataAccess access;
@@ -84,19 +99,16 @@ void LoadTree(QTreeWidget* tree, QComboBox* box, const QString& rootText)
         if (box)
             box->clear();
         for (; !rs->Eof(); rs->MoveNext()) {
-            const QString name = FieldText(*rs, "Class");
-            nodes::Add(tree, nodes::RootKey, nodes::BoardKey(FieldInt(*rs, "ID")),
-                       nodes::Text(name, FieldInt(*rs, "Num")), nodes::BoardImage);
+            addBoardNode(tree, *rs);
             if (box)
-                box->addItem(name);
+                box->addItem(FieldText(*rs, "Class"));
         }
     }
     {
         // Categories first, so every parent exists when its children arrive.
         auto rs = access.Read(QStringLiteral("Select * FROM [Board] WHERE Type > 0"));
         for (; !rs->Eof(); rs->MoveNext())
-            nodes::Add(tree, nodes::BoardKey(FieldInt(*rs, "Type")), nodes::ClassKey(FieldInt(*rs, "ID")),
-                       nodes::Text(FieldText(*rs, "Class"), FieldInt(*rs, "Num")), nodes::ClassImage);
+            addClassNode(tree, *rs);
     }
     tree->topLevelItem(0)->setExpanded(true);
 }
@@ -117,9 +129,8 @@ bool NewBoard(const QString& name, const CategoryViews& views)
     }
     {
         auto rs = access.Read(s);
-        if (!rs->Eof() && views.tree)
-            nodes::Add(views.tree, nodes::RootKey, nodes::BoardKey(FieldInt(*rs, "ID")),
-                       nodes::Text(FieldText(*rs, "Class"), FieldInt(*rs, "Num")), nodes::BoardImage);
+        if (!rs->Eof())
+            addBoardNode(views.tree, *rs);
     }
     if (views.CbBoard)
         views.CbBoard->addItem(n);

@@ -7,13 +7,13 @@
 
 namespace {
 
-struct ButtonSpec
+struct ButtonDef
 {
     const char* key;
     const char* caption;
 };
 
-const ButtonSpec specs[] = {
+const ButtonDef buttonDefs[] = {
     {"AddBoard", "添加类别"},  {"EditBoard", "修改类别"}, {"DelBoard", "删除类别"}, {"AddClass", "添加子类"},
     {"EditClass", "修改子类"}, {"DelClass", "删除子类"},  {"AddCode", "添加文章"},  {"DelCode", "删除文章"},
     {"Search", "搜索文章"},    {"Option", "设置"},        {"TbAbout", "关于"},      {"TbQuit", "退出"},
@@ -151,9 +151,9 @@ MainToolbar::MainToolbar(QWidget* parent) : QToolBar(parent)
     setMovable(false);
     setIconSize(QSize(24, 24));
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    for (const ButtonSpec& spec : specs) {
-        const QString key = QString::fromLatin1(spec.key);
-        QAction* action = addAction(iconFor(key), QString::fromUtf8(spec.caption));
+    for (const ButtonDef& def : buttonDefs) {
+        const QString key = QString::fromLatin1(def.key);
+        QAction* action = addAction(iconFor(key), QString::fromUtf8(def.caption));
         action->setObjectName(key);
         action->setToolTip(action->text());
         connect(action, &QAction::triggered, this, [this, key] { Q_EMIT ButtonClick(key); });
@@ -167,8 +167,8 @@ const QStringList& MainToolbar::Keys()
 {
     static const QStringList keys = [] {
         QStringList k;
-        for (const ButtonSpec& spec : specs)
-            k << QString::fromLatin1(spec.key);
+        for (const ButtonDef& def : buttonDefs)
+            k << QString::fromLatin1(def.key);
         return k;
     }();
     return keys;

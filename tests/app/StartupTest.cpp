@@ -3,6 +3,7 @@
 #include "DataFolder.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
+#include "app/startup/AppFont.h"
 #include "app/startup/FrmLogin.h"
 #include "app/startup/FrmLogo.h"
 #include "app/startup/ProgramStart.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -234,4 +236,13 @@ TEST_F(StartupTest, StartReadsConfigWritesDefaultsAndAppliesTheTreeState)
     main->TreeShow();
     EXPECT_TRUE(main->categories->isVisible());
     EXPECT_EQ(lib.ReadIni(section, QStringLiteral("TypeTree"), ini), QStringLiteral("True"));
+}
+
+TEST(AppFont, ChineseTextUsesASimplifiedChineseFace)
+{
+    const QFont before = QApplication::font();
+    ApplyChineseFont(*qApp);
+    if (QFontDatabase::families(QFontDatabase::SimplifiedChinese).contains(QStringLiteral("Noto Sans CJK SC")))
+        EXPECT_EQ(QApplication::font().family(), QStringLiteral("Noto Sans CJK SC"));
+    QApplication::setFont(before);
 }

@@ -242,7 +242,8 @@ TEST(AppFont, ChineseTextUsesASimplifiedChineseFace)
 {
     const QFont before = QApplication::font();
     ApplyChineseFont(*qApp);
-    if (QFontDatabase::families(QFontDatabase::SimplifiedChinese).contains(QStringLiteral("Noto Sans CJK SC")))
+    if (QFontDatabase::families(QFontDatabase::SimplifiedChinese).contains(QStringLiteral("Noto Sans CJK SC"))) {
         EXPECT_EQ(QApplication::font().family(), QStringLiteral("Noto Sans CJK SC"));
+    }
     QApplication::setFont(before);
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 
+class ArticlePane;
 class CategoryPane;
 class MainToolbar;
 class QComboBox;
@@ -30,6 +31,7 @@ public:
 
     MainToolbar* Tb1 = nullptr;
     CategoryPane* categories = nullptr;
+    ArticlePane* articles = nullptr;
     QTreeWidget* TV1 = nullptr;
     QTreeWidget* Lv1 = nullptr;
     QComboBox* CbBoard = nullptr;
@@ -39,8 +41,10 @@ public:
 
     // Floating-window and tray step, three seconds after the window loads.
     void SuSpendTime_Timer();
-    // Reloads the article list for the selected node.
+    // Reloads the article list for the selected node (or the active search) at the page in the box.
     void ShowInfo();
+    // Opens the empty form for a new article.
+    void AddCode();
 
 Q_SIGNALS:
     void shown();
@@ -49,9 +53,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+    void Tb1_ButtonClick(const QString& key);
+
 private:
     void buildPanes();
-    void Tb1_ButtonClick(const QString& key);
 
     QSplitter* splitter = nullptr;
     bool loaded_ = false;

@@ -4,10 +4,13 @@
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/FrmLogin.h"
+#include "articles/ArticleList.h"
+#include "articles/ArticlePane.h"
+#include "articles/FrmPage.h"
 #include "categories/CategoryModel.h"
 #include "platform/ui/MsgBox.h"
-#include "store/DataError.h"
 #include "platform/ui/Units.h"
+#include "store/DataError.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/Schema.h"
@@ -56,6 +59,8 @@ FrmMain* StartMainWindow()
         LoadTree(main->TV1, main->CbBoard, main->windowTitle());
         if (main->CbClass)
             FillClassList(main->CbBoard ? main->CbBoard->currentText() : QString(), main->CbClass);
+        FrmPage& bar = *main->articles->pageBar;
+        ShowList(QStringLiteral("0"), QStringLiteral("0"), main->Lv1, bar.pageNumber(), bar);
     });
     if (!loaded) {
         delete main;

@@ -69,6 +69,12 @@ void SetupArticleList(QTreeWidget* Lv1)
     Lv1->setAllColumnsShowFocus(true);
     Lv1->setSelectionMode(QAbstractItemView::SingleSelection);
     Lv1->setSortingEnabled(false);
+    // The titles are drawn in yellow; the list's own colours are dark so that they read well.
+    QPalette pal = Lv1->palette();
+    pal.setColor(QPalette::Base, QColor(0x24, 0x33, 0x44));
+    pal.setColor(QPalette::AlternateBase, QColor(0x2c, 0x3d, 0x50));
+    pal.setColor(QPalette::Text, QColor(0xe8, 0xee, 0xf4));
+    Lv1->setPalette(pal);
     QTreeWidgetItem* header = Lv1->headerItem();
     const struct
     {

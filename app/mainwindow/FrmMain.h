@@ -53,10 +53,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-    void Tb1_ButtonClick(const QString& key);
-
 private:
     void buildPanes();
+    void Tb1_ButtonClick(const QString& key);
 
     QSplitter* splitter = nullptr;
     bool loaded_ = false;

@@ -229,10 +229,12 @@ void ArticlePane::OpenArticle()
     content->CmdADUP[0]->hide();
     content->CmdADUP[1]->show();
     content->CmdDel->show();
-    // The back button stands 500 twips above the top of the page bar.
-    const QPoint barTop = pageBar->mapTo(this, QPoint(0, 0));
-    const int top = content->CmdBack->parentWidget()->mapFrom(this, barTop).y() - units::twipsToPx(500);
-    content->CmdBack->move(content->CmdBack->x(), top);
+    // The back button stands 500 twips above the top of the page bar, yet inside its column.
+    QWidget* column = content->CmdBack->parentWidget();
+    const int top = column->mapFrom(this, pageBar->mapTo(this, QPoint(0, 0))).y() - units::twipsToPx(500);
+    const int lowest = column->height() - content->CmdBack->height();
+    content->CmdBack->move(content->CmdBack->x(),
+                           qMax(content->CmdPrint->y() + content->CmdPrint->height(), qMin(top, lowest)));
 }
 
 void ArticlePane::ShowPageInfo()

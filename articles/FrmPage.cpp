@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -37,13 +38,18 @@ LinkLabel* link(QHBoxLayout* row, const QString& caption, const char* name)
 FrmPage::FrmPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmPage"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 2, 4, 2);
-    row->setSpacing(4);
-    LbPage = counter(row, QStringLiteral("总页数:"), "LbPage");
-    LbRecordNum = counter(row, QStringLiteral("总记录数:"), "LbRecordNum");
-    Lbl_NowPage = counter(row, QStringLiteral("当前页数量:"), "Lbl_NowPage");
-    Lbl_CodeTotal = counter(row, QStringLiteral("库存数量:"), "Lbl_CodeTotal");
+    // Two rows: the counts, then the links and the page box, so that a narrow pane shows them whole.
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+    auto* counts = new QHBoxLayout;
+    LbPage = counter(counts, QStringLiteral("总页数:"), "LbPage");
+    LbRecordNum = counter(counts, QStringLiteral("总记录数:"), "LbRecordNum");
+    Lbl_NowPage = counter(counts, QStringLiteral("当前页数量:"), "Lbl_NowPage");
+    Lbl_CodeTotal = counter(counts, QStringLiteral("库存数量:"), "Lbl_CodeTotal");
+    counts->addStretch();
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
     row->addStretch();
     Lbl_FirstPage = link(row, QStringLiteral("第一页"), "Lbl_FirstPage");
     Lbl_PreviousPage = link(row, QStringLiteral("上一页"), "Lbl_PreviousPage");
@@ -70,6 +76,8 @@ FrmPage::FrmPage(QWidget* parent) : QWidget(parent)
     row->addWidget(LabToPageNum);
     row->addWidget(ShapePage);
     row->addWidget(LabPage);
+    rows->addLayout(counts);
+    rows->addLayout(row);
 
     connect(Lbl_FirstPage, &LinkLabel::Click, this, [this] { follow(QStringLiteral("1")); });
     connect(Lbl_PreviousPage, &LinkLabel::Click, this, [this] { follow(QString::number(pageNumber() - 1)); });

@@ -3,6 +3,9 @@
 
 #include "app/mainwindow/AppIcon.h"
 #include "app/mainwindow/Shutdown.h"
+#include "articles/ArticlePane.h"
+#include "articles/FrmContent.h"
+#include "articles/FrmPage.h"
 #include "categories/CategoryPane.h"
 #include "categories/MainToolbar.h"
 #include "lib/ScrivletLib.h"
@@ -11,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSplitter>
 #include <QTreeWidget>
 
@@ -55,22 +59,28 @@ void FrmMain::buildPanes()
 
     categories = new CategoryPane(Tb1);
     TV1 = categories->TV1;
-    connect(categories, &CategoryPane::listRequested, this, &FrmMain::ShowInfo);
     connect(categories, &CategoryPane::closeRequested, this, &FrmMain::TreeShow);
+    articles = new ArticlePane(categories, Tb1);
+    Lv1 = articles->Lv1;
+    CbBoard = articles->content->CbBoard;
+    CbClass = articles->content->CbClass;
+    categories->setEditorBoxes(CbBoard, CbClass);
 
-    Lv1 = new QTreeWidget;
-    Lv1->setObjectName(QStringLiteral("Lv1"));
-    Lv1->setRootIsDecorated(false);
-    Lv1->setHeaderLabels({QStringLiteral("编号"), QStringLiteral("标题"), QStringLiteral("类别")});
+    connect(categories, &CategoryPane::listRequested, this, [this] {
+        articles->SearchMode = false;
+        articles->pageBar->Txt_Page->setText(QStringLiteral("1"));
+        ShowInfo();
+    });
     connect(categories, &CategoryPane::categoryRemoved, this, [this] {
         Lv1->clear();
         categories->TV1_Click();
+        articles->ShowFra(articles->content, articles->closedLeft(), true);
     });
 
     splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("Pic_SizeWE"));
     splitter->addWidget(categories);
-    splitter->addWidget(Lv1);
+    splitter->addWidget(articles);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({200, 550});
     setCentralWidget(splitter);
@@ -78,7 +88,11 @@ void FrmMain::buildPanes()
 
 void FrmMain::Tb1_ButtonClick(const QString& key)
 {
-    if (key == QLatin1String("TbQuit"))
+    if (key == QLatin1String("AddCode"))
+        AddCode();
+    else if (key == QLatin1String("DelCode"))
+        articles->CmdDel_Click();
+    else if (key == QLatin1String("TbQuit"))
         ShutdownApp();
 }
 
@@ -92,7 +106,12 @@ void FrmMain::TreeShow()
 
 void FrmMain::ShowInfo()
 {
-    // The article list arrives with its own pane.
+    articles->ShowInfo();
+}
+
+void FrmMain::AddCode()
+{
+    articles->AddCode();
 }
 
 void FrmMain::showEvent(QShowEvent* event)

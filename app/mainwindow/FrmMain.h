@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 
+class ArticlePane;
 class CategoryPane;
 class MainToolbar;
 class QComboBox;
@@ -32,6 +33,7 @@ public:
 
     MainToolbar* Tb1 = nullptr;
     CategoryPane* categories = nullptr;
+    ArticlePane* articles = nullptr;
     QTreeWidget* TV1 = nullptr;
     QTreeWidget* Lv1 = nullptr;
     QComboBox* CbBoard = nullptr;
@@ -41,8 +43,10 @@ public:
 
     // Floating-window and tray step, three seconds after the window loads.
     void SuSpendTime_Timer();
-    // Reloads the article list for the selected node.
+    // Reloads the article list for the selected node (or the active search) at the page in the box.
     void ShowInfo();
+    // Opens the empty form for a new article.
+    void AddCode();
     // Shows or hides the category pane and records the new state in Config.ini.
     void TreeShow();
     bool treeShown() const { return ShowHideTree; }

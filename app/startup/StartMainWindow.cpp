@@ -5,6 +5,9 @@
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/FrmLogin.h"
+#include "articles/ArticleList.h"
+#include "articles/ArticlePane.h"
+#include "articles/FrmPage.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
 #include "categories/TreeNodes.h"
@@ -81,6 +84,8 @@ FrmMain* StartMainWindow()
         LoadTree(main->TV1, main->CbBoard, main->windowTitle());
         if (main->CbClass)
             FillClassList(main->CbBoard ? main->CbBoard->currentText() : QString(), main->CbClass);
+        FrmPage& bar = *main->articles->pageBar;
+        ShowList(QStringLiteral("0"), QStringLiteral("0"), main->Lv1, bar.pageNumber(), bar);
     });
     // The list starts with every article: the root is the selected and listed node.
     if (loaded && main->TV1->topLevelItemCount() > 0) {

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+#include "articles/ArticleList.h"
+
+#include "articles/FrmPage.h"
+#include "articles/Tag.h"
+#include "categories/CategoryModel.h"
+#include "lib/ScrivletLib.h"
+#include "platform/ui/Units.h"
+#include "store/DataAccess.h"
+#include "store/Global.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTreeWidget>
+#include <cmath>
+#include <limits>
+
+namespace articlelist {
+
+QIcon ArticleIcon()
+{
+    static const QIcon icon = [] {
+        QPixmap pm(16, 16);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setPen(QColor(0x4a, 0x5a, 0x6c));
+        p.setBrush(Qt::white);
+        p.drawRect(3, 1, 10, 13);
+        p.setPen(QColor(0x5b, 0x8d, 0xc9));
+        for (int y = 4; y <= 11; y += 2)
+            p.drawLine(5, y, 11, y);
+        return QIcon(pm);
+    }();
+    return icon;
+}
+
+int PageSize()
+{
+    bool ok = false;
+    const int size = Global::PageSize.trimmed().toInt(&ok);
+    return ok && size >= 1 ? size : 30;
+}
+
+QString NameOfID(const QString& list, qint64 id)
+{
+    if (id >= std::numeric_limits<qint16>::min() && id <= std::numeric_limits<qint16>::max())
+        return Global::Lib().GetIDToStr(list, qint16(id));
+    // The library's lookup takes 16-bit IDs; larger ones are looked up here the same way.
+    const QStringList pieces = list.split(u'*');
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+        const QString& piece = pieces[i];
+        const qsizetype open = piece.indexOf(u'[');
+        const qsizetype close = open < 0 ? -1 : piece.indexOf(u']', open + 1);
+        if (close > open && piece.mid(open + 1, close - open - 1).toLongLong() == id)
+            return piece.left(open);
+    }
+    return list.contains(u'*') ? QStringLiteral("不分类别") : QString();
+}
+
+} // namespace articlelist
+
+void SetupArticleList(QTreeWidget* Lv1)
+{
+    Lv1->setColumnCount(3);
+    Lv1->setRootIsDecorated(false);
+    Lv1->setUniformRowHeights(true);
+    Lv1->setAllColumnsShowFocus(true);
+    Lv1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Lv1->setSortingEnabled(false);
+    // The titles are drawn in yellow; the list's own colours are dark so that they read well.
+    QPalette pal = Lv1->palette();
+    pal.setColor(QPalette::Base, QColor(0x24, 0x33, 0x44));
+    pal.setColor(QPalette::AlternateBase, QColor(0x2c, 0x3d, 0x50));
+    pal.setColor(QPalette::Text, QColor(0xe8, 0xee, 0xf4));
+    Lv1->setPalette(pal);
+    QTreeWidgetItem* header = Lv1->headerItem();
+    const struct
+    {
+        const char* text;
+        const char* key;
+    } columns[] = {{"编号", "ID"}, {"标题", "Title"}, {"类别", ""}};
+    for (int c = 0; c < 3; ++c) {
+        const QString text = QString::fromUtf8(columns[c].text);
+        header->setText(c, text);
+        header->setData(c, articlelist::KeyRole, QString::fromLatin1(columns[c].key));
+        header->setData(c, articlelist::TagRole, text);
+    }
+    Lv1->header()->setSectionsClickable(true);
+    Lv1->setColumnWidth(0, 150);
+    Lv1->setColumnWidth(1, 300);
+    SetTag(Lv1, QStringLiteral("0"));
+    Lv1->setProperty("SortOrder", int(Qt::AscendingOrder));
+}
+
+int ShowList(const QString& first, const QString& second, QTreeWidget* Lv1, int page, FrmPage& bar)
+{
+    using articlelist::NameOfID;
+    QString boardList, classList;
+    BuildNameLists(boardList, classList);
+
+    const qint64 firstId = first.trimmed().toLongLong();
+    const qint64 secondId = second.trimmed().toLongLong();
+    QString sql;
+    if (firstId != 0)
+        sql = QStringLiteral("Select * FROM [Article] WHERE BoardID=") + QString::number(firstId) +
+              QStringLiteral(" AND ClassID=") + QString::number(secondId) +
+              QStringLiteral(" ORDER BY DateAndTime DESC");
+    else if (secondId != 0)
+        sql = QStringLiteral("Select * FROM [Article] WHERE BoardID=") + QString::number(secondId) +
+              QStringLiteral(" ORDER BY DateAndTime DESC");
+    else
+        sql = QStringLiteral("Select * FROM [Article] ORDER BY DateAndTime DESC");
+
+    DataAccess access;
+    auto rs = access.Read(sql);
+    const long count = rs->RecordCount();
+    if (firstId == 0 && secondId == 0)
+        bar.Lbl_CodeTotal->setText(QString::number(count));
+    if (count == 0)
+        return 0;
+
+    const int pageSize = articlelist::PageSize();
+    // A page below 1 (an empty or zero box) is read as the first page, never as rows before the first.
+    if (page < 1)
+        page = 1;
+    // The cursor holds row identities only: one jump to the page, then just the rows shown are read.
+    rs->Move(long(page) * pageSize - pageSize);
+    bar.LbRecordNum->setText(QString::number(count));
+
+    const double q = double(count) / pageSize;
+    const double r = std::nearbyint(q); // halves to the even number
+    bar.Txt_Page->setEnabled(r >= 1);
+    bar.LbPage->setText(QString::number(q > r ? qint64(r) + 1 : qint64(r)));
+
+    const QIcon icon = articlelist::ArticleIcon();
+    const QColor titleColor = units::toQColor(65535);
+    int added = 0;
+    for (; added < pageSize && !rs->Eof(); ++added, rs->MoveNext()) {
+        auto* row = new QTreeWidgetItem(Lv1);
+        row->setText(0, FieldText(*rs, "ID"));
+        row->setIcon(0, icon);
+        row->setText(1, FieldText(*rs, "Title"));
+        row->setForeground(1, titleColor);
+        row->setText(2, NameOfID(boardList, FieldInt(*rs, "BoardID")) + QStringLiteral(" - ") +
+                            NameOfID(classList, FieldInt(*rs, "ClassID")));
+    }
+    bar.Lbl_NowPage->setText(QString::number(added));
+    bar.Page(page);
+    return added;
+}
+
+void SortArticleList(QTreeWidget* Lv1, int column)
+{
+    QTreeWidgetItem* header = Lv1->headerItem();
+    for (int c = 0; c < Lv1->columnCount(); ++c)
+        header->setText(c, header->data(c, articlelist::TagRole).toString());
+    auto order = Qt::SortOrder(Lv1->property("SortOrder").toInt());
+    const int index = column + 1; // header indexes count from 1
+    if (Tag(Lv1).toInt() == index)
+        order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    header->setText(column, header->data(column, articlelist::TagRole).toString() +
+                                (order == Qt::DescendingOrder ? QStringLiteral(" ▽") : QStringLiteral(" △")));
+    SetTag(Lv1, QString::number(index));
+    Lv1->setProperty("SortOrder", int(order));
+    // One sort now; rows added later stay where they are put.
+    Lv1->sortItems(column, order);
+}

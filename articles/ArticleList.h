@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// The article list: its three columns, one page of a scope's articles newest first, and sorting by
+// a column header.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+class FrmPage;
+class QTreeWidget;
+
+namespace articlelist {
+
+// Header keys ("ID", "Title", none) and tags (the plain header texts) live in the header item's data.
+inline constexpr int KeyRole = Qt::UserRole;
+inline constexpr int TagRole = Qt::UserRole + 1;
+
+// Small icon 4 of the list's image list: a page with lines.
+QIcon ArticleIcon();
+
+// Rows per page: the configured page size as a whole number, never below 1.
+int PageSize();
+
+// The name an ID has in a category-list string (name[ID]*...), "不分类别" when none has it.
+QString NameOfID(const QString& list, qint64 id);
+
+} // namespace articlelist
+
+// Makes the list a report view with the columns 编号, 标题 and 类别; no column is sorted yet.
+void SetupArticleList(QTreeWidget* Lv1);
+
+// Lists one page of a scope: both IDs "0" for every article, ("0", category) for a category,
+// (category, sub-category) for a sub-category. Fills the counts and links of `bar` and returns the
+// rows added. An empty scope clears nothing but the rows the caller cleared.
+int ShowList(const QString& first, const QString& second, QTreeWidget* Lv1, int page, FrmPage& bar);
+
+// A click on header `column` (0-based): sorts by that column's text, reversing the order when the
+// same header is clicked again, and marks the header with " △" (ascending) or " ▽" (descending).
+void SortArticleList(QTreeWidget* Lv1, int column);

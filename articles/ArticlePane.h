@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// The right pane of the main window: the article list with its page bar, and the article panel
+// that slides over the list to show one article or the empty form for a new one.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class CategoryPane;
+class FrmContent;
+class FrmPage;
+class MainToolbar;
+class QTreeWidget;
+
+class ArticlePane : public QWidget
+{
+    Q_OBJECT
+public:
+    ArticlePane(CategoryPane* categories, MainToolbar* toolbar, QWidget* parent = nullptr);
+
+    QTreeWidget* Lv1 = nullptr;
+    FrmContent* content = nullptr; // the panel FrmContent
+    FrmPage* pageBar = nullptr;    // the page bar FrmPage
+
+    // True while the list shows search results, and the statement of that search.
+    bool SearchMode = false;
+    QString SearchSQL;
+    // Fills the list with one page of a search's results; set by the search panel.
+    std::function<void(const QString& sql, QTreeWidget* list, int page)> ShowFindList;
+
+    // Reloads the list for the selected tree node (or the active search) at the page in the box,
+    // and puts the panel away.
+    void ShowInfo();
+    // Slides `panel` in steps of 300 twips to `targetTwips`: leftwards over the list with the page
+    // links hidden (show false), or rightwards out of view with them shown (show true).
+    void ShowFra(QWidget* panel, int targetTwips, bool show);
+    // Where the panel stands when it covers the list, and when it is put away (in twips).
+    int openedLeft() const;
+    int closedLeft() const;
+    bool isPanelOpen() const;
+
+    void AddCode();
+    void OpenArticle();
+    void ShowPageInfo();
+
+    void CmdADUP_Click(int index);
+    void CmdDel_Click();
+    void CmdBack_Click();
+    void Lbl_Previous_Click();
+    void Lbl_Next_Click();
+    void Lv1_ColumnClick(int column);
+    void Lv1_MouseUp(Qt::MouseButton button);
+    void Lv1_DblClick();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layoutPanes();
+    QString caption() const;
+    void step(int delta);
+    // An article that vanished meanwhile: say so and show the list as it is now.
+    void articleGone();
+
+    CategoryPane* categories_ = nullptr;
+    MainToolbar* toolbar_ = nullptr;
+};

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+// The main window as the user meets it: a new article in a sub-category, shown at the top of the
+// list with the tree's counts raised, opened, changed, stepped through and deleted.
+#include "DataFolder.h"
+#include "app/mainwindow/FrmMain.h"
+#include "app/mainwindow/Shutdown.h"
+#include "app/startup/StartMainWindow.h"
+#include "articles/ArticlePane.h"
+#include "articles/FrmContent.h"
+#include "articles/FrmPage.h"
+#include "articles/LinkLabel.h"
+#include "categories/CategoryModel.h"
+#include "categories/CategoryPane.h"
+#include "categories/MainToolbar.h"
+#include "categories/TreeNodes.h"
+#include "controls/Button.h"
+#include "platform/ui/MsgBox.h"
+#include "store/Global.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindowArticlesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shutdown::reset();
+        folder.createDataFile();
+        main = StartMainWindow();
+        ASSERT_NE(main, nullptr);
+        msgbox::takeShown();
+    }
+    void TearDown() override
+    {
+        Global::DataChanged = false;
+        delete main;
+        shutdown::reset();
+        EXPECT_EQ(msgbox::pendingAnswers(), 0);
+    }
+
+    void selectNode(const QString& key)
+    {
+        main->TV1->setCurrentItem(nodes::Find(main->TV1, key));
+        main->categories->TV1_Click();
+        main->categories->ShowCommand();
+    }
+    QString node(const QString& key) { return nodes::Find(main->TV1, key)->text(0); }
+    QString newArticle(const QString& title, const QString& body)
+    {
+        main->Tb1->button(QStringLiteral("AddCode"))->trigger();
+        FrmContent* panel = main->articles->content;
+        const QString id = panel->captionId();
+        panel->txtTitle->setText(title);
+        panel->txtContent->setPlainText(body);
+        QTest::mouseClick(panel->CmdADUP[0], Qt::LeftButton);
+        // Two new forms in one second may draw the same number; keep the IDs apart.
+        QTest::qWait(1000);
+        return id;
+    }
+    void doubleClickRow(int row)
+    {
+        QTreeWidget* list = main->Lv1;
+        const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    DataFolder folder;
+    FrmMain* main = nullptr;
+};
+
+TEST_F(MainWindowArticlesTest, CreateOpenEditStepAndDeleteAnArticle)
+{
+    ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories->views()));
+    ASSERT_TRUE(NewClass(QString::number(GetBoardID(QStringLiteral("文学"))), QStringLiteral("诗歌"),
+                         main->categories->views()));
+    selectNode(QStringLiteral("Class_2"));
+    EXPECT_TRUE(main->Tb1->button(QStringLiteral("AddCode"))->isEnabled());
+
+    const QString first = newArticle(QStringLiteral("静夜思"), QStringLiteral("床前明月光"));
+    const QString second = newArticle(QStringLiteral("春晓"), QStringLiteral("春眠不觉晓"));
+    ASSERT_EQ(main->Lv1->topLevelItemCount(), 2);
+    EXPECT_EQ(main->Lv1->topLevelItem(0)->text(0), second);
+    EXPECT_EQ(main->Lv1->topLevelItem(0)->text(2), QStringLiteral("文学 - 诗歌"));
+    EXPECT_EQ(node(QStringLiteral("Class_2")), QStringLiteral("诗歌[2]"));
+    EXPECT_EQ(node(QStringLiteral("Board_1")), QStringLiteral("文学[2]"));
+    EXPECT_TRUE(Global::DataChanged);
+
+    FrmContent* panel = main->articles->content;
+    doubleClickRow(0);
+    ASSERT_TRUE(main->articles->isPanelOpen());
+    EXPECT_EQ(panel->txtTitle->text(), QStringLiteral("春晓"));
+    EXPECT_EQ(panel->CbClass->currentText(), QStringLiteral("诗歌"));
+    EXPECT_EQ(panel->Lbl_Next->text(), QStringLiteral("静夜思"));
+
+    panel->txtTitle->setText(QStringLiteral("春晓（孟浩然）"));
+    msgbox::setNextAnswer(msgbox::Yes);
+    msgbox::setNextAnswer(msgbox::No);
+    QTest::mouseClick(panel->CmdADUP[1], Qt::LeftButton);
+    EXPECT_TRUE(main->articles->isPanelOpen());
+
+    QTest::mouseClick(panel->Lbl_Next, Qt::LeftButton);
+    EXPECT_EQ(panel->captionId(), first);
+    EXPECT_EQ(panel->txtContent->toPlainText(), QStringLiteral("床前明月光"));
+    EXPECT_EQ(panel->Lbl_Previous->text(), QStringLiteral("春晓（孟浩然）"));
+
+    msgbox::setNextAnswer(msgbox::Yes);
+    QTest::mouseClick(panel->CmdDel, Qt::LeftButton);
+    EXPECT_FALSE(main->articles->isPanelOpen());
+    EXPECT_EQ(node(QStringLiteral("Class_2")), QStringLiteral("诗歌[1]"));
+
+    // The toolbar's delete takes the row chosen in the list.
+    selectNode(QStringLiteral("Tavix_"));
+    ASSERT_EQ(main->Lv1->topLevelItemCount(), 1);
+    EXPECT_EQ(main->articles->pageBar->Lbl_CodeTotal->text(), QStringLiteral("1"));
+    QTest::mouseClick(main->Lv1->viewport(), Qt::LeftButton, {},
+                      main->Lv1->visualItemRect(main->Lv1->topLevelItem(0)).center());
+    ASSERT_TRUE(main->Tb1->button(QStringLiteral("DelCode"))->isEnabled());
+    msgbox::setNextAnswer(msgbox::Yes);
+    main->Tb1->button(QStringLiteral("DelCode"))->trigger();
+    EXPECT_EQ(main->Lv1->topLevelItemCount(), 0);
+    EXPECT_EQ(node(QStringLiteral("Class_2")), QStringLiteral("诗歌[0]"));
+    EXPECT_EQ(node(QStringLiteral("Board_1")), QStringLiteral("文学[0]"));
+}
+
+TEST_F(MainWindowArticlesTest, RemovingACategoryPutsThePanelAwayAndListsTheNextNode)
+{
+    ASSERT_TRUE(NewBoard(QStringLiteral("A"), main->categories->views()));
+    selectNode(QStringLiteral("Board_1"));
+    newArticle(QStringLiteral("t"), QStringLiteral("c"));
+    doubleClickRow(0);
+    ASSERT_TRUE(main->articles->isPanelOpen());
+    msgbox::setNextAnswer(msgbox::Yes);
+    main->Tb1->button(QStringLiteral("DelBoard"))->trigger();
+    EXPECT_FALSE(main->articles->isPanelOpen());
+    EXPECT_EQ(main->Lv1->topLevelItemCount(), 0);
+    EXPECT_EQ(main->CbBoard->count(), 0);
+}
+
+} // namespace

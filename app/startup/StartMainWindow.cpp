@@ -8,6 +8,7 @@
 #include "articles/ArticleList.h"
 #include "articles/ArticlePane.h"
 #include "articles/FrmPage.h"
+#include "articles/ListLook.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
 #include "categories/TreeNodes.h"
@@ -58,6 +59,12 @@ void applyConfig(FrmMain* main)
     Global::FileSizeLimit = main->settings.fileSizeLimit;
     if (main->settings.windowStyle)
         main->WindowStyle = *main->settings.windowStyle;
+    // Grid lines are on unless the file says "False"; colour and picture only when given.
+    SetGridLines(main->Lv1, main->settings.gridLines.value_or(true));
+    if (main->settings.bgColor)
+        SetListBackColor(main->Lv1, *main->settings.bgColor);
+    if (main->settings.bgPic)
+        SetListPicture(main->Lv1, *main->settings.bgPic);
     // The toggle flips the pane, so start from the opposite of the wanted state.
     const bool wantTree = main->settings.typeTree.value_or(true);
     if (main->treeShown() == wantTree)

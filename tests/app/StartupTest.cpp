@@ -8,6 +8,7 @@
 #include "app/startup/FrmLogo.h"
 #include "app/startup/ProgramStart.h"
 #include "app/startup/StartMainWindow.h"
+#include "articles/ListLook.h"
 #include "categories/CategoryPane.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
@@ -19,6 +20,7 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +108,7 @@ TEST_F(StartupTest, SplashFadesInHoldsFadesOutThenOpensTheMainWindowWithoutPassw
     EXPECT_TRUE(Global::LoginPassed);
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Scrivora"));
     EXPECT_EQ(folder.bytes(4, 15), QByteArray("Tavix Jet Dat\0\0", 15));
+    EXPECT_TRUE(GridLines(main->Lv1)) << "grid lines are on without a setting";
 }
 
 TEST_F(StartupTest, StoredPasswordLeadsToLoginWhichAcceptsOnlyTheRightPassword)
@@ -218,13 +221,16 @@ TEST_F(StartupTest, StartReadsConfigWritesDefaultsAndAppliesTheTreeState)
     {
         QFile f(ini);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Config]\r\nTypeTree=false\r\nMAX_RECORD=abc\r\nWindowStyle=0\r\n");
+        f.write("[Config]\r\nTypeTree=false\r\nMAX_RECORD=abc\r\nWindowStyle=0\r\nGridLines=false\r\nBgColor="
+                "255\r\n");
     }
     Global::PageSize = QStringLiteral("99");
     FrmMain* main = StartMainWindow();
     ASSERT_NE(main, nullptr);
     EXPECT_FALSE(main->categories->isVisible());
     EXPECT_FALSE(main->isMaximized());
+    EXPECT_FALSE(GridLines(main->Lv1));
+    EXPECT_EQ(main->Lv1->palette().color(QPalette::Base), QColor(255, 0, 0));
     EXPECT_EQ(Global::PageSize, QStringLiteral("30"));
     EXPECT_EQ(Global::FileSizeLimit, QStringLiteral("10240000"));
     _Scrivlet& lib = Global::Lib();
@@ -242,7 +248,8 @@ TEST(AppFont, ChineseTextUsesASimplifiedChineseFace)
 {
     const QFont before = QApplication::font();
     ApplyChineseFont(*qApp);
-    if (QFontDatabase::families(QFontDatabase::SimplifiedChinese).contains(QStringLiteral("Noto Sans CJK SC"))) {
+    if (QFontDatabase::families(QFontDatabase::SimplifiedChinese)
+            .contains(QStringLiteral("Noto Sans CJK SC"))) {
         EXPECT_EQ(QApplication::font().family(), QStringLiteral("Noto Sans CJK SC"));
     }
     QApplication::setFont(before);

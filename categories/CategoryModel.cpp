@@ -79,6 +79,21 @@ void addClassNode(QTreeWidget* tree, const jet::Recordset& rs)
                    nodes::Text(FieldText(rs, "Class"), FieldInt(rs, "Num")), nodes::ClassImage);
 }
 
+// Adds a Board row unless the statement already finds one (the name is taken); true when added.
+// A category is written with its name only, so Type and Num keep their defaults.
+bool addUnlessFound(DataAccess& access, const QString& statement, qint64 parent, const QString& name)
+{
+    auto rs = access.Write(statement);
+    if (!rs->Eof())
+        return false;
+    rs->AddNew();
+    if (parent != 0)
+        SetFieldInt(*rs, "Type", parent);
+    SetFieldText(*rs, "Class", name);
+    rs->UpdateBatch();
+    return true;
+}
+
 qint64 firstId(const QString& statement)
 {
     DataAccess access;
@@ -119,14 +134,8 @@ bool NewBoard(const QString& name, const CategoryViews& views)
     const QString s =
         QStringLiteral("Select * FROM [Board] WHERE Class=") + quoted(n) + QStringLiteral(" AND Type=0");
     DataAccess access;
-    {
-        auto rs = access.Write(s);
-        if (!rs->Eof())
-            return false;
-        rs->AddNew();
-        SetFieldText(*rs, "Class", n);
-        rs->UpdateBatch();
-    }
+    if (!addUnlessFound(access, s, 0, n))
+        return false;
     {
         auto rs = access.Read(s);
         if (!rs->Eof())
@@ -186,15 +195,8 @@ bool NewClass(const QString& parentId, const QString& name, const CategoryViews&
                       QStringLiteral(" AND Type=") + num(parent);
     {
         DataAccess access;
-        {
-            auto rs = access.Write(s);
-            if (!rs->Eof())
-                return false;
-            rs->AddNew();
-            SetFieldInt(*rs, "Type", parent);
-            SetFieldText(*rs, "Class", n);
-            rs->UpdateBatch();
-        }
+        if (!addUnlessFound(access, s, parent, n))
+            return false;
         auto rs = access.Read(s);
         if (!rs->Eof() && views.tree)
             nodes::Add(views.tree, nodes::BoardKey(FieldInt(*rs, "Type")),

@@ -118,8 +118,11 @@ int ShowList(const QString& first, const QString& second, QTreeWidget* Lv1, int 
     const long count = rs->RecordCount();
     if (firstId == 0 && secondId == 0)
         bar.Lbl_CodeTotal->setText(QString::number(count));
-    if (count == 0)
+    if (count == 0) {
+        // Counts left from the list before would describe articles that are not shown.
+        bar.ShowEmpty();
         return 0;
+    }
 
     const int pageSize = articlelist::PageSize();
     // A page below 1 (an empty or zero box) is read as the first page, never as rows before the first.

@@ -61,6 +61,7 @@ FrmPage::FrmPage(QWidget* parent) : QWidget(parent)
     ShapePage = new QFrame;
     ShapePage->setObjectName(QStringLiteral("ShapePage"));
     ShapePage->setFrameShape(QFrame::Box);
+    ShapePage->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* shapeLayout = new QHBoxLayout(ShapePage);
     shapeLayout->setContentsMargins(1, 1, 1, 1);
     Txt_Page = new QLineEdit(QStringLiteral("1"));
@@ -122,6 +123,15 @@ void FrmPage::Page(int page)
         Txt_Page->setText(QStringLiteral("1"));
     }
     // A page above the count leaves the links as they are; the box repairs its own text.
+}
+
+void FrmPage::ShowEmpty()
+{
+    for (QLabel* count : {LbRecordNum, LbPage, Lbl_NowPage})
+        count->setText(QStringLiteral("0"));
+    Txt_Page->setText(QStringLiteral("1"));
+    for (LinkLabel* link : {Lbl_FirstPage, Lbl_PreviousPage, Lbl_NextPage, Lbl_LastPage})
+        link->setEnabled(false);
 }
 
 void FrmPage::Txt_Page_Change()

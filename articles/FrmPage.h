@@ -32,6 +32,8 @@ public:
 
     // Writes the page into the box and enables the links for it.
     void Page(int page);
+    // An empty list: zero counts, page "1", no link enabled.
+    void ShowEmpty();
     // The box's text as a whole number; 0 when it is not one.
     int pageNumber() const;
     // Shows or hides the page links and the box (the counts stay).

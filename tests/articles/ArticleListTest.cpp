@@ -159,9 +159,15 @@ TEST_F(ArticleListTest, EmptyScopeAndOutOfRangePagesLeaveTheBarSound)
     for (int i = 0; i < 3; ++i)
         add(QStringLiteral("A"), QString(), QStringLiteral("t"));
     list(QStringLiteral("0"), QString::number(a), 1);
-    // An empty scope leaves the counts as they were.
+    // An empty scope shows zero counts and no way to page, not the counts of the list before.
     EXPECT_EQ(list(QStringLiteral("0"), QString::number(empty), 1), 0);
-    EXPECT_EQ(bar.LbRecordNum->text(), QStringLiteral("3"));
+    EXPECT_EQ(bar.LbRecordNum->text(), QStringLiteral("0"));
+    EXPECT_EQ(bar.LbPage->text(), QStringLiteral("0"));
+    EXPECT_EQ(bar.Lbl_NowPage->text(), QStringLiteral("0"));
+    EXPECT_EQ(bar.Txt_Page->text(), QStringLiteral("1"));
+    for (QWidget* link : {(QWidget*)bar.Lbl_FirstPage, (QWidget*)bar.Lbl_PreviousPage,
+                          (QWidget*)bar.Lbl_NextPage, (QWidget*)bar.Lbl_LastPage})
+        EXPECT_FALSE(link->isEnabled());
     // Page 0 (an emptied box) reads as page 1; a page past the end shows no rows.
     EXPECT_EQ(list(QStringLiteral("0"), QString::number(a), 0), 3);
     EXPECT_EQ(bar.Txt_Page->text(), QStringLiteral("1"));

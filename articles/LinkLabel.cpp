@@ -17,7 +17,12 @@ void LinkLabel::setHot(bool hot)
 {
     hot_ = hot && isEnabled();
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, hot_ ? units::toQColor(0x0000FF) : QPalette().color(QPalette::Link));
+    const QColor colour = hot_ ? units::toQColor(0x0000FF) : QPalette().color(QPalette::Link);
+    // Only the enabled groups: a disabled link keeps the greyed text, so it does not invite a click.
+    pal.setColor(QPalette::Active, QPalette::WindowText, colour);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText,
+                 QPalette().color(QPalette::Disabled, QPalette::WindowText));
     setPalette(pal);
     QFont f = font();
     f.setUnderline(hot_);

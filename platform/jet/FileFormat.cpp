@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -271,8 +273,29 @@ void moveNoReplace(const std::string& from, const std::string& to)
     ::unlink(from.c_str());
 }
 
+void removeAbandonedTempFiles(const std::string& folder)
+{
+    // A process killed while it built a file leaves its temporary copy behind; a copy whose
+    // process no longer runs will never be finished or removed by anyone else.
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        int pid = 0;
+        int consumed = 0;
+        const std::string name = entry->d_name;
+        if (std::sscanf(name.c_str(), ".jet-%d-%*16[0-9a-f].tmp%n", &pid, &consumed) != 1 ||
+            consumed != int(name.size()) || pid <= 0)
+            continue;
+        if (::kill(pid, 0) != 0 && errno == ESRCH)
+            ::unlink((folder + "/" + name).c_str());
+    }
+    ::closedir(dir);
+}
+
 std::string siblingTempName(const std::string& path)
 {
+    removeAbandonedTempFiles(directoryOf(path));
     static std::mt19937_64 rng{std::random_device{}()};
     char buf[40];
     std::snprintf(buf, sizeof buf, ".jet-%d-%016llx.tmp", int(::getpid()),

@@ -38,7 +38,10 @@ void syncFile(const std::string& path);
 void syncDirectory(const std::string& dir);
 // Moves from onto to; fails with AlreadyExists when to exists (no window where it is replaced).
 void moveNoReplace(const std::string& from, const std::string& to);
-// A fresh name beside path for a file that is built first and moved into place afterwards.
+// Removes temporary files left in the folder by processes that no longer run.
+void removeAbandonedTempFiles(const std::string& folder);
+// A fresh name beside path for a file that is built first and moved into place afterwards
+// (abandoned ones there are removed first).
 std::string siblingTempName(const std::string& path);
 
 } // namespace jet::detail

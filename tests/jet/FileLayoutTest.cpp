@@ -4,8 +4,12 @@
 #include "JetTestSupport.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using namespace jettest;
 
@@ -122,6 +126,26 @@ TEST_F(FileLayoutTest, CompactionKeepsRowsAndCounterPositions)
     ASSERT_EQ(content.size(), 2u);
     EXPECT_EQ(content[0], std::string(20000, 'a'));
     EXPECT_EQ(content[1], std::string(20000, 'c'));
+}
+
+TEST_F(FileLayoutTest, CopiesAbandonedByEndedProcessesAreRemoved)
+{
+    // A pid that runs no process, and this process's own pid, whose copy may still be in use.
+    int gone = 4000000;
+    while (::kill(gone, 0) == 0 || errno != ESRCH)
+        --gone;
+    const std::string abandoned = file(".jet-" + std::to_string(gone) + "-00000000000000ab.tmp");
+    const std::string ours = file(".jet-" + std::to_string(::getpid()) + "-00000000000000cd.tmp");
+    const std::string unrelated = file(".jet-notes.tmp");
+    for (const std::string& f : {abandoned, ours, unrelated})
+        std::ofstream(f) << "partial";
+
+    const std::string path = makeDataFile();
+    jet::JetEngine::CompactDatabase(connect(path), connect(file("c.Dat")));
+
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+    EXPECT_TRUE(std::filesystem::exists(ours));
+    EXPECT_TRUE(std::filesystem::exists(unrelated));
 }
 
 } // namespace

@@ -7,11 +7,14 @@
 #include "app/startup/FrmLogin.h"
 #include "articles/ArticleList.h"
 #include "articles/ArticlePane.h"
+#include "articles/FrmContent.h"
 #include "articles/FrmPage.h"
 #include "articles/ListLook.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
+#include "categories/MainToolbar.h"
 #include "categories/TreeNodes.h"
+#include "controls/Button.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
@@ -20,6 +23,7 @@
 #include "store/Global.h"
 #include "store/Schema.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QTreeWidget>
 
@@ -79,6 +83,12 @@ FrmMain* StartMainWindow()
     auto* main = new FrmMain;
     main->setAttribute(Qt::WA_DeleteOnClose);
     applyConfig(main);
+
+    // The panel's command buttons take the add and delete pictures of the toolbar.
+    main->articles->content->CmdADUP[0]->setPicture(
+        main->Tb1->button(QStringLiteral("AddCode"))->icon().pixmap(16));
+    main->articles->content->CmdDel->setPicture(
+        main->Tb1->button(QStringLiteral("DelCode"))->icon().pixmap(16));
 
     if (!prepareTables()) {
         MsgBox(QStringLiteral("连接数据库失败！"), msgbox::Critical, QStringLiteral("错误"));

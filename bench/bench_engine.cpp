@@ -26,6 +26,17 @@ long residentKb()
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// Opens a statement the way the program reads: client-side, static, read-only.
+void openForReading(jet::Recordset& rs, const std::string& conn, const char* sql)
+{
+    rs.ActiveConnection = conn;
+    rs.CursorLocation = jet::adUseClient;
+    rs.CursorType = jet::adOpenStatic;
+    rs.LockType = jet::adLockReadOnly;
+    rs.Source = sql;
+    rs.Open();
+}
+
 // The list's work: the whole store newest first, then the last page's 30 rows, every field.
 void BM_ListLastPage(benchmark::State& state)
 {
@@ -35,12 +46,7 @@ void BM_ListLastPage(benchmark::State& state)
     std::size_t bytes = 0;
     for (auto _ : state) {
         jet::Recordset rs;
-        rs.ActiveConnection = conn;
-        rs.CursorLocation = jet::adUseClient;
-        rs.CursorType = jet::adOpenStatic;
-        rs.LockType = jet::adLockReadOnly;
-        rs.Source = "Select * FROM [Article] ORDER BY DateAndTime DESC";
-        rs.Open();
+        openForReading(rs, conn, "Select * FROM [Article] ORDER BY DateAndTime DESC");
         const long count = rs.RecordCount();
         const long lastPage = (count - 1) / kPageSize;
         rs.Move(lastPage * kPageSize);
@@ -91,12 +97,7 @@ void BM_OpenQueryClose(benchmark::State& state)
     std::size_t bytes = 0;
     for (auto _ : state) {
         jet::Recordset rs;
-        rs.ActiveConnection = conn;
-        rs.CursorLocation = jet::adUseClient;
-        rs.CursorType = jet::adOpenStatic;
-        rs.LockType = jet::adLockReadOnly;
-        rs.Source = "Select * FROM [Board] WHERE ID=5";
-        rs.Open();
+        openForReading(rs, conn, "Select * FROM [Board] WHERE ID=5");
         bytes += rs.Fields("Class").toString().size();
         rs.Close();
     }

@@ -186,14 +186,20 @@ long stepVisible(const std::vector<Recordset::Impl::Row>& rows, long i, int step
     return i < 0 ? -1 : (i > n ? n : i);
 }
 
+// Leaving a row sends its pending change at once, unless changes wait for UpdateBatch.
+void saveBeforeMove(Recordset& rs, const Recordset::Impl& d)
+{
+    if (!d.batch && !d.readOnly)
+        rs.Update();
+}
+
 } // namespace
 
 void Recordset::MoveFirst()
 {
     if (!impl_->open)
         throw notOpen();
-    if (!impl_->batch && !impl_->readOnly)
-        Update();
+    saveBeforeMove(*this, *impl_);
     if (RecordCount() == 0)
         throw noRow();
     impl_->pos = stepVisible(impl_->rows, -1, 1);
@@ -203,8 +209,7 @@ void Recordset::MoveLast()
 {
     if (!impl_->open)
         throw notOpen();
-    if (!impl_->batch && !impl_->readOnly)
-        Update();
+    saveBeforeMove(*this, *impl_);
     if (RecordCount() == 0)
         throw noRow();
     impl_->pos = stepVisible(impl_->rows, long(impl_->rows.size()), -1);
@@ -214,8 +219,7 @@ void Recordset::MoveNext()
 {
     if (Eof())
         throw noRow();
-    if (!impl_->batch && !impl_->readOnly)
-        Update();
+    saveBeforeMove(*this, *impl_);
     impl_->pos = stepVisible(impl_->rows, impl_->pos, 1);
 }
 
@@ -225,8 +229,7 @@ void Recordset::MovePrevious()
         throw notOpen();
     if (impl_->pos < 0 || impl_->rows.empty())
         throw noRow();
-    if (!impl_->batch && !impl_->readOnly)
-        Update();
+    saveBeforeMove(*this, *impl_);
     impl_->pos = stepVisible(impl_->rows, impl_->pos, -1);
 }
 
@@ -238,8 +241,7 @@ void Recordset::Move(long n)
         return;
     if ((n > 0 && Eof()) || (n < 0 && Bof()))
         throw noRow();
-    if (!impl_->batch && !impl_->readOnly)
-        Update();
+    saveBeforeMove(*this, *impl_);
     const int step = n > 0 ? 1 : -1;
     long p = impl_->pos;
     // Without deleted rows in the way this is one jump, which matters when paging deep into a

@@ -9,7 +9,8 @@ packages=(
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
+  poppler-utils unrtf chromium python3
   clang-format
 )
 

@@ -15,8 +15,10 @@ namespace {
 
 QString cssFamilies(const QString& face)
 {
+    QStringList families = FaceFamilies(face);
+    families << face;
     QStringList names;
-    for (const QString& family : FaceFamilies(face) << face)
+    for (const QString& family : families)
         names << QLatin1Char('"') + family + QLatin1Char('"');
     names << QStringLiteral("serif");
     return names.join(QStringLiteral(", "));

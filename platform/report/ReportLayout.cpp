@@ -229,7 +229,9 @@ int ReportLayout::pageOf(int flow, qsizetype offset) const
         return last.flow < flow || (last.flow == flow && last.start + last.length <= offset);
     };
     auto it = std::partition_point(pages_.begin(), pages_.end(), before);
-    return it == pages_.end() || it->lines.empty() ? -1 : int(it - pages_.begin());
+    if (it == pages_.end())
+        return done_ && !pages_.empty() ? pageCount() - 1 : -1; // past the last line: a closing line feed
+    return int(it - pages_.begin());
 }
 
 } // namespace report

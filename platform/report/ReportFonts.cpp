@@ -36,6 +36,15 @@ QString InstalledFamily(const QString& faceName)
 QFont ReportFont(const QString& faceName, double points, bool bold)
 {
     QFont font(InstalledFamily(faceName));
+    // Characters the face lacks come from Simplified Chinese faces before any other, so a missing
+    // glyph never takes a Japanese shape.
+    QStringList candidates = FaceFamilies(faceName);
+    candidates << QStringLiteral("Noto Serif CJK SC") << QStringLiteral("Noto Sans CJK SC");
+    QStringList families{InstalledFamily(faceName)};
+    for (const QString& family : candidates)
+        if (!families.contains(family))
+            families << family;
+    font.setFamilies(families);
     font.setPixelSize(qMax(1, qRound(points * UnitsPerInch / 72.0)));
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferNoHinting);

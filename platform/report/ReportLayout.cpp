@@ -61,7 +61,10 @@ ReportLayout::ReportLayout(PageSetup setup, std::vector<FlowText> flows, QObject
     : QObject(parent), setup_(std::move(setup)), flows_(std::move(flows))
 {
     for (FlowText& flow : flows_) {
-        flow.text.remove(QLatin1Char('\r'));
+        // Control characters (carriage returns, terminal colour codes in pasted text) have no
+        // glyph; they would print as empty boxes.
+        flow.text.removeIf(
+            [](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t'); });
         fonts_.push_back(ReportFont(flow.style.face, flow.style.points, flow.style.bold));
     }
     slice_.setInterval(0);

@@ -69,7 +69,7 @@ QByteArray HtmlExport::Page(const ReportLayout& layout) const
             continue;
         styled << flow.field;
         html += QStringLiteral(".%1 { font-family: %2; font-size: %3pt; font-weight: %4; text-align: %5; "
-                               "line-height: %6; white-space: pre-wrap; margin: 0 0 %7pt 0; }\n")
+                               "line-height: %6; white-space: pre-wrap; overflow-wrap: anywhere; margin: 0 0 %7pt 0; }\n")
                     .arg(flow.field, cssFamilies(flow.style.face), QString::number(flow.style.points),
                          flow.style.bold ? QStringLiteral("bold") : QStringLiteral("normal"),
                          cssAlignment(flow.style.alignment), QString::number(1.3 * flow.style.lineSpacing),

@@ -3,11 +3,18 @@
 // it, the tools of the window, and the export through the save-as tool.
 #include "../articles/ArticleFixture.h"
 #include "Readers.h"
+#include "articles/ArticlePane.h"
+#include "articles/FrmContent.h"
+#include "articles/Tag.h"
+#include "categories/CategoryPane.h"
+#include "categories/MainToolbar.h"
+#include "controls/Button.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/PageView.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/MsgBox.h"
 #include "report/ArticleReport.h"
+#include "report/PreviewCommands.h"
 #include "store/DataFile.h"
 
 #include <QApplication>
@@ -17,6 +24,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <functional>
 
 using report::ReportViewer;
@@ -432,6 +440,70 @@ TEST_F(ExportTest, ExistingFileIsReplacedWhole)
     const QByteArray rtf = file.readAll();
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
     EXPECT_FALSE(rtf.contains("xxxx"));
+}
+
+// The article panel's print button and Alt+V open the preview of the article on display.
+class PreviewCommandTest : public PreviewTest
+{
+protected:
+    void SetUp() override
+    {
+        PreviewTest::SetUp();
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(&pane);
+        window.setWindowTitle(QStringLiteral("Scrivora"));
+        window.resize(900, 600);
+        InstallPreviewCommands(&window, &pane);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Shortcuts reach only the active window.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    // Counts the previews opened by `act` and the article each one showed.
+    QStringList opened(const std::function<void()>& act)
+    {
+        QStringList titles;
+        QTimer::singleShot(0, [&] {
+            if (report::ReportViewer* viewer = RePort1().Viewer()) {
+                titles << viewer->windowTitle();
+                RePort1().Unload();
+            }
+        });
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        act();
+        QCoreApplication::processEvents();
+        return titles;
+    }
+    void showArticle()
+    {
+        SetTag(pane.content, id);
+        pane.content->setGeometry(pane.Lv1->geometry());
+        pane.content->show();
+        pane.content->CmdPrint->show();
+    }
+
+    QWidget window;
+    MainToolbar toolbar;
+    CategoryPane categories{&toolbar};
+    ArticlePane pane{&categories, &toolbar};
+};
+
+TEST_F(PreviewCommandTest, PrintButtonAndAltVOpenThePreviewOfTheShownArticle)
+{
+    const QString caption = Title + QStringLiteral(" (预览) - Scrivora");
+    showArticle();
+    EXPECT_EQ(opened([&] { Q_EMIT pane.content->CmdPrint->Click(); }), QStringList{caption});
+    EXPECT_EQ(opened([&] { QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier); }), QStringList{caption});
+    EXPECT_EQ(header(), Disguised);
+
+    // Without an article on display (panel away, or the empty form without its print button)
+    // Alt+V does nothing.
+    pane.content->CmdPrint->hide();
+    EXPECT_TRUE(opened([&] { QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier); }).isEmpty());
+    pane.content->hide();
+    EXPECT_TRUE(opened([&] { QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier); }).isEmpty());
 }
 
 } // namespace

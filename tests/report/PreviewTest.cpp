@@ -463,15 +463,19 @@ protected:
     // Counts the previews opened by `act` and the article each one showed.
     QStringList opened(const std::function<void()>& act)
     {
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         QStringList titles;
-        QTimer::singleShot(0, [&] {
+        // A timer of this call only: it cannot fire after the call when no preview opened.
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
             if (report::ReportViewer* viewer = RePort1().Viewer()) {
                 titles << viewer->windowTitle();
                 RePort1().Unload();
             }
         });
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        closer.start(0);
         act();
         QCoreApplication::processEvents();
         return titles;

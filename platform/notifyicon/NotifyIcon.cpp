@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -11,6 +12,8 @@
 #include <functional>
 
 #include "platform/notifyicon/AnsiText.h"
+
+Q_LOGGING_CATEGORY(lcNotifyIcon, "scrivora.notifyicon", QtInfoMsg)
 
 namespace notifyicon {
 
@@ -92,6 +95,7 @@ public:
 
     void showWhenPossible()
     {
+        qCDebug(lcNotifyIcon) << "notification area exists:" << notificationAreaExists();
         if (!notificationAreaExists()) {
             // No notification area (a bare X server, some desktops): the program goes on without
             // the icon and adds it once an area appears.

@@ -291,10 +291,10 @@ void SysTray::ReadProperties(const PropertyBag& bag)
     setInTray(bag.ReadProperty(QStringLiteral("InTray"), false).toBool());
     setTrayToolTip(bag.ReadProperty(QStringLiteral("TrayToolTip"), DefaultToolTip).toString());
     const QVariant icon = bag.ReadProperty(QStringLiteral("TrayIcon"));
-    if (icon.metaType() == QMetaType::fromType<QIcon>() && !icon.value<QIcon>().isNull())
-        setTrayIcon(icon);
-    else
-        setTrayIcon(QVariant::fromValue(ownPicture()));
+    // Without a saved icon the control keeps its own picture (the last icon it was given).
+    setTrayIcon(icon.metaType() == QMetaType::fromType<QIcon>() && !icon.value<QIcon>().isNull()
+                    ? icon
+                    : QVariant::fromValue(m_trayIcon));
     setTipBleb(bag.ReadProperty(QStringLiteral("TipBleb"), false).toBool());
     setTipTitle(bag.ReadProperty(QStringLiteral("TipTitle"), QString()).toString());
     setTipIcon(IconTypes(bag.ReadProperty(QStringLiteral("TipIcon"), 0).toInt()));

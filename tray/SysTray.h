@@ -25,6 +25,10 @@ inline constexpr char DefaultInterfaceId[] = "{0444E0C9-E7BF-4E43-8076-535EF6D50
 inline constexpr char EventInterface[] = "__SysTray";
 inline constexpr char EventInterfaceId[] = "{8CE1F1E8-25A6-4890-845B-9741D36A37BF}";
 
+// Dispatch identifiers the control's members keep: the standard text and about-box ones.
+inline constexpr qint32 DispIdTrayToolTip = -517;
+inline constexpr qint32 DispIdShowAbout = -552;
+
 // The message the icon's activity arrives with.
 inline constexpr quint32 CallbackMessage = 0x401;
 // The control's size in the host's units (twips), whatever the host asks.
@@ -106,7 +110,7 @@ private:
     windows::HWND m_hWnd = 0;
     bool m_inTray = false;
     QString m_trayToolTip;
-    QIcon m_trayIcon;
+    QIcon m_trayIcon; // also the control's own picture, the default when loading
     bool m_tipBleb = false;
     QString m_tipTitle;
     IconTypes m_tipIcon = ICON_NONE;

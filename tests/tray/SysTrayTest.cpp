@@ -298,6 +298,13 @@ TEST_F(SysTrayTest, PropertiesLoadInOrderWithDefaultsAndSaveEveryValue)
     EXPECT_EQ(loaded.TipTitle(), QString());
     EXPECT_EQ(loaded.TipIcon(), SysTray::ICON_NONE);
     EXPECT_EQ(loaded.TipTimeOut(), 10000);
+    // The icon's default is the control's own picture, which is the last icon it took.
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    const QIcon redIcon(red);
+    loaded.setTrayIcon(QVariant::fromValue(redIcon));
+    loaded.ReadProperties(PropertyBag());
+    EXPECT_EQ(loaded.TrayIcon().cacheKey(), redIcon.cacheKey());
 
     // Saved as in the tray: the icon is added first and the later values update it.
     PropertyBag inTray;

@@ -20,7 +20,8 @@ namespace {
 struct Child
 {
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
-    ~Child()
+    ~Child() { stop(); }
+    void stop()
     {
         if (process->state() != QProcess::NotRunning) {
             process->terminate();
@@ -59,22 +60,40 @@ protected:
         for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
             env.insert(QLatin1String(var), home.path());
 
+        // The number is written before every way in is open: wait until a client gets through.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return xdotoolSucceeds({"getdisplaygeometry"}); }, 15000))
+            << "no connection to the X server on " << display.toStdString();
         start(openbox, QStringLiteral("openbox"), {});
+    }
+
+    bool xdotoolSucceeds(const QStringList& args)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"), args);
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 
     void startTray()
     {
-        start(trayer, QStringLiteral("trayer"),
-              {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
-               QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-               QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
-               QStringLiteral("true")});
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] {
-                return !xdotool({"search", "--classname", "trayer"}).isEmpty();
-            },
-            10000))
-            << "trayer did not come up";
+        const QStringList args{QStringLiteral("--edge"),        QStringLiteral("bottom"),
+                               QStringLiteral("--align"),       QStringLiteral("right"),
+                               QStringLiteral("--widthtype"),   QStringLiteral("request"),
+                               QStringLiteral("--height"),      QStringLiteral("32"),
+                               QStringLiteral("--SetDockType"), QStringLiteral("true")};
+        // On a loaded machine the tray may lose its first start; it gets a second one.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            trayer.stop();
+            trayer.process = std::make_unique<QProcess>();
+            start(trayer, QStringLiteral("trayer"), args);
+            if (QTest::qWaitFor(
+                    [this] {
+                        return !xdotool({"search", "--classname", "trayer"}).isEmpty();
+                    },
+                    15000))
+                return;
+        }
+        FAIL() << "trayer did not come up: " << trayer.process->readAllStandardError().toStdString();
     }
 
     // Copies the program into a fresh folder and starts it there.
@@ -123,7 +142,6 @@ protected:
     {
         child.process->setProcessEnvironment(env);
         child.process->setStandardOutputFile(QProcess::nullDevice());
-        child.process->setStandardErrorFile(QProcess::nullDevice());
         child.process->start(program, args);
         ASSERT_TRUE(child.process->waitForStarted(5000)) << program.toStdString();
     }
@@ -188,8 +206,8 @@ protected:
 TEST_F(RealTrayTest, IconAppearsAfterStartRestoresOnDoubleClickAndPassesRightClicks)
 {
     // The tray comes up before the program, as a desktop's panel does.
-    startTray();
-    startProgram();
+    ASSERT_NO_FATAL_FAILURE(startTray());
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     ASSERT_TRUE(waitForIcon(20000)) << "no icon in the tray";
     const qint64 iconMs = sinceStart.elapsed();
     std::cout << "main window after " << windowShownMs << " ms, tray icon after " << iconMs << " ms ("
@@ -214,7 +232,7 @@ TEST_F(RealTrayTest, IconAppearsAfterStartRestoresOnDoubleClickAndPassesRightCli
 
 TEST_F(RealTrayTest, WithoutATrayTheProgramRunsAndTheIconComesWhenOneAppears)
 {
-    startProgram();
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     // Well past the three-second step: the program runs on without an icon.
     QTest::qWait(5000);
     EXPECT_EQ(program.process->state(), QProcess::Running);
@@ -223,7 +241,7 @@ TEST_F(RealTrayTest, WithoutATrayTheProgramRunsAndTheIconComesWhenOneAppears)
 
     QElapsedTimer sinceTray;
     sinceTray.start();
-    startTray();
+    ASSERT_NO_FATAL_FAILURE(startTray());
     ASSERT_TRUE(waitForIcon(15000)) << "the icon did not follow the tray";
     std::cout << "tray icon " << sinceTray.elapsed() << " ms after the tray came up" << std::endl;
 }

@@ -50,9 +50,6 @@ protected:
     void SetUp() override
     {
         host.resize(200, 100);
-        // The program's interface face; left to fallback, a thin Kai face may draw the caption
-        // without one pixel of the full text colour.
-        host.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
         button = new Button(QStringLiteral("确定"), &host);
         button->setGeometry(20, 20, 100, 30);
         host.show();

@@ -4,5 +4,5 @@
 class ArticlePane;
 class QWidget;
 
-// Connects the article panel's print button and the window's Alt+V to the print preview.
+// Connects the article panel's print button (and with it Alt+V) to the print preview.
 void InstallPreviewCommands(QWidget* window, ArticlePane* pane);

@@ -9,6 +9,7 @@
 #include "categories/CategoryPane.h"
 #include "categories/MainToolbar.h"
 #include "controls/Button.h"
+#include "lib/ScrivletLib.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/PageView.h"
 #include "platform/report/ReportViewer.h"
@@ -16,6 +17,7 @@
 #include "report/ArticleReport.h"
 #include "report/PreviewCommands.h"
 #include "store/DataFile.h"
+#include "store/LibraryObject.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -47,6 +49,18 @@ QString longContent()
 class PreviewTest : public ArticleFixture
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        // The library object is made in this process, so its save dialog takes the answers set here.
+        SetObjectFactory([] { return CreateScrivlet(); });
+        Global::ReleaseLib();
+    }
+    static void TearDownTestSuite()
+    {
+        Global::ReleaseLib();
+        SetObjectFactory({});
+    }
+
     void SetUp() override
     {
         ArticleFixture::SetUp();

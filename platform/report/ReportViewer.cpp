@@ -159,6 +159,7 @@ void ReportViewer::buildTools()
 
 void ReportViewer::setDocument(ReportLayout* layout)
 {
+    disconnect(pendingMatch_);
     layout_ = layout;
     view_->setDocument(layout);
     backStack_.clear();
@@ -294,42 +295,47 @@ bool ReportViewer::findNext(const QString& text)
         }
     }
     if (found < 0) {
+        disconnect(pendingMatch_);
         findStatus_->setText(QStringLiteral("找不到“%1”。").arg(text));
         view_->setHighlight(-1, {});
         return false;
     }
     matchFlow_ = flow;
     matchOffset_ = found;
-    int page = layout_->pageOf(flow, found);
-    if (page < 0) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        layout_->finish();
-        QGuiApplication::restoreOverrideCursor();
-        page = layout_->pageOf(flow, found);
+    matchLength_ = text.size();
+    // A match beyond the pages laid out so far is shown once the layout reaches it; the window
+    // stays usable meanwhile.
+    disconnect(pendingMatch_);
+    if (!showMatch()) {
+        findStatus_->setText(QStringLiteral("正在排版，排到该处即转到那一页…"));
+        pendingMatch_ = connect(layout_, &ReportLayout::pagesChanged, this, [this] {
+            if (showMatch())
+                disconnect(pendingMatch_);
+        });
     }
+    return true;
+}
+
+bool ReportViewer::showMatch()
+{
+    const int page = layout_ ? layout_->pageOf(matchFlow_, matchOffset_) : -1;
+    if (page < 0)
+        return false;
     std::vector<QRectF> rects;
-    const qsizetype end = found + text.size();
-    for (int p = page; p >= 0 && p < layout_->pageCount(); ++p) {
-        bool past = false;
-        for (const PageLine& line : layout_->page(p).lines) {
-            if (line.flow != flow || line.start + line.length <= found)
-                continue;
-            if (line.start >= end) {
-                past = true;
-                break;
-            }
-            if (p != page)
-                continue; // a match running onto the next page is marked where it begins
-            const QFontMetricsF metrics(layout_->font(flow));
-            const QString lineText = layout_->lineText(line);
-            const double x0 =
-                line.x + metrics.horizontalAdvance(lineText.left(qMax<qsizetype>(0, found - line.start)));
-            const double x1 =
-                line.x + metrics.horizontalAdvance(lineText.left(qMin(line.length, end - line.start)));
-            rects.emplace_back(x0, line.baseline - metrics.ascent(), x1 - x0, metrics.height());
-        }
-        if (past || p != page)
+    const qsizetype end = matchOffset_ + matchLength_;
+    const QFontMetricsF metrics(layout_->font(matchFlow_));
+    // A match running onto the next page is marked where it begins.
+    for (const PageLine& line : layout_->page(page).lines) {
+        if (line.flow != matchFlow_ || line.start + line.length <= matchOffset_)
+            continue;
+        if (line.start >= end)
             break;
+        const QString lineText = layout_->lineText(line);
+        const double x0 =
+            line.x + metrics.horizontalAdvance(lineText.left(qMax<qsizetype>(0, matchOffset_ - line.start)));
+        const double x1 =
+            line.x + metrics.horizontalAdvance(lineText.left(qMin(line.length, end - line.start)));
+        rects.emplace_back(x0, line.baseline - metrics.ascent(), x1 - x0, metrics.height());
     }
     ViewState next = state();
     if (page < view_->currentPage() || page >= view_->currentPage() + view_->pagesShown())

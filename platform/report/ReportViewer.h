@@ -84,6 +84,8 @@ private:
     void apply(const ViewState& s);
     void navigate(const ViewState& s);
     void refreshControls();
+    // Shows the current match; false while its page is not laid out yet.
+    bool showMatch();
 
     ViewerTools* tools_ = nullptr;
     QToolBar* bar_ = nullptr;
@@ -98,6 +100,8 @@ private:
     std::vector<ViewState> backStack_, forwardStack_;
     int matchFlow_ = 0;
     qsizetype matchOffset_ = -1;
+    qsizetype matchLength_ = 0;
+    QMetaObject::Connection pendingMatch_;
     bool applying_ = false;
 };
 

@@ -2,7 +2,9 @@
 // Page layout: every character of the text lands on exactly one line, in order, inside the page;
 // the first page comes at once and the rest on the event loop, with the same result.
 #include "platform/report/ReportLayout.h"
+#include "platform/report/PageView.h"
 #include "platform/report/ReportUnits.h"
+#include "platform/report/ReportViewer.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -146,6 +148,31 @@ TEST(ReportLayout, BandTexts)
     for (const auto& c : cases)
         EXPECT_EQ(EvaluateBandText(QString::fromUtf8(c.text), c.page, c.count), QString::fromUtf8(c.expected))
             << c.text;
+}
+
+} // namespace
+
+namespace {
+
+// Finding text past the pages laid out so far answers at once and goes to the match when the
+// layout reaches it, instead of holding up the window until every page is laid out.
+TEST(ReportViewer, FindsBeyondTheLaidOutPagesWithoutWaiting)
+{
+    const QString text = prose(600000, 900) + QStringLiteral("\n结尾的那一句。");
+    ReportLayout layout(a4(), {FlowText{QStringLiteral("txtContent"), text, TextStyle{}}});
+    ReportViewer viewer;
+    viewer.setDocument(&layout);
+    layout.start();
+    ASSERT_FALSE(layout.isFinished());
+    EXPECT_TRUE(viewer.findNext(QStringLiteral("结尾的那一句")));
+    EXPECT_FALSE(layout.isFinished());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return layout.isFinished(); }, 60000));
+    EXPECT_EQ(viewer.view()->currentPage(), layout.pageCount() - 1);
+
+    // Found again from the start, on the first page.
+    EXPECT_TRUE(viewer.findNext(QStringLiteral("春眠不觉晓")));
+    EXPECT_EQ(viewer.view()->currentPage(), 0);
+    EXPECT_FALSE(viewer.findNext(QStringLiteral("不存在的词")));
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 #include "platform/jet/Jet.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace bench {
 namespace {
@@ -125,11 +128,19 @@ void generate(const std::string& path, int articles)
 std::string corpusFile(int articles)
 {
     const std::string path = "/tmp/scrivora-bench-" + std::to_string(articles) + ".Dat";
+    if (std::filesystem::exists(path))
+        return path;
+    // Several benchmark programs may ask at once; one generates, the others wait and reuse it.
+    const int lock = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock >= 0)
+        ::flock(lock, LOCK_EX);
     if (!std::filesystem::exists(path)) {
         std::fprintf(stderr, "generating %d articles into %s ...\n", articles, path.c_str());
         std::filesystem::remove(path + ".new");
         generate(path, articles);
     }
+    if (lock >= 0)
+        ::close(lock);
     return path;
 }
 

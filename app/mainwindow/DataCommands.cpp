@@ -6,6 +6,8 @@
 #include "articles/ArticlePane.h"
 #include "articles/FrmPage.h"
 #include "categories/CategoryModel.h"
+#include "categories/CategoryPane.h"
+#include "categories/TreeNodes.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Backup.h"
@@ -24,6 +26,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTreeWidget>
 
 namespace {
 
@@ -183,13 +186,21 @@ void DataCommands::Resu_Click()
 
 void DataCommands::reloadViews()
 {
-    RunDataCommand([this] {
+    // As at start: the tree, the class list, and the first view of every article under the root.
+    main_->articles->SearchMode = false;
+    main_->Lv1->clear();
+    const bool loaded = RunDataCommand([this] {
         LoadTree(main_->TV1, main_->CbBoard, main_->windowTitle());
         if (main_->CbClass)
             FillClassList(main_->CbBoard ? main_->CbBoard->currentText() : QString(), main_->CbClass);
         FrmPage& bar = *main_->articles->pageBar;
         ShowList(QStringLiteral("0"), QStringLiteral("0"), main_->Lv1, bar.pageNumber(), bar);
     });
+    if (loaded && main_->TV1->topLevelItemCount() > 0) {
+        main_->TV1->setCurrentItem(main_->TV1->topLevelItem(0));
+        main_->categories->LastNodeIndex = nodes::Key(main_->TV1->currentItem());
+        main_->categories->ShowCommand();
+    }
 }
 
 void DataCommands::Option_Click()

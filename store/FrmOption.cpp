@@ -22,7 +22,6 @@ constexpr int Width = 5280;
 constexpr int TabLeft = 120;
 constexpr int TabTop = 120;
 constexpr int TabWidth = 4920;
-constexpr int TabHeaderTwips = 360; // the row of tab captions; the pages start below it
 constexpr int BoxLeft = 1740;
 constexpr int BoxWidth = 2880;
 
@@ -34,11 +33,12 @@ struct PasswordLayout
 constexpr PasswordLayout WithPassword{885, 840, 1245, 1200, 1920, 1680, 2760};
 constexpr PasswordLayout WithoutPassword{525, 480, 885, 840, 1560, 1300, 2410};
 
-void place(QWidget* w, int left, int top, int width, int height)
+// Controls inside the tab control are placed from its top edge, as the twip figures are; a
+// page begins below the row of captions, whose height depends on the font.
+void place(QTabWidget* tab, QWidget* w, int left, int top, int width, int height)
 {
-    // Controls inside the tab control are laid out from its top edge; the page begins below the
-    // row of captions.
-    w->setGeometry(twipsToPx(left), twipsToPx(top - TabHeaderTwips), twipsToPx(width), twipsToPx(height));
+    const int captions = tab->tabBar()->sizeHint().height() + 2;
+    w->setGeometry(twipsToPx(left), std::max(0, twipsToPx(top) - captions), twipsToPx(width), twipsToPx(height));
 }
 
 QLineEdit* box(QWidget* page, const char* name, const QString& accessible)
@@ -70,6 +70,7 @@ bool inRange(const QString& text, qint64 max)
 FrmOption::FrmOption(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmOption"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("设置"));
     if (parent)
         setWindowIcon(parent->windowIcon());
@@ -85,10 +86,10 @@ FrmOption::FrmOption(QWidget* parent) : QDialog(parent)
     m_lbMaxPage = label(general, "LbMaxPage", QStringLiteral("每页文章数："), m_txtMaxPage);
     m_txtFileSize = box(general, "TxtFileSize", QStringLiteral("附件大小限制（字节）"));
     m_lbFileSize = label(general, "LbFileSize", QStringLiteral("附件限制(字节)："), m_txtFileSize);
-    place(m_lbMaxPage, 240, 525, BoxLeft - 300, 300);
-    place(m_txtMaxPage, BoxLeft, 480, BoxWidth, 330);
-    place(m_lbFileSize, 240, 885, BoxLeft - 300, 300);
-    place(m_txtFileSize, BoxLeft, 840, BoxWidth, 330);
+    place(m_ssTab1, m_lbMaxPage, 240, 525, BoxLeft - 300, 300);
+    place(m_ssTab1, m_txtMaxPage, BoxLeft, 480, BoxWidth, 300);
+    place(m_ssTab1, m_lbFileSize, 240, 885, BoxLeft - 300, 300);
+    place(m_ssTab1, m_txtFileSize, BoxLeft, 840, BoxWidth, 300);
     DigitsOnly::install(m_txtMaxPage);
     DigitsOnly::install(m_txtFileSize);
 
@@ -98,8 +99,8 @@ FrmOption::FrmOption(QWidget* parent) : QDialog(parent)
     m_lbPwd1 = label(password, "LbPwd1", QStringLiteral("新密码："), m_txtPwd1);
     m_txtPwd2 = box(password, "TxtPwd2", QStringLiteral("确认新密码"));
     m_lbPwd2 = label(password, "LbPwd2", QStringLiteral("确认新密码："), m_txtPwd2);
-    place(m_lbOldPwd, 240, 525, BoxLeft - 300, 300);
-    place(m_txtOldPwd, BoxLeft, 480, BoxWidth, 330);
+    place(m_ssTab1, m_lbOldPwd, 240, 525, BoxLeft - 300, 300);
+    place(m_ssTab1, m_txtOldPwd, BoxLeft, 480, BoxWidth, 300);
     for (QLineEdit* b : {m_txtOldPwd, m_txtPwd1, m_txtPwd2}) {
         b->setEchoMode(QLineEdit::Password);
         PasteGuard::install(b);
@@ -132,10 +133,10 @@ void FrmOption::Form_Activate()
     const PasswordLayout& l = passwordSet ? WithPassword : WithoutPassword;
     m_lbOldPwd->setVisible(passwordSet);
     m_txtOldPwd->setVisible(passwordSet);
-    place(m_lbPwd1, 240, l.lbPwd1, BoxLeft - 300, 300);
-    place(m_txtPwd1, BoxLeft, l.txtPwd1, BoxWidth, 330);
-    place(m_lbPwd2, 240, l.lbPwd2, BoxLeft - 300, 300);
-    place(m_txtPwd2, BoxLeft, l.txtPwd2, BoxWidth, 330);
+    place(m_ssTab1, m_lbPwd1, 240, l.lbPwd1, BoxLeft - 300, 300);
+    place(m_ssTab1, m_txtPwd1, BoxLeft, l.txtPwd1, BoxWidth, 300);
+    place(m_ssTab1, m_lbPwd2, 240, l.lbPwd2, BoxLeft - 300, 300);
+    place(m_ssTab1, m_txtPwd2, BoxLeft, l.txtPwd2, BoxWidth, 300);
     m_ssTab1->setGeometry(twipsToPx(TabLeft), twipsToPx(TabTop), twipsToPx(TabWidth), twipsToPx(l.tabHeight));
     m_cmdOk->setGeometry(twipsToPx(2520), twipsToPx(l.buttons), twipsToPx(1140), twipsToPx(375));
     m_cmdCancel->setGeometry(twipsToPx(3840), twipsToPx(l.buttons), twipsToPx(1140), twipsToPx(375));

@@ -160,7 +160,7 @@ void DataCommands::Resu_Click()
 
     if (MsgBox(QStringLiteral("系统数据将全部丢失，确认要从数据文件") + file +
                    QStringLiteral("中恢复系统数据吗？"),
-               msgbox::YesNo | msgbox::Question, FrmMain::Caption()) != msgbox::Yes)
+               msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2, FrmMain::Caption()) != msgbox::Yes)
         return;
     if (!mayReplaceDataFile())
         return;

@@ -163,16 +163,16 @@ void FrmOption::typePasswords(const QString& oldPassword, const QString& newPass
 
 bool FrmOption::numbersAccepted()
 {
-    // A page size of 0 would divide by zero in paging and a huge one would load the whole store
-    // at once; the size limit must fit the attachment size column.
+    // The same limits as the start-up check: a page size of 0 would divide by zero in paging and
+    // a huge one would load the whole store at once; the size limit must fit its column.
     struct
     {
         QLineEdit* box;
         qint64 max;
         QString message;
     } const checks[] = {
-        {m_txtMaxPage, MaxPageSize, QStringLiteral("每页文章数必须是 1 到 10000 之间的整数！")},
-        {m_txtFileSize, MaxFileSizeLimit,
+        {m_txtMaxPage, config::MaxPageSize, QStringLiteral("每页文章数必须是 1 到 10000 之间的整数！")},
+        {m_txtFileSize, config::MaxFileSizeLimit,
          QStringLiteral("附件大小限制必须是 1 到 2147483647 字节（2GB）之间的整数！")},
     };
     for (const auto& c : checks) {

@@ -15,11 +15,6 @@ class FrmOption : public QDialog
 public:
     explicit FrmOption(QWidget* parent = nullptr);
 
-    // Highest values the two numbers may take: more rows per page than this make paging
-    // unusable, and attachment sizes are kept in a 32-bit column.
-    static constexpr qint64 MaxPageSize = 10000;
-    static constexpr qint64 MaxFileSizeLimit = 2147483647;
-
     // What a person would do; tests drive the dialog through these.
     void typeNumbers(const QString& pageSize, const QString& fileSizeLimit);
     void typePasswords(const QString& oldPassword, const QString& newPassword, const QString& verify);

@@ -15,6 +15,20 @@ namespace {
 
 const char* const RequiredTables[] = {"Board", "Article", "Adjunct"};
 
+// Walks every row of a table; throws jet::Error when the engine cannot.
+void readsThrough(const QString& file, const QString& password, const QString& table)
+{
+    jet::Recordset rs;
+    rs.ActiveConnection = datafile::ConnectionString(file, password).toStdString();
+    rs.CursorLocation = jet::adUseServer;
+    rs.CursorType = jet::adOpenForwardOnly;
+    rs.LockType = jet::adLockReadOnly;
+    rs.Source = QStringLiteral("Select * FROM [%1]").arg(table).toStdString();
+    rs.Open();
+    while (!rs.Eof())
+        rs.MoveNext();
+}
+
 RestoreSource refused(SourceState state, const QString& reason)
 {
     return RestoreSource{state, reason};
@@ -41,6 +55,10 @@ RestoreSource CheckRestoreSource(const QString& file, const QString& password)
                                QStringLiteral("文件中没有数据表 %1，它不是本程序的备份文件。")
                                    .arg(QLatin1String(table)));
         }
+        // Every table must also read through to its end: a file cut short or damaged inside
+        // opens, but fails here.
+        for (const char* table : RequiredTables)
+            readsThrough(file, key, QLatin1String(table));
         return RestoreSource{SourceState::Usable, QString()};
     } catch (const jet::Error& e) {
         const QString why = QString::fromStdString(e.what());

@@ -30,7 +30,8 @@ FrmBakPwd::FrmBakPwd(QWidget* parent, BackupCall bakToFile)
     : QDialog(parent), bakToFile_(std::move(bakToFile))
 {
     setObjectName(QStringLiteral("FrmBakPwd"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("设置备份文件密码"));
     if (parent)
         setWindowIcon(parent->windowIcon());

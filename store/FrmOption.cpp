@@ -38,7 +38,8 @@ constexpr PasswordLayout WithoutPassword{525, 480, 885, 840, 1560, 1300, 2410};
 void place(QTabWidget* tab, QWidget* w, int left, int top, int width, int height)
 {
     const int captions = tab->tabBar()->sizeHint().height() + 2;
-    w->setGeometry(twipsToPx(left), std::max(0, twipsToPx(top) - captions), twipsToPx(width), twipsToPx(height));
+    w->setGeometry(twipsToPx(left), std::max(0, twipsToPx(top) - captions), twipsToPx(width),
+                   twipsToPx(height));
 }
 
 QLineEdit* box(QWidget* page, const char* name, const QString& accessible)
@@ -70,7 +71,8 @@ bool inRange(const QString& text, qint64 max)
 FrmOption::FrmOption(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmOption"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("设置"));
     if (parent)
         setWindowIcon(parent->windowIcon());

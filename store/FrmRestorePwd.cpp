@@ -33,7 +33,8 @@ Prepared& prepared()
 FrmRestorePwd::FrmRestorePwd(QWidget* parent, const QString& backupFile) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmRestorePwd"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("数据恢复"));
     if (parent)
         setWindowIcon(parent->windowIcon());

@@ -16,10 +16,10 @@
 #include "store/Global.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>

@@ -4,9 +4,10 @@
 #include "platform/jet/Jet.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <random>
+
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -130,7 +131,7 @@ std::string corpusFile(int articles)
     const std::string path = "/tmp/scrivora-bench-" + std::to_string(articles) + ".Dat";
     if (std::filesystem::exists(path))
         return path;
-    // Several benchmark programs may ask at once; one generates, the others wait and reuse it.
+    // Several programs may want the same corpus at once: one generates, the others wait for it.
     const int lock = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lock >= 0)
         ::flock(lock, LOCK_EX);

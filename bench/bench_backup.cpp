@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
@@ -59,36 +60,76 @@ void removeBackups()
         dir.remove(name);
 }
 
-void BM_CopyAndSyncFloor(benchmark::State& state)
+// Copies the data file with cp, flushes the copy and removes it again; answers the seconds the
+// copy and the flush took (0 when cp failed).
+double copyAndSync()
 {
-    useProgramFolder();
     const QString data = datafile::DataFilePath();
     const QString copy = Folder + QStringLiteral("/floor.copy");
     const std::string command =
         "cp '" + data.toStdString() + "' '" + copy.toStdString() + "' && sync '" + copy.toStdString() + "'";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0)
-            state.SkipWithError("cp failed");
-        state.PauseTiming();
-        QFile::remove(copy);
-        state.ResumeTiming();
+    QElapsedTimer timer;
+    timer.start();
+    const int rc = std::system(command.c_str());
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    QFile::remove(copy);
+    return rc == 0 ? seconds : 0;
+}
+
+// The machine is shared and its disk speed changes from minute to minute; each iteration
+// therefore measures the floor right before the command (outside the timed part) and the
+// benchmark reports the ratio of the two as "x_floor".
+class FloorRatio
+{
+public:
+    explicit FloorRatio(benchmark::State& state) : state_(state) {}
+    ~FloorRatio()
+    {
+        if (floor_ > 0)
+            state_.counters["x_floor"] = work_ / floor_;
     }
-    state.counters["MB"] = double(QFileInfo(data).size()) / 1e6;
+    void floor()
+    {
+        state_.PauseTiming();
+        floor_ += copyAndSync();
+        state_.ResumeTiming();
+        timer_.start();
+    }
+    void workDone() { work_ += double(timer_.nsecsElapsed()) / 1e9; }
+
+private:
+    benchmark::State& state_;
+    QElapsedTimer timer_;
+    double floor_ = 0;
+    double work_ = 0;
+};
+
+void BM_CopyAndSyncFloor(benchmark::State& state)
+{
+    useProgramFolder();
+    for (auto _ : state) {
+        if (copyAndSync() == 0)
+            state.SkipWithError("cp failed");
+    }
+    state.counters["MB"] = double(QFileInfo(datafile::DataFilePath()).size()) / 1e6;
 }
 
 void BM_Backup(benchmark::State& state)
 {
     useProgramFolder();
     backup::EnsureBackupFolder();
+    FloorRatio ratio(state);
     for (auto _ : state) {
         state.PauseTiming();
         removeBackups();
         state.ResumeTiming();
+        ratio.floor();
         QString name;
         WorkProgress progress;
         if (!BackupDatabase(datafile::DataFilePath(), datafile::JetPassword, QString(), name, &progress))
             state.SkipWithError("backup failed");
         WritePasswordSlot(backup::BackupFolder() + QLatin1Char('/') + name, QString());
+        ratio.workDone();
     }
     removeBackups();
 }
@@ -97,11 +138,14 @@ void BM_Compaction(benchmark::State& state)
 {
     useProgramFolder();
     const QString data = datafile::DataFilePath();
+    FloorRatio ratio(state);
     for (auto _ : state) {
+        ratio.floor();
         SetFileHeader(data, false);
         if (!Global::Lib().CompactDB(data, datafile::JetPassword))
             state.SkipWithError("compaction failed");
         SetFileHeader(data, true);
+        ratio.workDone();
     }
 }
 
@@ -118,14 +162,19 @@ void restore(benchmark::State& state, const QString& password)
     const QString source = Folder + QStringLiteral("/source.mdb");
     QFile::remove(source);
     QFile::rename(backup::BackupFolder() + QLatin1Char('/') + name, source);
-    for (auto _ : state) {
-        state.PauseTiming();
-        removeBackups();
-        state.ResumeTiming();
-        QString kept, error;
-        WorkProgress progress;
-        if (!RestoreDataFile(source, password, QString(), kept, &progress, &error))
-            state.SkipWithError(error.toStdString().c_str());
+    {
+        FloorRatio ratio(state);
+        for (auto _ : state) {
+            state.PauseTiming();
+            removeBackups();
+            state.ResumeTiming();
+            ratio.floor();
+            QString kept, error;
+            WorkProgress progress;
+            if (!RestoreDataFile(source, password, QString(), kept, &progress, &error))
+                state.SkipWithError(error.toStdString().c_str());
+            ratio.workDone();
+        }
     }
     removeBackups();
     QFile::remove(source);

@@ -76,10 +76,11 @@ bool StampProgramBytes(const QString& path, bool disguise, const QString& digest
            file.seek(datafile::SlotOffset) && file.write(slot) == slot.size() && file.flush();
 }
 
-bool KeepAsBackup(const QString& dbPath, QString& fileName, WorkProgress* progress, QString* error)
+bool PublishAsBackup(const QString& temp, QString& fileName, QString* error)
 {
-    if (!backup::EnsureBackupFolder()) {
-        *error = QStringLiteral("无法创建备份目录 ") + backup::BackupFolder();
+    if (!StampProgramBytes(temp, false, QString())) {
+        *error = QStringLiteral("无法写入 ") + temp;
+        QFile::remove(temp);
         return false;
     }
     // A backup made within the same second already holds the name; the next second is free.
@@ -90,16 +91,19 @@ bool KeepAsBackup(const QString& dbPath, QString& fileName, WorkProgress* progre
         target = backup::BackupFolder() + QLatin1Char('/') + fileName;
         when = when.addSecs(1);
     } while (QFileInfo::exists(target));
+    return filereplace::PublishNew(temp, target, error);
+}
 
-    const QString temp = filereplace::TempNameBeside(target);
+bool KeepAsBackup(const QString& dbPath, QString& fileName, WorkProgress* progress, QString* error)
+{
+    if (!backup::EnsureBackupFolder()) {
+        *error = QStringLiteral("无法创建备份目录 ") + backup::BackupFolder();
+        return false;
+    }
+    const QString temp = filereplace::TempNameBeside(backup::BackupFolder() + QStringLiteral("/Bak.Mdb"));
     if (progress)
         progress->beginPhase(0, 45, QFileInfo(dbPath).size());
     if (!filereplace::CopyToNew(dbPath, temp, progress, error))
         return false;
-    if (!StampProgramBytes(temp, false, QString())) {
-        *error = QStringLiteral("无法写入 ") + temp;
-        QFile::remove(temp);
-        return false;
-    }
-    return filereplace::PublishNew(temp, target, error);
+    return PublishAsBackup(temp, fileName, error);
 }

@@ -37,6 +37,10 @@ bool BackupDatabase(const QString& dbPath, const QString& dbPassword, const QStr
 // data file is replaced, so that the replacement can be undone.
 bool KeepAsBackup(const QString& dbPath, QString& fileName, WorkProgress* progress, QString* error);
 
+// Turns the finished temporary file `temp` in the backup folder into a backup (engine header,
+// empty slot) under the first free backup name from now on, flushed to disk.
+bool PublishAsBackup(const QString& temp, QString& fileName, QString* error);
+
 // Writes the header (disguised or engine text) and the password slot of a file addressed by
 // path alone, hidden temporary files included.
 bool StampProgramBytes(const QString& path, bool disguise, const QString& digest);

@@ -153,4 +153,13 @@ bool PublishNew(const QString& temp, const QString& target, QString* error)
     }
 }
 
+bool AddName(const QString& existing, const QString& newName, QString* error)
+{
+    if (::link(native(existing).c_str(), native(newName).c_str()) != 0) {
+        *error = systemError("无法建立链接", newName);
+        return false;
+    }
+    return true;
+}
+
 } // namespace filereplace

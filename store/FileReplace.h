@@ -29,4 +29,8 @@ bool ReplaceWith(const QString& temp, const QString& target, QString* error);
 // folder. On failure the temporary file is removed.
 bool PublishNew(const QString& temp, const QString& target, QString* error);
 
+// Gives the file `existing` the second name `newName` (which must not exist) in the same file
+// system, without copying it. False, with `error`, where the file system cannot.
+bool AddName(const QString& existing, const QString& newName, QString* error);
+
 } // namespace filereplace

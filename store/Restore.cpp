@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char* const RequiredTables[] = {"Board", "Article", "Adjunct"};
@@ -27,6 +29,16 @@ void readsThrough(const QString& file, const QString& password, const QString& t
     rs.Open();
     while (!rs.Eof())
         rs.MoveNext();
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa
+    {
+    }, sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 RestoreSource refused(SourceState state, const QString& reason)
@@ -81,22 +93,23 @@ bool RestoreDataFile(const QString& file, const QString& backupPassword, const Q
     const QString data = datafile::DataFilePath();
     filereplace::RemoveLeftovers(Global::AppPath());
     filereplace::RemoveLeftovers(backup::BackupFolder());
-
     keptName.clear();
-    if (QFileInfo::exists(data) && !KeepAsBackup(data, keptName, progress, error))
+    if (!backup::EnsureBackupFolder()) {
+        *error = QStringLiteral("无法创建备份目录 ") + backup::BackupFolder();
         return false;
+    }
 
     const QString temp = filereplace::TempNameBeside(data);
     const qint64 size = QFileInfo(file).size();
     if (backupPassword.isEmpty()) {
         if (progress)
-            progress->beginPhase(45, 95, size);
+            progress->beginPhase(0, 95, size);
         if (!filereplace::CopyToNew(file, temp, progress, error))
             return false;
     } else {
         // The program opens its data file with its own password only: write a copy keyed to it.
         if (progress)
-            progress->beginWatchedPhase(45, 95, size, Global::AppPath());
+            progress->beginWatchedPhase(0, 95, size, Global::AppPath());
         try {
             jet::JetEngine::CompactDatabase(
                 datafile::ConnectionString(file, backupPassword).toStdString(),
@@ -114,5 +127,34 @@ bool RestoreDataFile(const QString& file, const QString& backupPassword, const Q
     }
     if (progress)
         progress->beginPhase(95, 100, 1);
-    return filereplace::ReplaceWith(temp, data, error);
+
+    // The current data file is kept as a backup. A second name in the backup folder keeps its
+    // content once the rename below has put the restored file in its place, without copying it;
+    // until then nothing writes to the data file. Where the file system has no second names, a
+    // copy is made instead.
+    const bool current = QFileInfo::exists(data);
+    QString kept;
+    if (current) {
+        kept = filereplace::TempNameBeside(backup::BackupFolder() + QStringLiteral("/Bak.Mdb"));
+        QString ignored;
+        if (!filereplace::AddName(data, kept, &ignored)) {
+            kept.clear();
+            if (!KeepAsBackup(data, keptName, nullptr, error)) {
+                QFile::remove(temp);
+                return false;
+            }
+        }
+    }
+    if (!filereplace::ReplaceWith(temp, data, error)) {
+        // Only a rename that did not happen leaves the kept name on the data file itself.
+        if (!kept.isEmpty() && sameFile(kept, data))
+            QFile::remove(kept);
+        else if (!kept.isEmpty())
+            PublishAsBackup(kept, keptName, error);
+        return false;
+    }
+    QString keptError;
+    if (!kept.isEmpty() && !PublishAsBackup(kept, keptName, &keptError))
+        keptName.clear(); // the restore itself is complete; only the way back is missing
+    return true;
 }

@@ -124,6 +124,8 @@ void FrmOption::showEvent(QShowEvent* event)
 {
     Form_Activate();
     QDialog::showEvent(event);
+    m_ssTab1->setCurrentIndex(0);
+    m_txtMaxPage->setFocus();
 }
 
 void FrmOption::Form_Activate()

@@ -38,8 +38,9 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     dataCommands = new DataCommands(this);
 
     sysTray = new SysTray(this);
-    sysTray->setIcon(windowIcon());
-    sysTray->setToolTip(Caption());
+    sysTray->setTrayIcon(QVariant::fromValue(windowIcon()));
+    sysTray->setTrayToolTip(Caption());
+    connectTray();
 
     SuSpendTime.setObjectName(QStringLiteral("SuSpendTime"));
     SuSpendTime.setInterval(3000);

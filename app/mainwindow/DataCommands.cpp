@@ -140,6 +140,11 @@ void DataCommands::Resu_Click()
                      QStringLiteral("数据恢复"), QString(), backup::BackupFolder());
     if (file.isEmpty() || !lib.FileExists(file))
         return;
+    RestoreFrom(file);
+}
+
+void DataCommands::RestoreFrom(const QString& file)
+{
 
     // Look at the file before anything is replaced: a file the program cannot use would leave
     // it without data.

@@ -23,7 +23,10 @@ public:
     // Makes and reports one backup.
     void BakToFile(const QString& backupPassword);
     void Compress_Click();
+    // Asks for a backup in the backup folder and restores it.
     void Resu_Click();
+    // Restores the data file from `file` after checking it and asking the user.
+    void RestoreFrom(const QString& file);
     void Option_Click();
 
 private:

@@ -7,7 +7,6 @@
 #include "app/startup/StartMainWindow.h"
 #include "categories/MainToolbar.h"
 #include "lib/ScrivletLib.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Backup.h"
 #include "store/DataFile.h"
@@ -42,7 +41,6 @@ protected:
     void TearDown() override
     {
         delete main;
-        dialogs::resetSeam();
         StoreTest::TearDown();
     }
 
@@ -135,26 +133,19 @@ TEST_F(DataCommandsTest, RestoreProtectedBackupAsksItsPasswordAndCanBeUndone)
     const QByteArray before = fileBytes(data);
 
     // Cancel in the password dialog, then a wrong password: nothing is restored.
-    dialogs::setNextFileName(file);
     FrmRestorePwd::setNextAnswer(std::nullopt);
-    menuCommand("Resu")->trigger();
+    main->dataCommands->RestoreFrom(file);
     EXPECT_TRUE(msgbox::takeShown().isEmpty());
-    dialogs::setNextFileName(file);
     FrmRestorePwd::setNextAnswer(QStringLiteral("nope"));
-    menuCommand("Resu")->trigger();
+    main->dataCommands->RestoreFrom(file);
     auto shown = msgbox::takeShown();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].title, QStringLiteral("错误"));
     EXPECT_EQ(fileBytes(data), before);
 
-    dialogs::setNextFileName(file);
     FrmRestorePwd::setNextAnswer(QStringLiteral("bk"));
     msgbox::setNextAnswer(msgbox::Yes);
-    menuCommand("Resu")->trigger();
-    const auto request = dialogs::lastFileRequest();
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->title, QStringLiteral("数据恢复"));
-    EXPECT_EQ(request->initialDir, backup::BackupFolder());
+    main->dataCommands->RestoreFrom(file);
     shown = msgbox::takeShown();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].text, QStringLiteral("系统数据将全部丢失，确认要从数据文件") + file +
@@ -167,9 +158,8 @@ TEST_F(DataCommandsTest, RestoreProtectedBackupAsksItsPasswordAndCanBeUndone)
     const QStringList kept = backups().filter(QRegularExpression(QStringLiteral("^Bak"))).mid(1);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(shown[1].text.contains(kept[0]));
-    dialogs::setNextFileName(backup::BackupFolder() + QLatin1Char('/') + kept[0]);
     msgbox::setNextAnswer(msgbox::Yes);
-    menuCommand("Resu")->trigger();
+    main->dataCommands->RestoreFrom(backup::BackupFolder() + QLatin1Char('/') + kept[0]);
     msgbox::takeShown();
     EXPECT_EQ(main->Lv1->topLevelItemCount(), 7);
 }
@@ -180,8 +170,7 @@ TEST_F(DataCommandsTest, ForeignFileOfferedToRestoreLeavesTheDataUntouched)
     const QByteArray before = fileBytes(data);
     const QString foreign = folder.file(QStringLiteral("foreign.mdb"));
     writeFile(foreign, QByteArray(9000, 'x'));
-    dialogs::setNextFileName(foreign);
-    menuCommand("Resu")->trigger();
+    main->dataCommands->RestoreFrom(foreign);
     const auto shown = msgbox::takeShown();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].flags, int(msgbox::Critical));

@@ -4,6 +4,7 @@
 #include "platform/jet/FileFormat.h"
 #include "platform/jet/OffsetVfs.h"
 #include "platform/jet/Text.h"
+#include "platform/jet/TextIndex.h"
 
 #include <sqlite3.h>
 
@@ -130,6 +131,8 @@ public:
             return "(" + l + (e.kind == Expr::Kind::And ? " AND " : " OR ") + r + ")";
         }
         case Expr::Kind::Compare: {
+            if (auto indexed = viaTextIndex(e))
+                return *indexed;
             // Jet compares text without regard to letter case. Text columns carry NOCASE, and
             // SQLite applies a column's collation to the comparison; naming a collation on a
             // number column would keep its index out of use, so it is added only between literals.
@@ -139,6 +142,8 @@ public:
             return "(" + l + " " + e.text + " " + r + (literals ? " COLLATE NOCASE)" : ")");
         }
         case Expr::Kind::Like: {
+            if (auto indexed = viaTextIndex(e))
+                return *indexed;
             // SQLite's LIKE already ignores ASCII letter case and uses '%' and '_' as Jet's
             // ANSI-92 mode does.
             const std::string l = operand(*e.left);
@@ -192,6 +197,48 @@ public:
     }
 
 private:
+    // "Col Like '%k%'" and "Col='k'" on an indexed column: the rows come from the text index and,
+    // unless the index alone decides, are checked with the comparison itself, so the rows are
+    // those of a scan. Nothing when the index can not narrow the rows.
+    std::optional<std::string> viaTextIndex(const Expr& e)
+    {
+        if (!t_.textIndexed || !qualified_)
+            return std::nullopt;
+        const bool like = e.kind == Expr::Kind::Like;
+        if (!like && e.text != "=")
+            return std::nullopt;
+        const Expr* col = e.left.get();
+        const Expr* lit = e.right.get();
+        if (!like && col->kind == Expr::Kind::Text)
+            std::swap(col, lit);
+        if (col->kind != Expr::Kind::Column || lit->kind != Expr::Kind::Text)
+            return std::nullopt;
+        if (!equalsNoCase(col->text, "Title") && !equalsNoCase(col->text, "Content"))
+            return std::nullopt;
+        std::string_view k = lit->text;
+        if (like) {
+            if (k.size() < 3 || k.front() != '%' || k.back() != '%')
+                return std::nullopt;
+            k = k.substr(1, k.size() - 2);
+            if (k.find_first_of("%_") != std::string_view::npos)
+                return std::nullopt;
+        }
+        const TextQuery q = textQueryFor(k);
+        if (q.match.empty())
+            return std::nullopt;
+        const ColumnInfo& c = t_.columns[std::size_t(t_.find(col->text))];
+        const std::string fts = quoteName(textIndexTable(t_, c.name));
+        out_.params.emplace_back(q.match);
+        std::string sql = "(t." + quoteName(t_.rowIdColumn) + " IN (SELECT rowid FROM " + fts + " WHERE " + fts +
+                          " MATCH ?)";
+        if (!(like && q.exact)) {
+            const std::string l = operand(*e.left);
+            const std::string r = operand(*e.right);
+            sql += " AND (" + l + (like ? " LIKE " : " = ") + r + ")";
+        }
+        return sql + ")";
+    }
+
     const TableInfo& t_;
     std::string_view statement_;
     Compiled& out_;
@@ -341,7 +388,9 @@ Database::Database(const std::string& connectionString)
     try {
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        registerTextTokenizer(db_);
         loadCatalog();
+        openTextIndex();
         checkImageLength(path_);
     } catch (...) {
         sqlite3_close(db_);
@@ -409,6 +458,30 @@ void Database::loadCatalog()
             t.rowIdColumn = c.name;
         t.hasLarge = t.hasLarge || c.large();
         t.columns.push_back(std::move(c));
+    }
+}
+
+void Database::openTextIndex()
+{
+    for (auto& t : tables_) {
+        if (!hasTextIndexColumns(t))
+            continue;
+        TextIndexState s = readTextIndexState(db_);
+        if (!s.present) {
+            // A file from before the index: its tables appear now, its rows are added in steps
+            // (TextIndex::Build); until then searches scan. A file that can not be written stays
+            // without an index and is scanned.
+            try {
+                begin();
+                createTextIndex(db_, t);
+                commit();
+            } catch (const Error&) {
+                rollback();
+                return;
+            }
+            s = readTextIndexState(db_);
+        }
+        t.textIndexed = s.complete();
     }
 }
 
@@ -542,6 +615,10 @@ void Database::createTable(const CreateTable& ct)
                     exec("CREATE INDEX " + quoteName(t.name + "$ix" + std::to_string(++n)) + " ON " +
                          quoteName(t.name) + "(" + list + ")");
             }
+        }
+        if (hasTextIndexColumns(t)) {
+            createTextIndex(db_, t);
+            t.textIndexed = true;
         }
         Stmt ins = prepare("INSERT INTO \"jet$tables\"(name) VALUES(?)");
         ins.bind(1, Value(t.name));

@@ -197,7 +197,7 @@ TEST_F(TextIndexTest, ChangesAreIndexedInTheirTransaction)
         // and the index must not keep the change either.
         rs->SetField("Content", "changed");
         rs->AddNew();
-        rs->SetField("ID", "A1");
+        rs->SetField("ID", "A5"); // O'Neil's
         rs->SetField("Title", "zz duplicate");
         rs->SetField("Content", "changed");
         EXPECT_THROW(rs->UpdateBatch(), jet::Error);

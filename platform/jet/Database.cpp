@@ -202,7 +202,7 @@ private:
     // those of a scan. Nothing when the index can not narrow the rows.
     std::optional<std::string> viaTextIndex(const Expr& e)
     {
-        if (!t_.textIndexed || !qualified_)
+        if (!t_.textIndexed || !qualified_ || !textIndexUsed())
             return std::nullopt;
         const bool like = e.kind == Expr::Kind::Like;
         if (!like && e.text != "=")

@@ -182,6 +182,9 @@ struct TextIndex {
     static TextIndexProgress Progress(const std::string& connectionString);
     // Adds up to maxRows rows to the index.
     static TextIndexProgress Build(const std::string& connectionString, int maxRows);
+    // Whether searches may use the index (on by default); off, every search scans, which is how
+    // the benchmarks measure the plain engine beside it. The index is kept in step either way.
+    static void SetUsedForSearches(bool used);
 };
 
 // ADODB.Stream, binary only.

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace jet::detail {
@@ -449,6 +450,8 @@ std::int64_t countRows(sqlite3* db, const TableInfo& t, std::optional<std::int64
 namespace jet {
 namespace {
 
+std::atomic<bool> usedForSearches{true};
+
 TextIndexProgress progressOf(detail::Database& db, const detail::TextIndexState& s)
 {
     TextIndexProgress p;
@@ -484,5 +487,21 @@ TextIndexProgress TextIndex::Build(const std::string& connectionString, int maxR
     }
     return progressOf(db, {});
 }
+
+} // namespace jet
+
+namespace jet {
+
+void TextIndex::SetUsedForSearches(bool used)
+{
+    usedForSearches = used;
+}
+
+namespace detail {
+bool textIndexUsed()
+{
+    return usedForSearches;
+}
+} // namespace detail
 
 } // namespace jet

@@ -28,6 +28,9 @@ struct TableInfo;
 
 constexpr std::size_t kWordPiece = 8;
 
+// False while searches are told to scan (TextIndex::SetUsedForSearches).
+bool textIndexUsed();
+
 // Registers the tokenizer on a connection; every connection that writes Article needs it.
 void registerTextTokenizer(sqlite3* db);
 

@@ -4,17 +4,23 @@
 #include "app/mainwindow/AppIcon.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
+#include "articles/FindList.h"
+#include "articles/FraSearch.h"
 #include "articles/FrmContent.h"
 #include "articles/FrmPage.h"
 #include "categories/CategoryPane.h"
 #include "categories/MainToolbar.h"
 #include "lib/ScrivletLib.h"
 #include "store/Global.h"
+#include "store/TextIndexBuild.h"
 #include "tray/SysTray.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
+#include <QStatusBar>
 #include <QSplitter>
 #include <QTreeWidget>
 
@@ -77,6 +83,29 @@ void FrmMain::buildPanes()
         articles->ShowFra(articles->content, articles->closedLeft(), true);
     });
 
+    searchPanel = new FraSearch(this);
+    articles->ShowFindList = [this](const QString& sql, QTreeWidget* list, int page) {
+        ShowFindList(sql, list, page, *articles->pageBar);
+    };
+    connect(searchPanel, &FraSearch::Search, this, [this](const QString& sql) { ShowSearch(*articles, sql); });
+    auto* altF = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
+    connect(altF, &QShortcut::activated, this, &FrmMain::OpenSearchPanel);
+
+    // Files from before the text index get it built while the program is in use.
+    textIndex = new TextIndexBuild(this);
+    auto* indexStatus = new QLabel(this);
+    indexStatus->setObjectName(QStringLiteral("LbIndexBuild"));
+    connect(textIndex, &TextIndexBuild::progress, this, [this, indexStatus](qint64 done, qint64 total) {
+        if (statusBar()->findChildren<QLabel*>().isEmpty())
+            statusBar()->addWidget(indexStatus);
+        statusBar()->show();
+        indexStatus->setText(QStringLiteral("正在建立全文索引：%1%（%2/%3），完成前查找较慢")
+                                 .arg(total ? done * 100 / total : 100)
+                                 .arg(done)
+                                 .arg(total));
+    });
+    connect(textIndex, &TextIndexBuild::finished, this, [this] { statusBar()->hide(); });
+
     splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("Pic_SizeWE"));
     splitter->addWidget(categories);
@@ -92,6 +121,8 @@ void FrmMain::Tb1_ButtonClick(const QString& key)
         AddCode();
     else if (key == QLatin1String("DelCode"))
         articles->CmdDel_Click();
+    else if (key == QLatin1String("Search"))
+        OpenSearchPanel();
     else if (key == QLatin1String("TbQuit"))
         ShutdownApp();
 }
@@ -114,12 +145,18 @@ void FrmMain::AddCode()
     articles->AddCode();
 }
 
+void FrmMain::OpenSearchPanel()
+{
+    searchPanel->OpenSearchPanel(Tb1->button(QStringLiteral("Search"))->icon());
+}
+
 void FrmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (!loaded_) {
         loaded_ = true;
         SuSpendTime.start();
+        textIndex->start();
     }
     Q_EMIT shown();
 }

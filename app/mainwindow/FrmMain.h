@@ -9,6 +9,8 @@
 
 class ArticlePane;
 class CategoryPane;
+class FraSearch;
+class TextIndexBuild;
 class MainToolbar;
 class QComboBox;
 class QSplitter;
@@ -39,6 +41,8 @@ public:
     QComboBox* CbBoard = nullptr;
     QComboBox* CbClass = nullptr;
     SysTray* sysTray = nullptr;
+    FraSearch* searchPanel = nullptr; // FraSearch
+    TextIndexBuild* textIndex = nullptr;
     QTimer SuSpendTime;
 
     // Floating-window and tray step, three seconds after the window loads.
@@ -47,6 +51,8 @@ public:
     void ShowInfo();
     // Opens the empty form for a new article.
     void AddCode();
+    // The toolbar command "Search": opens the search panel.
+    void OpenSearchPanel();
     // Shows or hides the category pane and records the new state in Config.ini.
     void TreeShow();
     bool treeShown() const { return ShowHideTree; }

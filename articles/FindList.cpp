@@ -55,7 +55,8 @@ int ShowFindList(const QString& statement, QTreeWidget* Lv1, int page, FrmPage& 
         row->setIcon(0, icon);
         row->setText(1, hit.title);
         row->setForeground(1, titleColor);
-        row->setText(2, NameOfID(boardList, hit.boardId) + QStringLiteral(" - ") + NameOfID(classList, hit.classId));
+        row->setText(2, NameOfID(boardList, hit.boardId) + QStringLiteral(" - ") +
+                            NameOfID(classList, hit.classId));
     }
     bar.Lbl_NowPage->setText(QString::number(found.hits.size()));
     bar.Page(page);

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   fonts-noto-cjk
   clang-format
+  fortunes fortunes-zh
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi

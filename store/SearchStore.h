@@ -12,9 +12,9 @@ enum class Field { Title, Content, All }; // 标题, 内容, 全部
 
 struct Request
 {
-    QString keyword;  // after ChkStr
+    QString keyword; // after ChkStr
     Field field = Field::Title;
-    bool fuzzy = true; // substring match instead of equality
+    bool fuzzy = true;  // substring match instead of equality
     qint64 boardId = 0; // 0: every category
     qint64 classId = 0; // 0: every sub-category
     bool byBoard = false;
@@ -34,7 +34,7 @@ struct Hit
 
 struct Page
 {
-    long count = 0; // rows of the whole statement
+    long count = 0;  // rows of the whole statement
     QList<Hit> hits; // the rows of the asked page, at most pageSize
 };
 

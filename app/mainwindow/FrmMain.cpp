@@ -20,8 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 namespace {
@@ -87,7 +87,8 @@ void FrmMain::buildPanes()
     articles->ShowFindList = [this](const QString& sql, QTreeWidget* list, int page) {
         ShowFindList(sql, list, page, *articles->pageBar);
     };
-    connect(searchPanel, &FraSearch::Search, this, [this](const QString& sql) { ShowSearch(*articles, sql); });
+    connect(searchPanel, &FraSearch::Search, this,
+            [this](const QString& sql) { ShowSearch(*articles, sql); });
     auto* altF = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
     connect(altF, &QShortcut::activated, this, &FrmMain::OpenSearchPanel);
 

@@ -76,14 +76,16 @@ void generate(const QString& folder, int articles)
             QString title = pick(rng() % 2 == 0).section(QLatin1Char('\n'), 0, 0).simplified().left(40);
             when = when.addSecs(1 + rng() % 120);
             rs->AddNew();
-            SetFieldText(*rs, "ID", when.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(10 + done % 90));
+            SetFieldText(*rs, "ID",
+                         when.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(10 + done % 90));
             SetFieldInt(*rs, "BoardID", 1 + board * 4);
             SetFieldInt(*rs, "ClassID", sub ? 1 + board * 4 + sub : 0);
             SetFieldText(*rs, "Title", title);
             SetFieldText(*rs, "Content", content);
             SetFieldText(*rs, "Author", QStringLiteral("作者%1").arg(rng() % 100));
-            rs->SetField("DateAndTime",
-                         jet::Value::date(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()));
+            rs->SetField(
+                "DateAndTime",
+                jet::Value::date(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()));
         }
         rs->UpdateBatch();
         if (done % 10000 == 0)

@@ -8,10 +8,10 @@
 // SCRIVORA_SEARCH_ARTICLES sets another corpus size (e.g. 2000 for a quick look).
 #include "SearchCorpus.h"
 
+#include "platform/jet/OffsetVfs.h"
 #include "store/DataAccess.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
-#include "platform/jet/OffsetVfs.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -83,7 +83,8 @@ QString statement(const Shape& s)
     };
     QString cond;
     if (s.field == Field::All)
-        cond = QStringLiteral("(") + test("Title") + QStringLiteral(" OR ") + test("Content") + QStringLiteral(")");
+        cond = QStringLiteral("(") + test("Title") + QStringLiteral(" OR ") + test("Content") +
+               QStringLiteral(")");
     else
         cond = test(s.field == Field::Title ? "Title" : "Content");
     QString sql = QStringLiteral("Select * FROM [Article] WHERE ") + cond;
@@ -249,8 +250,8 @@ void reportSizes()
     }
     sqlite3_close(db);
     const double file = double(QFileInfo(path).size());
-    std::fprintf(stderr, "data file %.1f MB, text index %.1f MB = %.1f %% of the file\n", file / 1e6, index / 1e6,
-                 100.0 * index / file);
+    std::fprintf(stderr, "data file %.1f MB, text index %.1f MB = %.1f %% of the file\n", file / 1e6,
+                 index / 1e6, 100.0 * index / file);
 }
 
 void registerAll()
@@ -274,8 +275,14 @@ void registerAll()
                 ->Repetitions(5)
                 ->ReportAggregatesOnly(true);
     }
-    benchmark::RegisterBenchmark("Save/Add", BM_SaveAdd)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("Save/Update", BM_SaveUpdate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("Save/Add", BM_SaveAdd)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("Save/Update", BM_SaveUpdate)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
 }
 
 } // namespace

@@ -229,8 +229,8 @@ private:
         const ColumnInfo& c = t_.columns[std::size_t(t_.find(col->text))];
         const std::string fts = quoteName(textIndexTable(t_, c.name));
         out_.params.emplace_back(q.match);
-        std::string sql = "(t." + quoteName(t_.rowIdColumn) + " IN (SELECT rowid FROM " + fts + " WHERE " + fts +
-                          " MATCH ?)";
+        std::string sql = "(t." + quoteName(t_.rowIdColumn) + " IN (SELECT rowid FROM " + fts + " WHERE " +
+                          fts + " MATCH ?)";
         if (!(like && q.exact)) {
             const std::string l = operand(*e.left);
             const std::string r = operand(*e.right);

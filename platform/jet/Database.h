@@ -34,7 +34,7 @@ struct TableInfo
     std::vector<ColumnInfo> columns;
     std::string rowIdColumn; // the Counter column, or a hidden one
     bool hasLarge = false;
-    bool textIndexed = false; // its text index is complete and answers searches
+    bool textIndexed = false;                // its text index is complete and answers searches
     int find(std::string_view column) const; // -1 when absent (letter case ignored)
     std::string sideTable() const { return name + "$large"; }
 };

@@ -17,7 +17,12 @@ namespace jet {
 // ADO's constants, with ADO's values.
 enum CursorLocationEnum { adUseServer = 2, adUseClient = 3 };
 enum CursorTypeEnum { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
-enum LockTypeEnum { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+enum LockTypeEnum {
+    adLockReadOnly = 1,
+    adLockPessimistic = 2,
+    adLockOptimistic = 3,
+    adLockBatchOptimistic = 4
+};
 enum SchemaEnum { adSchemaTables = 20 };
 enum StreamTypeEnum { adTypeBinary = 1, adTypeText = 2 };
 enum SaveOptionsEnum { adSaveCreateNotExist = 1, adSaveCreateOverWrite = 2 };
@@ -159,13 +164,15 @@ private:
 };
 
 // ADOX: creates a new, empty data file without password.
-struct Catalog {
+struct Catalog
+{
     static void Create(const std::string& connectionString);
 };
 
 // JRO: writes a compacted copy of src (opened with its password) to dst (with dst's
 // password, none when absent). dst must not exist; it appears complete or not at all.
-struct JetEngine {
+struct JetEngine
+{
     static void CompactDatabase(const std::string& srcConnection, const std::string& dstConnection);
 };
 
@@ -173,12 +180,14 @@ struct JetEngine {
 // gets the index's tables when it is first opened; its rows are then added by Build, a step at
 // a time, and searches scan until the index is complete. Each step is one transaction, so an
 // interrupted build resumes where it stopped.
-struct TextIndexProgress {
+struct TextIndexProgress
+{
     std::int64_t done = 0;  // rows of the file already in the index
     std::int64_t total = 0; // rows of the file
     bool complete = false;
 };
-struct TextIndex {
+struct TextIndex
+{
     static TextIndexProgress Progress(const std::string& connectionString);
     // Adds up to maxRows rows to the index.
     static TextIndexProgress Build(const std::string& connectionString, int maxRows);
@@ -206,7 +215,8 @@ private:
 };
 
 // Parses "Provider=...;Data Source=...;Jet OLEDB:Database Password=..." (keys ignore case).
-struct ConnectionInfo {
+struct ConnectionInfo
+{
     std::string dataSource;
     std::string password;
 };

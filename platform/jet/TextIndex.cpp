@@ -92,8 +92,7 @@ std::vector<Char> readChars(std::string_view s)
 }
 
 // Calls emit(token) for every token of a text (see the header for the scheme).
-template <typename Emit>
-void tokenize(std::string_view text, Emit&& emit)
+template <typename Emit> void tokenize(std::string_view text, Emit&& emit)
 {
     std::string word;
     std::string piece;
@@ -213,7 +212,8 @@ std::vector<IndexedColumn> indexedColumns(const TableInfo& t)
         const int i = t.find(name);
         const ColumnInfo& c = t.columns[std::size_t(i)];
         out.push_back({&c, quoteName(c.large() ? t.sideTable() : t.name),
-                       quoteName(c.large() ? "jet$rid" : t.rowIdColumn), quoteName(textIndexTable(t, c.name))});
+                       quoteName(c.large() ? "jet$rid" : t.rowIdColumn),
+                       quoteName(textIndexTable(t, c.name))});
     }
     return out;
 }
@@ -237,7 +237,8 @@ void registerTextTokenizer(sqlite3* db)
     if (!api)
         throw Error(Error::Code::Sql, "This SQLite has no full-text search (FTS5).");
     fts5_tokenizer tok{tokCreate, tokDelete, tokTokenize};
-    check(db, api->xCreateTokenizer(api, kTokenizerName, nullptr, &tok, nullptr), "registering the tokenizer");
+    check(db, api->xCreateTokenizer(api, kTokenizerName, nullptr, &tok, nullptr),
+          "registering the tokenizer");
 }
 
 std::vector<std::string> textTokens(std::string_view text)
@@ -300,9 +301,10 @@ TextQuery textQueryFor(std::string_view k)
     std::sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) {
         return std::tie(a.text, a.prefix) < std::tie(b.text, b.prefix);
     });
-    terms.erase(std::unique(terms.begin(), terms.end(),
-                            [](const Term& a, const Term& b) { return a.text == b.text && a.prefix == b.prefix; }),
-                terms.end());
+    terms.erase(
+        std::unique(terms.begin(), terms.end(),
+                    [](const Term& a, const Term& b) { return a.text == b.text && a.prefix == b.prefix; }),
+        terms.end());
     if (terms.size() > kMaxQueryTerms) {
         std::vector<Term> spread;
         for (std::size_t n = 0; n < kMaxQueryTerms; ++n)
@@ -367,14 +369,14 @@ void createTextIndex(sqlite3* db, const TableInfo& t)
         const std::string ftsName = textIndexTable(t, ic.column->name);
         execSql(db, "CREATE VIRTUAL TABLE " + ic.fts + " USING fts5(" + col +
                         ", content='', detail=none, columnsize=0, tokenize='" + kTokenizerName + "')");
-        const std::string add = "INSERT INTO " + ic.fts + "(rowid, " + col + ") VALUES(new." + ic.key +
-                                ", new." + col + ");";
+        const std::string add =
+            "INSERT INTO " + ic.fts + "(rowid, " + col + ") VALUES(new." + ic.key + ", new." + col + ");";
         const std::string remove = "INSERT INTO " + ic.fts + "(" + ic.fts + ", rowid, " + col +
                                    ") VALUES('delete', old." + ic.key + ", old." + col + ");";
-        execSql(db, "CREATE TRIGGER " + quoteName(ftsName + "$i") + " AFTER INSERT ON " + ic.source + " WHEN " +
-                        when("new." + ic.key) + " BEGIN " + add + " END");
-        execSql(db, "CREATE TRIGGER " + quoteName(ftsName + "$d") + " AFTER DELETE ON " + ic.source + " WHEN " +
-                        when("old." + ic.key) + " BEGIN " + remove + " END");
+        execSql(db, "CREATE TRIGGER " + quoteName(ftsName + "$i") + " AFTER INSERT ON " + ic.source +
+                        " WHEN " + when("new." + ic.key) + " BEGIN " + add + " END");
+        execSql(db, "CREATE TRIGGER " + quoteName(ftsName + "$d") + " AFTER DELETE ON " + ic.source +
+                        " WHEN " + when("old." + ic.key) + " BEGIN " + remove + " END");
         execSql(db, "CREATE TRIGGER " + quoteName(ftsName + "$u") + " AFTER UPDATE OF " + col + " ON " +
                         ic.source + " WHEN " + when("old." + ic.key) + " BEGIN " + remove + add + " END");
     }

@@ -40,7 +40,7 @@ std::vector<std::string> textTokens(std::string_view text);
 // What the index can answer for a substring k.
 struct TextQuery
 {
-    std::string match; // FTS5 query; empty when the index can not narrow the rows
+    std::string match;  // FTS5 query; empty when the index can not narrow the rows
     bool exact = false; // the index's rows are exactly the rows that contain k
 };
 TextQuery textQueryFor(std::string_view k);

@@ -20,13 +20,15 @@ TEST(SearchStatement, FormsOfTheCondition)
     r.fuzzy = true;
     r.byBoard = true;
     r.boardId = 3;
-    EXPECT_EQ(search::Statement(r), QStringLiteral("Select * FROM [Article] WHERE (Title Like '%rain%') AND (BoardID=3)"));
+    EXPECT_EQ(search::Statement(r),
+              QStringLiteral("Select * FROM [Article] WHERE (Title Like '%rain%') AND (BoardID=3)"));
 
     r = {};
     r.keyword = QStringLiteral("rain");
     r.field = search::Field::All;
     r.fuzzy = false;
-    EXPECT_EQ(search::Statement(r), QStringLiteral("Select * FROM [Article] WHERE ((Title='rain') OR (Content='rain'))"));
+    EXPECT_EQ(search::Statement(r),
+              QStringLiteral("Select * FROM [Article] WHERE ((Title='rain') OR (Content='rain'))"));
 
     r.fuzzy = true;
     r.field = search::Field::Content;
@@ -34,11 +36,13 @@ TEST(SearchStatement, FormsOfTheCondition)
     r.boardId = 2;
     r.classId = 7;
     EXPECT_EQ(search::Statement(r),
-              QStringLiteral("Select * FROM [Article] WHERE (Content Like '%rain%') AND (BoardID=2) AND (ClassID=7)"));
+              QStringLiteral(
+                  "Select * FROM [Article] WHERE (Content Like '%rain%') AND (BoardID=2) AND (ClassID=7)"));
     r.field = search::Field::All;
     r.byBoard = r.byClass = false;
-    EXPECT_EQ(search::Statement(r),
-              QStringLiteral("Select * FROM [Article] WHERE ((Title Like '%rain%') OR (Content Like '%rain%'))"));
+    EXPECT_EQ(
+        search::Statement(r),
+        QStringLiteral("Select * FROM [Article] WHERE ((Title Like '%rain%') OR (Content Like '%rain%'))"));
 }
 
 class SearchListTest : public ArticleFixture

@@ -19,7 +19,8 @@ void rawExec(const std::string& path, const std::string& sql)
 {
     setHeader(path, false);
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, jet::detail::offsetVfsName()), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, jet::detail::offsetVfsName()),
+              SQLITE_OK);
     jet::detail::registerTextTokenizer(db);
     char* err = nullptr;
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
@@ -31,7 +32,8 @@ void rawExec(const std::string& path, const std::string& sql)
 
 // Drops the index, as in a file written before the index existed.
 const char* const kDropIndex =
-    "DROP TABLE \"jet$fts$Article$Title\"; DROP TABLE \"jet$fts$Article$Content\"; DROP TABLE \"jet$textindex\";"
+    "DROP TABLE \"jet$fts$Article$Title\"; DROP TABLE \"jet$fts$Article$Content\"; DROP TABLE "
+    "\"jet$textindex\";"
     "DROP TRIGGER \"jet$fts$Article$Title$i\"; DROP TRIGGER \"jet$fts$Article$Title$u\";"
     "DROP TRIGGER \"jet$fts$Article$Title$d\"; DROP TRIGGER \"jet$fts$Article$Content$i\";"
     "DROP TRIGGER \"jet$fts$Article$Content$u\"; DROP TRIGGER \"jet$fts$Article$Content$d\";";
@@ -83,7 +85,8 @@ std::vector<Article> fixtureArticles()
     };
     // Enough plain rows that the index, not a tiny table, answers.
     for (int i = 0; i < 40; ++i)
-        a.push_back({"Filler " + std::to_string(i), "Nothing to see here, number " + std::to_string(i * 7) + "。", i % 5});
+        a.push_back({"Filler " + std::to_string(i),
+                     "Nothing to see here, number " + std::to_string(i * 7) + "。", i % 5});
     return a;
 }
 
@@ -143,12 +146,64 @@ protected:
     static const std::vector<std::string>& keywords()
     {
         static const std::vector<std::string> k = {
-            "雨", "雨天", "春雨绵绵", "春雨", "天下雨", "rain", "Rain", "RAIN", "ra", "r", "ain", "ONeil", "O'Neil",
-            "%", "_", "50%", "a_b", "[abc]", "[", "\"", "\"quoted\"", "\\", "back\\slash", "C:\\path",
-            std::string(4000, 'x'), std::string(4000, 'x') + "雨", " ", "   ", "😀", "😀😀", "𠀀", "今天😀开心",
-            "C++协程", "c++", "协程", "++", "ＡＢＣ", "ａｂｃ", "abc", "internationalization",
-            "INTERNATIONALIZATIONS", "nation", "ationaliz", "中文English混合", "english混", "2024年", "xyzzy",
-            "\xEF\xBF\xBD", "\xC2\xA9", "é", "É", "café", "e", "to see", "number 14", "。", "，", "Filler 1",
+            "雨",
+            "雨天",
+            "春雨绵绵",
+            "春雨",
+            "天下雨",
+            "rain",
+            "Rain",
+            "RAIN",
+            "ra",
+            "r",
+            "ain",
+            "ONeil",
+            "O'Neil",
+            "%",
+            "_",
+            "50%",
+            "a_b",
+            "[abc]",
+            "[",
+            "\"",
+            "\"quoted\"",
+            "\\",
+            "back\\slash",
+            "C:\\path",
+            std::string(4000, 'x'),
+            std::string(4000, 'x') + "雨",
+            " ",
+            "   ",
+            "😀",
+            "😀😀",
+            "𠀀",
+            "今天😀开心",
+            "C++协程",
+            "c++",
+            "协程",
+            "++",
+            "ＡＢＣ",
+            "ａｂｃ",
+            "abc",
+            "internationalization",
+            "INTERNATIONALIZATIONS",
+            "nation",
+            "ationaliz",
+            "中文English混合",
+            "english混",
+            "2024年",
+            "xyzzy",
+            "\xEF\xBF\xBD",
+            "\xC2\xA9",
+            "é",
+            "É",
+            "café",
+            "e",
+            "to see",
+            "number 14",
+            "。",
+            "，",
+            "Filler 1",
         };
         return k;
     }
@@ -176,7 +231,8 @@ TEST_F(TextIndexTest, SearchesComeFromTheIndex)
 {
     // With the index emptied behind the engine's back, an indexed search finds nothing, so the
     // rows above did come from the index; a pattern the index can not serve still scans.
-    rawExec(path_, "INSERT INTO \"jet$fts$Article$Content\"(\"jet$fts$Article$Content\") VALUES('delete-all')");
+    rawExec(path_,
+            "INSERT INTO \"jet$fts$Article$Content\"(\"jet$fts$Article$Content\") VALUES('delete-all')");
     EXPECT_TRUE(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨%')", "ID").empty());
     EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨_%')", "ID").size(), 4u);
 }
@@ -192,7 +248,8 @@ TEST_F(TextIndexTest, ChangesAreIndexedInTheirTransaction)
         rs->UpdateBatch();
     }
     {
-        auto rs = open(conn_, "Select * FROM [Article] WHERE Title='Spring rain'", jet::adLockBatchOptimistic);
+        auto rs =
+            open(conn_, "Select * FROM [Article] WHERE Title='Spring rain'", jet::adLockBatchOptimistic);
         // One batch: a changed row and a new row whose ID is taken. The batch fails as a whole,
         // and the index must not keep the change either.
         rs->SetField("Content", "changed");
@@ -226,7 +283,7 @@ TEST_F(TextIndexTest, OldFileIsIndexedInStepsWhileItChanges)
     // Changes on both sides of the build's position while it runs: rows already indexed, rows
     // still waiting, and new rows.
     run(conn_, "Delete * FROM [Article] WHERE Title='Rainy Day'"); // indexed already
-    run(conn_, "Delete * FROM [Article] WHERE Title='雨天'");       // still waiting
+    run(conn_, "Delete * FROM [Article] WHERE Title='雨天'");      // still waiting
     run(conn_, "Update [Article] SET Title='rain again' WHERE Title='rain'");
     run(conn_, "Update [Article] SET Title='春雨 renamed' WHERE Title='春雨'");
     fill({{"new rain", "新的雨", 3}});
@@ -252,8 +309,8 @@ TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)
     // Wide text: every character and every pair of neighbours; a word next to it makes no pair.
     std::vector<std::string> got = jet::detail::textTokens("Abcd, 下雨天x");
     std::sort(got.begin(), got.end());
-    std::vector<std::string> want = {"a", "ab", "abcd", "b", "bc", "bcd", "c", "cd", "d",
-                                     "下", "下雨", "雨", "雨天", "天", "x"};
+    std::vector<std::string> want = {"a", "ab", "abcd", "b",  "bc",   "bcd", "c", "cd",
+                                     "d", "下", "下雨", "雨", "雨天", "天",  "x"};
     std::sort(want.begin(), want.end());
     EXPECT_EQ(got, want);
 }

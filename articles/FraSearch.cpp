@@ -26,7 +26,7 @@ QPixmap closePicture()
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 2));
+    p.setPen(QPen(QColor(0x2d, 0x4f, 0x7c), 2));
     p.drawLine(3, 3, 11, 11);
     p.drawLine(11, 3, 3, 11);
     return pm;
@@ -45,8 +45,8 @@ FraSearch::FraSearch(QWidget* parent) : QFrame(parent)
     m_picSearch->setObjectName(QStringLiteral("PicSearch"));
     m_picSearch->setAutoFillBackground(true);
     QPalette strip = m_picSearch->palette();
-    strip.setColor(QPalette::Window, QColor(0x2d, 0x4f, 0x7c));
-    strip.setColor(QPalette::WindowText, Qt::white);
+    strip.setColor(QPalette::Window, QColor(0xc9, 0xda, 0xee));
+    strip.setColor(QPalette::WindowText, QColor(0x1d, 0x33, 0x50));
     m_picSearch->setPalette(strip);
     m_picSearch->setCursor(Qt::SizeAllCursor);
     m_picSearch->installEventFilter(this);

@@ -8,6 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace jet::detail {
 namespace {
 
@@ -111,6 +114,44 @@ struct Compiled
     bool usesSide = false;
 };
 
+// What the text index can do for one comparison of a WHERE clause.
+struct IndexLeaf
+{
+    std::string fts;      // the index table of the column, quoted
+    std::string match;    // its FTS5 query
+    bool decides = false; // the index's rows are exactly the rows of the comparison
+};
+
+std::optional<IndexLeaf> indexLeaf(const TableInfo& t, const Expr& e)
+{
+    if (!t.textIndexed || !textIndexUsed())
+        return std::nullopt;
+    const bool like = e.kind == Expr::Kind::Like;
+    if (!like && !(e.kind == Expr::Kind::Compare && e.text == "="))
+        return std::nullopt;
+    const Expr* col = e.left.get();
+    const Expr* lit = e.right.get();
+    if (!like && col->kind == Expr::Kind::Text)
+        std::swap(col, lit);
+    if (col->kind != Expr::Kind::Column || lit->kind != Expr::Kind::Text)
+        return std::nullopt;
+    if (!equalsNoCase(col->text, "Title") && !equalsNoCase(col->text, "Content"))
+        return std::nullopt;
+    std::string_view k = lit->text;
+    if (like) {
+        if (k.size() < 3 || k.front() != '%' || k.back() != '%')
+            return std::nullopt;
+        k = k.substr(1, k.size() - 2);
+        if (k.find_first_of("%_") != std::string_view::npos)
+            return std::nullopt;
+    }
+    const TextQuery q = textQueryFor(k);
+    if (q.match.empty())
+        return std::nullopt;
+    const ColumnInfo& c = t.columns[std::size_t(t.find(col->text))];
+    return IndexLeaf{quoteName(textIndexTable(t, c.name)), q.match, like && q.exact};
+}
+
 class ExprCompiler
 {
 public:
@@ -202,39 +243,18 @@ private:
     // those of a scan. Nothing when the index can not narrow the rows.
     std::optional<std::string> viaTextIndex(const Expr& e)
     {
-        if (!t_.textIndexed || !qualified_ || !textIndexUsed())
+        if (!qualified_)
             return std::nullopt;
-        const bool like = e.kind == Expr::Kind::Like;
-        if (!like && e.text != "=")
+        const std::optional<IndexLeaf> leaf = indexLeaf(t_, e);
+        if (!leaf)
             return std::nullopt;
-        const Expr* col = e.left.get();
-        const Expr* lit = e.right.get();
-        if (!like && col->kind == Expr::Kind::Text)
-            std::swap(col, lit);
-        if (col->kind != Expr::Kind::Column || lit->kind != Expr::Kind::Text)
-            return std::nullopt;
-        if (!equalsNoCase(col->text, "Title") && !equalsNoCase(col->text, "Content"))
-            return std::nullopt;
-        std::string_view k = lit->text;
-        if (like) {
-            if (k.size() < 3 || k.front() != '%' || k.back() != '%')
-                return std::nullopt;
-            k = k.substr(1, k.size() - 2);
-            if (k.find_first_of("%_") != std::string_view::npos)
-                return std::nullopt;
-        }
-        const TextQuery q = textQueryFor(k);
-        if (q.match.empty())
-            return std::nullopt;
-        const ColumnInfo& c = t_.columns[std::size_t(t_.find(col->text))];
-        const std::string fts = quoteName(textIndexTable(t_, c.name));
-        out_.params.emplace_back(q.match);
-        std::string sql = "(t." + quoteName(t_.rowIdColumn) + " IN (SELECT rowid FROM " + fts + " WHERE " +
-                          fts + " MATCH ?)";
-        if (!(like && q.exact)) {
+        out_.params.emplace_back(leaf->match);
+        std::string sql = "(t." + quoteName(t_.rowIdColumn) + " IN (SELECT rowid FROM " + leaf->fts +
+                          " WHERE " + leaf->fts + " MATCH ?)";
+        if (!leaf->decides) {
             const std::string l = operand(*e.left);
             const std::string r = operand(*e.right);
-            sql += " AND (" + l + (like ? " LIKE " : " = ") + r + ")";
+            sql += " AND (" + l + (e.kind == Expr::Kind::Like ? " LIKE " : " = ") + r + ")";
         }
         return sql + ")";
     }
@@ -716,9 +736,41 @@ void Database::runUpdate(const Update& u, std::string_view text)
     st.run();
 }
 
+// A condition made only of comparisons the index decides, joined by AND and OR, is answered from
+// the index alone: no row of the table is read, and the identities come in the table's order.
+std::optional<std::vector<std::int64_t>> Database::rowIdsFromIndex(const TableInfo& t, const Expr& e) const
+{
+    if (e.kind == Expr::Kind::And || e.kind == Expr::Kind::Or) {
+        auto l = rowIdsFromIndex(t, *e.left);
+        if (!l)
+            return std::nullopt;
+        auto r = rowIdsFromIndex(t, *e.right);
+        if (!r)
+            return std::nullopt;
+        std::vector<std::int64_t> out;
+        if (e.kind == Expr::Kind::And)
+            std::set_intersection(l->begin(), l->end(), r->begin(), r->end(), std::back_inserter(out));
+        else
+            std::set_union(l->begin(), l->end(), r->begin(), r->end(), std::back_inserter(out));
+        return out;
+    }
+    const std::optional<IndexLeaf> leaf = indexLeaf(t, e);
+    if (!leaf || !leaf->decides)
+        return std::nullopt;
+    Stmt st = prepare("SELECT rowid FROM " + leaf->fts + " WHERE " + leaf->fts + " MATCH ? ORDER BY rowid");
+    st.bind(1, Value(leaf->match));
+    std::vector<std::int64_t> ids;
+    while (st.step())
+        ids.push_back(sqlite3_column_int64(st.get(), 0));
+    return ids;
+}
+
 std::vector<std::int64_t> Database::selectRowIds(const Select& s, std::string_view text) const
 {
     const TableInfo& t = table(s.table);
+    if (s.where && !s.orderBy)
+        if (auto ids = rowIdsFromIndex(t, *s.where))
+            return std::move(*ids);
     Compiled c = rowIdQuery(t, s.where.get(), text, s.orderBy, s.descending);
     Stmt st = prepare(c.sql);
     for (std::size_t i = 0; i < c.params.size(); ++i)

@@ -6,6 +6,7 @@
 #include "platform/jet/Jet.h"
 #include "platform/jet/SqlParser.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,7 @@ public:
     [[noreturn]] static void fail(sqlite3* db, int rc, const std::string& context);
 
 private:
+    std::optional<std::vector<std::int64_t>> rowIdsFromIndex(const TableInfo& t, const Expr& e) const;
     void loadCatalog();
     void openTextIndex();
     void createTable(const CreateTable& ct);

@@ -83,12 +83,9 @@ void FrmMain::buildPanes()
         articles->ShowFra(articles->content, articles->closedLeft(), true);
     });
 
-    searchPanel = new FraSearch(this);
     articles->ShowFindList = [this](const QString& sql, QTreeWidget* list, int page) {
         ShowFindList(sql, list, page, *articles->pageBar);
     };
-    connect(searchPanel, &FraSearch::Search, this,
-            [this](const QString& sql) { ShowSearch(*articles, sql); });
     auto* altF = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
     connect(altF, &QShortcut::activated, this, &FrmMain::OpenSearchPanel);
 
@@ -148,6 +145,11 @@ void FrmMain::AddCode()
 
 void FrmMain::OpenSearchPanel()
 {
+    // Made on first use: most sessions never search.
+    if (!searchPanel) {
+        searchPanel = new FraSearch(this);
+        connect(searchPanel, &FraSearch::Search, this, [this](const QString& sql) { ShowSearch(*articles, sql); });
+    }
     searchPanel->OpenSearchPanel(Tb1->button(QStringLiteral("Search"))->icon());
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -162,6 +163,32 @@ private:
     friend class Connection;
     std::unique_ptr<Impl> impl_;
 };
+
+// One unit of work. While a Transaction lives, every recordset, statement and connection this
+// thread opens on the same connection string shares one engine connection and one transaction:
+// UpdateBatch and the statements join it, and nothing becomes durable before Commit(). Destroyed
+// without Commit(), it takes everything back. Only one Transaction may live per thread at a time.
+class Transaction
+{
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Commits on every data file the work touched; on failure everything is taken back and the
+    // engine's error is thrown.
+    void Commit();
+    // Takes back everything done since the Transaction began.
+    void Rollback() noexcept;
+
+private:
+    bool done_ = false;
+};
+
+// Called with the text of every statement a recordset is about to open or run (for tracing).
+using StatementHook = std::function<void(const std::string& statement)>;
+void SetStatementHook(StatementHook hook);
 
 // ADOX: creates a new, empty data file without password.
 struct Catalog

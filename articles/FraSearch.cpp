@@ -147,9 +147,9 @@ void FraSearch::OpenSearchPanel(const QIcon& icon)
 search::Field FraSearch::field() const
 {
     const QString text = m_cbFind->currentText();
-    if (text == QLatin1String("内容"))
+    if (text == QStringLiteral("内容"))
         return search::Field::Content;
-    if (text == QLatin1String("全部"))
+    if (text == QStringLiteral("全部"))
         return search::Field::All;
     return search::Field::Title;
 }

@@ -115,6 +115,17 @@ TEST_F(MainWindowSearchTest, SearchPageThroughHitsNarrowAndLeaveByTheTree)
     EXPECT_EQ(records(), QStringLiteral("35"));
     EXPECT_EQ(panel()->keywordBox()->ListCount(), 2); // ONeil, 春雨
 
+    // Where to look: the content holds 正文 in every article, no title does.
+    panel()->fieldBox()->setCurrentIndex(1);
+    EXPECT_EQ(panel()->field(), search::Field::Content);
+    find(QStringLiteral("正文"));
+    EXPECT_EQ(records(), QStringLiteral("36"));
+    panel()->fieldBox()->setCurrentIndex(2);
+    EXPECT_EQ(panel()->field(), search::Field::All);
+    find(QStringLiteral("剧本"));
+    EXPECT_EQ(records(), QStringLiteral("1"));
+    panel()->fieldBox()->setCurrentIndex(0);
+
     // Narrowed to a category, then to its sub-category.
     chooseBoard(1);
     ASSERT_EQ(panel()->classBox()->count(), 2);

@@ -148,7 +148,8 @@ void FrmMain::OpenSearchPanel()
     // Made on first use: most sessions never search.
     if (!searchPanel) {
         searchPanel = new FraSearch(this);
-        connect(searchPanel, &FraSearch::Search, this, [this](const QString& sql) { ShowSearch(*articles, sql); });
+        connect(searchPanel, &FraSearch::Search, this,
+                [this](const QString& sql) { ShowSearch(*articles, sql); });
     }
     searchPanel->OpenSearchPanel(Tb1->button(QStringLiteral("Search"))->icon());
 }

@@ -760,16 +760,43 @@ void Database::runUpdate(const Update& u, std::string_view text)
     st.run();
 }
 
+namespace {
+
+// True when a condition reads the indexed text columns (and so may need a scan of its own).
+bool mentionsText(const Expr& e)
+{
+    if (e.kind == Expr::Kind::Column)
+        return equalsNoCase(e.text, "Title") || equalsNoCase(e.text, "Content");
+    return (e.left && mentionsText(*e.left)) || (e.right && mentionsText(*e.right));
+}
+
+} // namespace
+
+std::vector<std::int64_t> Database::rowIdsBySql(const TableInfo& t, const Expr& e) const
+{
+    Compiled c = rowIdQuery(t, &e, "");
+    Stmt st = prepare(c.sql);
+    for (std::size_t i = 0; i < c.params.size(); ++i)
+        st.bind(int(i + 1), c.params[i]);
+    std::vector<std::int64_t> ids;
+    while (st.step())
+        ids.push_back(sqlite3_column_int64(st.get(), 0));
+    return ids;
+}
+
 // A condition made only of comparisons the index decides, joined by AND and OR, is answered from
 // the index alone: no row of the table is read, and the identities come in the table's order.
 std::optional<std::vector<std::int64_t>> Database::rowIdsFromIndex(const TableInfo& t, const Expr& e) const
 {
     if (e.kind == Expr::Kind::And || e.kind == Expr::Kind::Or) {
         auto l = rowIdsFromIndex(t, *e.left);
-        if (!l)
-            return std::nullopt;
         auto r = rowIdsFromIndex(t, *e.right);
-        if (!r)
+        // A category condition beside a search: its rows come from the table's own index.
+        if (e.kind == Expr::Kind::And && l && !r && !mentionsText(*e.right))
+            r = rowIdsBySql(t, *e.right);
+        else if (e.kind == Expr::Kind::And && !l && r && !mentionsText(*e.left))
+            l = rowIdsBySql(t, *e.left);
+        if (!l || !r)
             return std::nullopt;
         std::vector<std::int64_t> out;
         if (e.kind == Expr::Kind::And)

@@ -94,6 +94,7 @@ public:
 
 private:
     std::optional<std::vector<std::int64_t>> rowIdsFromIndex(const TableInfo& t, const Expr& e) const;
+    std::vector<std::int64_t> rowIdsBySql(const TableInfo& t, const Expr& e) const;
     void loadCatalog();
     void openTextIndex();
     void createTable(const CreateTable& ct);

@@ -2,6 +2,7 @@
 #include "app/mainwindow/FrmMain.h"
 
 #include "app/mainwindow/AppIcon.h"
+#include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
 #include "articles/FindList.h"
@@ -40,10 +41,12 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(Caption());
     setWindowIcon(AppIcon());
     buildPanes();
+    dataCommands = new DataCommands(this);
 
     sysTray = new SysTray(this);
-    sysTray->setIcon(windowIcon());
-    sysTray->setToolTip(Caption());
+    sysTray->setTrayIcon(QVariant::fromValue(windowIcon()));
+    sysTray->setTrayToolTip(Caption());
+    connectTray();
 
     SuSpendTime.setObjectName(QStringLiteral("SuSpendTime"));
     SuSpendTime.setInterval(3000);
@@ -121,6 +124,8 @@ void FrmMain::Tb1_ButtonClick(const QString& key)
         articles->CmdDel_Click();
     else if (key == QLatin1String("Search"))
         OpenSearchPanel();
+    else if (key == QLatin1String("Option"))
+        dataCommands->Option_Click();
     else if (key == QLatin1String("TbQuit"))
         ShutdownApp();
 }
@@ -152,6 +157,16 @@ void FrmMain::OpenSearchPanel()
                 [this](const QString& sql) { ShowSearch(*articles, sql); });
     }
     searchPanel->OpenSearchPanel(Tb1->button(QStringLiteral("Search"))->icon());
+}
+
+void FrmMain::Backup_Click()
+{
+    dataCommands->Backup_Click();
+}
+
+void FrmMain::BakToFile(const QString& backupPassword)
+{
+    dataCommands->BakToFile(backupPassword);
 }
 
 void FrmMain::showEvent(QShowEvent* event)

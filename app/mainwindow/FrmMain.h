@@ -11,6 +11,7 @@ class ArticlePane;
 class CategoryPane;
 class FraSearch;
 class TextIndexBuild;
+class DataCommands;
 class MainToolbar;
 class QComboBox;
 class QSplitter;
@@ -43,6 +44,7 @@ public:
     SysTray* sysTray = nullptr;
     FraSearch* searchPanel = nullptr; // FraSearch
     TextIndexBuild* textIndex = nullptr;
+    DataCommands* dataCommands = nullptr;
     QTimer SuSpendTime;
 
     // Floating-window and tray step, three seconds after the window loads.
@@ -53,6 +55,9 @@ public:
     void AddCode();
     // The toolbar command "Search": opens the search panel.
     void OpenSearchPanel();
+    // The backup command (menu and exit question) and the one backup it makes.
+    void Backup_Click();
+    void BakToFile(const QString& backupPassword);
     // Shows or hides the category pane and records the new state in Config.ini.
     void TreeShow();
     bool treeShown() const { return ShowHideTree; }
@@ -62,8 +67,14 @@ public:
     // The last window state that was not minimised: 0 normal, 2 maximised.
     int WindowStyle = 2;
 
+    // Brings the window back from the tray: its last state, shown and active.
+    void RestoreFromTray();
+
 Q_SIGNALS:
     void shown();
+    // The floating window's mouse routine: the tray icon passes every mouse-up here with its
+    // button (2 opens the pop-up menu PopFile) and AllowDrag false.
+    void MenE(qint16 Button, bool AllowDrag);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -71,6 +82,7 @@ protected:
 
 private:
     void buildPanes();
+    void connectTray();
     void Tb1_ButtonClick(const QString& key);
 
     QSplitter* splitter = nullptr;

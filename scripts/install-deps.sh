@@ -13,6 +13,7 @@ packages=(
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
   poppler-utils unrtf chromium python3
   clang-format
+  fortunes fortunes-zh
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi

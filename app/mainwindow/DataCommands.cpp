@@ -19,6 +19,7 @@
 #include "store/Global.h"
 #include "store/ProgressRun.h"
 #include "store/Restore.h"
+#include "store/TextIndexBuild.h"
 #include "store/WorkProgress.h"
 
 #include <QAction>
@@ -173,6 +174,8 @@ void DataCommands::RestoreFrom(const QString& file)
     QString kept;
     QString error;
     WorkProgress progress;
+    // No text index step may reach the file while it is replaced; the new file's index is built afresh.
+    main_->textIndex->stop();
     const bool ok = RunWithProgress(main_, QStringLiteral("正在恢复数据……"), progress, [&] {
         return RestoreDataFile(file, backupPassword, Global::StoredPwdDigest, kept, &progress, &error);
     });
@@ -206,6 +209,8 @@ void DataCommands::reloadViews()
         main_->categories->LastNodeIndex = nodes::Key(main_->TV1->currentItem());
         main_->categories->ShowCommand();
     }
+    // A restored file from before the text index gets it built now.
+    main_->textIndex->start();
 }
 
 void DataCommands::Option_Click()

@@ -5,6 +5,8 @@
 #include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
+#include "articles/FindList.h"
+#include "articles/FraSearch.h"
 #include "articles/FrmContent.h"
 #include "articles/FrmPage.h"
 #include "categories/CategoryPane.h"
@@ -12,12 +14,16 @@
 #include "lib/ScrivletLib.h"
 #include "report/PreviewCommands.h"
 #include "store/Global.h"
+#include "store/TextIndexBuild.h"
 #include "tray/SysTray.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 namespace {
@@ -82,6 +88,27 @@ void FrmMain::buildPanes()
         articles->ShowFra(articles->content, articles->closedLeft(), true);
     });
 
+    articles->ShowFindList = [this](const QString& sql, QTreeWidget* list, int page) {
+        ShowFindList(sql, list, page, *articles->pageBar);
+    };
+    auto* altF = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
+    connect(altF, &QShortcut::activated, this, &FrmMain::OpenSearchPanel);
+
+    // Files from before the text index get it built while the program is in use.
+    textIndex = new TextIndexBuild(this);
+    auto* indexStatus = new QLabel(this);
+    indexStatus->setObjectName(QStringLiteral("LbIndexBuild"));
+    connect(textIndex, &TextIndexBuild::progress, this, [this, indexStatus](qint64 done, qint64 total) {
+        if (statusBar()->findChildren<QLabel*>().isEmpty())
+            statusBar()->addWidget(indexStatus);
+        statusBar()->show();
+        indexStatus->setText(QStringLiteral("正在建立全文索引：%1%（%2/%3），完成前查找较慢")
+                                 .arg(total ? done * 100 / total : 100)
+                                 .arg(done)
+                                 .arg(total));
+    });
+    connect(textIndex, &TextIndexBuild::finished, this, [this] { statusBar()->hide(); });
+
     splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("Pic_SizeWE"));
     splitter->addWidget(categories);
@@ -97,6 +124,8 @@ void FrmMain::Tb1_ButtonClick(const QString& key)
         AddCode();
     else if (key == QLatin1String("DelCode"))
         articles->CmdDel_Click();
+    else if (key == QLatin1String("Search"))
+        OpenSearchPanel();
     else if (key == QLatin1String("Option"))
         dataCommands->Option_Click();
     else if (key == QLatin1String("TbQuit"))
@@ -121,6 +150,17 @@ void FrmMain::AddCode()
     articles->AddCode();
 }
 
+void FrmMain::OpenSearchPanel()
+{
+    // Made on first use: most sessions never search.
+    if (!searchPanel) {
+        searchPanel = new FraSearch(this);
+        connect(searchPanel, &FraSearch::Search, this,
+                [this](const QString& sql) { ShowSearch(*articles, sql); });
+    }
+    searchPanel->OpenSearchPanel(Tb1->button(QStringLiteral("Search"))->icon());
+}
+
 void FrmMain::Backup_Click()
 {
     dataCommands->Backup_Click();
@@ -137,6 +177,7 @@ void FrmMain::showEvent(QShowEvent* event)
     if (!loaded_) {
         loaded_ = true;
         SuSpendTime.start();
+        textIndex->start();
     }
     Q_EMIT shown();
 }

@@ -9,6 +9,8 @@
 
 class ArticlePane;
 class CategoryPane;
+class FraSearch;
+class TextIndexBuild;
 class DataCommands;
 class MainToolbar;
 class QComboBox;
@@ -40,6 +42,8 @@ public:
     QComboBox* CbBoard = nullptr;
     QComboBox* CbClass = nullptr;
     SysTray* sysTray = nullptr;
+    FraSearch* searchPanel = nullptr; // FraSearch
+    TextIndexBuild* textIndex = nullptr;
     DataCommands* dataCommands = nullptr;
     QTimer SuSpendTime;
 
@@ -49,6 +53,8 @@ public:
     void ShowInfo();
     // Opens the empty form for a new article.
     void AddCode();
+    // The toolbar command "Search": opens the search panel.
+    void OpenSearchPanel();
     // The backup command (menu and exit question) and the one backup it makes.
     void Backup_Click();
     void BakToFile(const QString& backupPassword);

@@ -7,6 +7,7 @@
 #include "platform/jet/SqlParser.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,7 @@ struct TableInfo
     std::vector<ColumnInfo> columns;
     std::string rowIdColumn; // the Counter column, or a hidden one
     bool hasLarge = false;
+    bool textIndexed = false;                // its text index is complete and answers searches
     int find(std::string_view column) const; // -1 when absent (letter case ignored)
     std::string sideTable() const { return name + "$large"; }
 };
@@ -91,7 +93,10 @@ public:
     [[noreturn]] static void fail(sqlite3* db, int rc, const std::string& context);
 
 private:
+    std::optional<std::vector<std::int64_t>> rowIdsFromIndex(const TableInfo& t, const Expr& e) const;
+    std::vector<std::int64_t> rowIdsBySql(const TableInfo& t, const Expr& e) const;
     void loadCatalog();
+    void openTextIndex();
     void createTable(const CreateTable& ct);
     void runDelete(const Delete& d, std::string_view sql);
     void runUpdate(const Update& u, std::string_view sql);

@@ -203,6 +203,26 @@ struct JetEngine
     static void CompactDatabase(const std::string& srcConnection, const std::string& dstConnection);
 };
 
+// The text index of the articles' titles and contents. A file made before the index existed
+// gets the index's tables when it is first opened; its rows are then added by Build, a step at
+// a time, and searches scan until the index is complete. Each step is one transaction, so an
+// interrupted build resumes where it stopped.
+struct TextIndexProgress
+{
+    std::int64_t done = 0;  // rows of the file already in the index
+    std::int64_t total = 0; // rows of the file
+    bool complete = false;
+};
+struct TextIndex
+{
+    static TextIndexProgress Progress(const std::string& connectionString);
+    // Adds up to maxRows rows to the index.
+    static TextIndexProgress Build(const std::string& connectionString, int maxRows);
+    // Whether searches may use the index (on by default); off, every search scans, which is how
+    // the benchmarks measure the plain engine beside it. The index is kept in step either way.
+    static void SetUsedForSearches(bool used);
+};
+
 // ADODB.Stream, binary only.
 class Stream
 {

@@ -1,0 +1,509 @@
+// SPDX-License-Identifier: MIT
+#include "platform/jet/TextIndex.h"
+
+#include "platform/jet/Database.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace jet::detail {
+namespace {
+
+constexpr const char* kTokenizerName = "jet_text";
+constexpr const char* kStateTable = "\"jet$textindex\"";
+constexpr std::size_t kMaxQueryTerms = 12;
+
+// ---- characters as LIKE reads them ----------------------------------------------------------
+
+enum class CharClass { Word, Wide, Gap };
+
+struct Char
+{
+    CharClass cls;
+    char bytes[4];
+    std::uint8_t size;
+    std::string_view view() const { return {bytes, size}; }
+};
+
+void encodeUtf8(std::uint32_t c, Char& out)
+{
+    if (c < 0x800) {
+        out.bytes[0] = char(0xC0 | (c >> 6));
+        out.bytes[1] = char(0x80 | (c & 0x3F));
+        out.size = 2;
+    } else if (c < 0x10000) {
+        out.bytes[0] = char(0xE0 | (c >> 12));
+        out.bytes[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out.bytes[2] = char(0x80 | (c & 0x3F));
+        out.size = 3;
+    } else {
+        out.bytes[0] = char(0xF0 | ((c >> 18) & 0x07));
+        out.bytes[1] = char(0x80 | ((c >> 12) & 0x3F));
+        out.bytes[2] = char(0x80 | ((c >> 6) & 0x3F));
+        out.bytes[3] = char(0x80 | (c & 0x3F));
+        out.size = 4;
+    }
+}
+
+// Reads one character at s[i] the way SQLite's LIKE does (a lead byte takes every following
+// continuation byte; malformed values read as U+FFFD) and writes it canonically, so that two
+// texts LIKE finds equal give equal tokens.
+Char readChar(std::string_view s, std::size_t& i)
+{
+    Char ch{};
+    std::uint32_t c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) {
+        const bool word = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        ch.cls = word ? CharClass::Word : CharClass::Gap;
+        ch.bytes[0] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        ch.size = 1;
+        return ch;
+    }
+    if (c >= 0xC0) {
+        static const std::uint8_t trans1[] = {
+            0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f,
+            0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a, 0x1b, 0x1c, 0x1d, 0x1e, 0x1f,
+            0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f,
+            0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x00, 0x01, 0x02, 0x03, 0x00, 0x01, 0x00, 0x00,
+        };
+        c = trans1[c - 0xC0];
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+            c = (c << 6) + (0x3F & static_cast<unsigned char>(s[i++]));
+        if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE)
+            c = 0xFFFD;
+    }
+    if (c > 0x10FFFF)
+        c = 0xFFFD;
+    ch.cls = CharClass::Wide;
+    encodeUtf8(c, ch);
+    return ch;
+}
+
+std::vector<Char> readChars(std::string_view s)
+{
+    std::vector<Char> out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();)
+        out.push_back(readChar(s, i));
+    return out;
+}
+
+// Calls emit(token) for every token of a text (see the header for the scheme).
+template <typename Emit> void tokenize(std::string_view text, Emit&& emit)
+{
+    std::string word;
+    std::string piece;
+    auto flushWord = [&] {
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            const std::size_t rest = word.size() - i;
+            emit(std::string_view(word).substr(i, 1));
+            if (rest >= 2)
+                emit(std::string_view(word).substr(i, 2));
+            if (rest >= 3)
+                emit(std::string_view(word).substr(i, std::min(rest, kWordPiece)));
+        }
+        word.clear();
+    };
+    Char prev{};
+    bool prevWide = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const Char ch = readChar(text, i);
+        if (ch.cls == CharClass::Word) {
+            word += ch.bytes[0];
+            prevWide = false;
+            continue;
+        }
+        flushWord();
+        if (ch.cls == CharClass::Wide) {
+            emit(ch.view());
+            if (prevWide) {
+                piece.assign(prev.view());
+                piece.append(ch.view());
+                emit(piece);
+            }
+            prev = ch;
+            prevWide = true;
+        } else {
+            prevWide = false;
+        }
+    }
+    flushWord();
+}
+
+// ---- the FTS5 tokenizer --------------------------------------------------------------------
+
+struct Tokenizer
+{
+};
+
+int tokCreate(void*, const char**, int, Fts5Tokenizer** out)
+{
+    *out = reinterpret_cast<Fts5Tokenizer*>(new Tokenizer);
+    return SQLITE_OK;
+}
+
+void tokDelete(Fts5Tokenizer* t)
+{
+    delete reinterpret_cast<Tokenizer*>(t);
+}
+
+int tokTokenize(Fts5Tokenizer*, void* ctx, int flags, const char* text, int n,
+                int (*xToken)(void*, int, const char*, int, int, int))
+{
+    // A query names each token itself, already in index form.
+    if (flags & FTS5_TOKENIZE_QUERY)
+        return n > 0 ? xToken(ctx, 0, text, n, 0, n) : SQLITE_OK;
+    int rc = SQLITE_OK;
+    tokenize(std::string_view(text, std::size_t(n)), [&](std::string_view tok) {
+        if (rc == SQLITE_OK)
+            rc = xToken(ctx, 0, tok.data(), int(tok.size()), 0, n);
+    });
+    return rc;
+}
+
+fts5_api* ftsApi(sqlite3* db)
+{
+    fts5_api* api = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_pointer(st, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    return api;
+}
+
+void check(sqlite3* db, int rc, const std::string& context)
+{
+    if (rc != SQLITE_OK)
+        Database::fail(db, rc, context);
+}
+
+void execSql(sqlite3* db, const std::string& sql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    check(db, rc, sql);
+}
+
+Stmt prepareSql(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* s = nullptr;
+    check(db, sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &s, nullptr), sql);
+    return Stmt(db, s);
+}
+
+struct IndexedColumn
+{
+    const ColumnInfo* column;
+    std::string source; // table holding the value
+    std::string key;    // its row identity column
+    std::string fts;
+};
+
+std::vector<IndexedColumn> indexedColumns(const TableInfo& t)
+{
+    std::vector<IndexedColumn> out;
+    for (const char* name : {"Title", "Content"}) {
+        const int i = t.find(name);
+        const ColumnInfo& c = t.columns[std::size_t(i)];
+        out.push_back({&c, quoteName(c.large() ? t.sideTable() : t.name),
+                       quoteName(c.large() ? "jet$rid" : t.rowIdColumn),
+                       quoteName(textIndexTable(t, c.name))});
+    }
+    return out;
+}
+
+std::string quoteTerm(std::string_view tok)
+{
+    std::string out = "\"";
+    for (char c : tok) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+void registerTextTokenizer(sqlite3* db)
+{
+    fts5_api* api = ftsApi(db);
+    if (!api)
+        throw Error(Error::Code::Sql, "This SQLite has no full-text search (FTS5).");
+    fts5_tokenizer tok{tokCreate, tokDelete, tokTokenize};
+    check(db, api->xCreateTokenizer(api, kTokenizerName, nullptr, &tok, nullptr),
+          "registering the tokenizer");
+}
+
+std::vector<std::string> textTokens(std::string_view text)
+{
+    std::vector<std::string> out;
+    tokenize(text, [&](std::string_view tok) { out.emplace_back(tok); });
+    return out;
+}
+
+TextQuery textQueryFor(std::string_view k)
+{
+    const std::vector<Char> chars = readChars(k);
+    struct Term
+    {
+        std::string text;
+        bool prefix;
+    };
+    std::vector<Term> terms;
+    std::size_t runs = 0;
+    bool gaps = false;
+    bool exactRun = false;
+    for (std::size_t i = 0; i < chars.size();) {
+        const CharClass cls = chars[i].cls;
+        std::size_t j = i;
+        while (j < chars.size() && chars[j].cls == cls)
+            ++j;
+        const std::size_t len = j - i;
+        if (cls == CharClass::Gap) {
+            gaps = true;
+        } else if (cls == CharClass::Word) {
+            ++runs;
+            std::string w;
+            for (std::size_t p = i; p < j; ++p)
+                w += chars[p].bytes[0];
+            if (len <= 2) {
+                terms.push_back({w, false});
+            } else if (len <= kWordPiece) {
+                terms.push_back({w, true});
+            } else {
+                terms.push_back({w.substr(0, kWordPiece), true});
+                terms.push_back({w.substr(len - kWordPiece), true});
+            }
+            exactRun = len <= kWordPiece;
+        } else {
+            ++runs;
+            if (len == 1) {
+                terms.push_back({std::string(chars[i].view()), false});
+            } else {
+                for (std::size_t p = i; p + 1 < j; ++p)
+                    terms.push_back({std::string(chars[p].view()) + std::string(chars[p + 1].view()), false});
+            }
+            exactRun = len <= 2;
+        }
+        i = j;
+    }
+    TextQuery q;
+    if (terms.empty())
+        return q;
+    // Fewer terms still give every matching row; the check afterwards removes the rest.
+    std::sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) {
+        return std::tie(a.text, a.prefix) < std::tie(b.text, b.prefix);
+    });
+    terms.erase(
+        std::unique(terms.begin(), terms.end(),
+                    [](const Term& a, const Term& b) { return a.text == b.text && a.prefix == b.prefix; }),
+        terms.end());
+    if (terms.size() > kMaxQueryTerms) {
+        std::vector<Term> spread;
+        for (std::size_t n = 0; n < kMaxQueryTerms; ++n)
+            spread.push_back(terms[n * terms.size() / kMaxQueryTerms]);
+        terms = std::move(spread);
+    }
+    for (const Term& t : terms) {
+        if (!q.match.empty())
+            q.match += " AND ";
+        q.match += quoteTerm(t.text) + (t.prefix ? " *" : "");
+    }
+    q.exact = runs == 1 && !gaps && exactRun;
+    return q;
+}
+
+std::string textIndexTable(const TableInfo& t, std::string_view column)
+{
+    return "jet$fts$" + t.name + "$" + std::string(column);
+}
+
+bool hasTextIndexColumns(const TableInfo& t)
+{
+    if (t.name != "Article")
+        return false;
+    const int title = t.find("Title");
+    const int content = t.find("Content");
+    return title >= 0 && content >= 0 && t.columns[std::size_t(title)].type == ColType::Text &&
+           t.columns[std::size_t(content)].type == ColType::Memo;
+}
+
+TextIndexState readTextIndexState(sqlite3* db)
+{
+    TextIndexState s;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT built, lim FROM \"jet$textindex\"", -1, &raw, nullptr) != SQLITE_OK)
+        return s; // no index yet
+    Stmt st(db, raw);
+    if (st.step()) {
+        s.present = true;
+        s.built = sqlite3_column_int64(raw, 0);
+        s.limit = sqlite3_column_int64(raw, 1);
+    }
+    return s;
+}
+
+void createTextIndex(sqlite3* db, const TableInfo& t)
+{
+    const std::string indexed = "(%1 <= (SELECT built FROM \"jet$textindex\") OR %1 > (SELECT lim FROM "
+                                "\"jet$textindex\"))";
+    auto when = [&](const std::string& key) {
+        std::string s = indexed;
+        for (std::size_t p; (p = s.find("%1")) != std::string::npos;)
+            s.replace(p, 2, key);
+        return s;
+    };
+    execSql(db, std::string("CREATE TABLE ") + kStateTable +
+                    "(id INTEGER PRIMARY KEY CHECK(id=1), built INTEGER NOT NULL, lim INTEGER NOT NULL)");
+    execSql(db, std::string("INSERT INTO ") + kStateTable + " VALUES(1, 0, (SELECT coalesce(max(" +
+                    quoteName(t.rowIdColumn) + "), 0) FROM " + quoteName(t.name) + "))");
+    for (const IndexedColumn& ic : indexedColumns(t)) {
+        const std::string col = quoteName(ic.column->name);
+        const std::string ftsName = textIndexTable(t, ic.column->name);
+        execSql(db, "CREATE VIRTUAL TABLE " + ic.fts + " USING fts5(" + col +
+                        ", content='', detail=none, columnsize=0, tokenize='" + kTokenizerName + "')");
+        const std::string add =
+            "INSERT INTO " + ic.fts + "(rowid, " + col + ") VALUES(new." + ic.key + ", new." + col + ");";
+        const std::string remove = "INSERT INTO " + ic.fts + "(" + ic.fts + ", rowid, " + col +
+                                   ") VALUES('delete', old." + ic.key + ", old." + col + ");";
+        execSql(db, "CREATE TRIGGER " + quoteName(ftsName + "$i") + " AFTER INSERT ON " + ic.source +
+                        " WHEN " + when("new." + ic.key) + " BEGIN " + add + " END");
+        execSql(db, "CREATE TRIGGER " + quoteName(ftsName + "$d") + " AFTER DELETE ON " + ic.source +
+                        " WHEN " + when("old." + ic.key) + " BEGIN " + remove + " END");
+        execSql(db, "CREATE TRIGGER " + quoteName(ftsName + "$u") + " AFTER UPDATE OF " + col + " ON " +
+                        ic.source + " WHEN " + when("old." + ic.key) + " BEGIN " + remove + add + " END");
+    }
+}
+
+TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows)
+{
+    TextIndexState s = readTextIndexState(db);
+    if (s.complete() || !s.present)
+        return s;
+    const std::vector<IndexedColumn> cols = indexedColumns(t);
+    const std::string rid = quoteName(t.rowIdColumn);
+    std::string select = "SELECT t." + rid;
+    for (const auto& ic : cols)
+        select += std::string(", ") + (ic.column->large() ? "b." : "t.") + quoteName(ic.column->name);
+    select += " FROM " + quoteName(t.name) + " AS t";
+    if (t.hasLarge)
+        select += " LEFT JOIN " + quoteName(t.sideTable()) + " AS b ON b.\"jet$rid\"=t." + rid;
+    select += " WHERE t." + rid + " > ? AND t." + rid + " <= ? ORDER BY t." + rid + " LIMIT ?";
+
+    execSql(db, "BEGIN IMMEDIATE");
+    try {
+        s = readTextIndexState(db); // another connection may have moved on meanwhile
+        if (!s.complete()) {
+            Stmt rows = prepareSql(db, select);
+            std::vector<Stmt> inserts;
+            for (const auto& ic : cols)
+                inserts.push_back(prepareSql(db, "INSERT INTO " + ic.fts + "(rowid, " +
+                                                     quoteName(ic.column->name) + ") VALUES(?, ?)"));
+            sqlite3_bind_int64(rows.get(), 1, s.built);
+            sqlite3_bind_int64(rows.get(), 2, s.limit);
+            sqlite3_bind_int(rows.get(), 3, maxRows);
+            int n = 0;
+            std::int64_t last = s.built;
+            while (rows.step()) {
+                last = sqlite3_column_int64(rows.get(), 0);
+                for (std::size_t c = 0; c < cols.size(); ++c) {
+                    Stmt& ins = inserts[c];
+                    sqlite3_bind_int64(ins.get(), 1, last);
+                    sqlite3_bind_value(ins.get(), 2, sqlite3_column_value(rows.get(), int(c + 1)));
+                    ins.run();
+                }
+                ++n;
+            }
+            s.built = n < maxRows ? s.limit : last;
+            Stmt up = prepareSql(db, std::string("UPDATE ") + kStateTable + " SET built=?");
+            sqlite3_bind_int64(up.get(), 1, s.built);
+            up.run();
+        }
+        execSql(db, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return s;
+}
+
+std::int64_t countRows(sqlite3* db, const TableInfo& t, std::optional<std::int64_t> above,
+                       std::optional<std::int64_t> upTo)
+{
+    const std::string rid = quoteName(t.rowIdColumn);
+    std::string sql = "SELECT count(*) FROM " + quoteName(t.name) + " WHERE 1";
+    if (above)
+        sql += " AND " + rid + " > " + std::to_string(*above);
+    if (upTo)
+        sql += " AND " + rid + " <= " + std::to_string(*upTo);
+    Stmt st = prepareSql(db, sql);
+    return st.step() ? sqlite3_column_int64(st.get(), 0) : 0;
+}
+
+} // namespace jet::detail
+
+namespace jet {
+namespace {
+
+std::atomic<bool> usedForSearches{true};
+
+TextIndexProgress progressOf(detail::Database& db, const detail::TextIndexState& s)
+{
+    TextIndexProgress p;
+    p.complete = s.complete();
+    const detail::TableInfo* t = nullptr;
+    for (const auto& name : db.tableNames())
+        if (detail::hasTextIndexColumns(db.table(name)))
+            t = &db.table(name);
+    if (!t || !s.present) {
+        p.complete = !t; // nothing to index
+        return p;
+    }
+    p.total = detail::countRows(db.handle(), *t);
+    p.done = p.complete ? p.total : p.total - detail::countRows(db.handle(), *t, s.built, s.limit);
+    return p;
+}
+
+} // namespace
+
+TextIndexProgress TextIndex::Progress(const std::string& connectionString)
+{
+    detail::Database db(connectionString);
+    return progressOf(db, detail::readTextIndexState(db.handle()));
+}
+
+TextIndexProgress TextIndex::Build(const std::string& connectionString, int maxRows)
+{
+    detail::Database db(connectionString);
+    for (const auto& name : db.tableNames()) {
+        const detail::TableInfo& t = db.table(name);
+        if (detail::hasTextIndexColumns(t))
+            return progressOf(db, detail::buildTextIndex(db.handle(), t, maxRows));
+    }
+    return progressOf(db, {});
+}
+
+} // namespace jet
+
+namespace jet {
+
+void TextIndex::SetUsedForSearches(bool used)
+{
+    usedForSearches = used;
+}
+
+namespace detail {
+bool textIndexUsed()
+{
+    return usedForSearches;
+}
+} // namespace detail
+
+} // namespace jet

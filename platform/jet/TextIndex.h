@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// The text index of Article.Title and Article.Content: one contentless FTS5 table per column
+// with the engine's own tokenizer, kept in step by triggers inside the row's transaction.
+//
+// Tokens. Text is read as SQLite's LIKE reads it: whole UTF-8 characters, ASCII letters folded
+// to lower case. A run of ASCII letters and digits (a word) gives, for every position in it,
+// the piece of at most kWordPiece characters that starts there; with the 1- and 2-character
+// prefix indexes a word's substring becomes a prefix query. A run of other non-ASCII characters
+// (Chinese, Japanese, Korean, full-width forms, emoji, accented letters) gives every character
+// and every overlapping pair. ASCII punctuation and spaces give nothing.
+//
+// A search "Like '%k%'" or "= 'k'" asks the index for the rows that hold every token k
+// needs; the caller still checks those rows with the real comparison unless the index alone
+// decides it (a single word of up to kWordPiece characters, or one or two such characters).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace jet::detail {
+
+struct TableInfo;
+
+constexpr std::size_t kWordPiece = 8;
+
+// False while searches are told to scan (TextIndex::SetUsedForSearches).
+bool textIndexUsed();
+
+// Registers the tokenizer on a connection; every connection that writes Article needs it.
+void registerTextTokenizer(sqlite3* db);
+
+// The tokens of a document, in order, duplicates included.
+std::vector<std::string> textTokens(std::string_view text);
+
+// What the index can answer for a substring k.
+struct TextQuery
+{
+    std::string match;  // FTS5 query; empty when the index can not narrow the rows
+    bool exact = false; // the index's rows are exactly the rows that contain k
+};
+TextQuery textQueryFor(std::string_view k);
+
+// Index tables of one column.
+std::string textIndexTable(const TableInfo& t, std::string_view column);
+// True when the table has the indexed columns (Article with Title and Content).
+bool hasTextIndexColumns(const TableInfo& t);
+
+struct TextIndexState
+{
+    bool present = false;
+    std::int64_t built = 0; // rows up to this identity are in the index
+    std::int64_t limit = 0; // rows above this identity are in the index
+    bool complete() const { return present && built >= limit; }
+};
+TextIndexState readTextIndexState(sqlite3* db);
+// Creates the index tables, the triggers and the state for a table; existing rows (identities
+// up to the current highest) are left for buildTextIndex.
+void createTextIndex(sqlite3* db, const TableInfo& t);
+// Adds up to maxRows waiting rows to the index in one transaction; answers the new state.
+TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows);
+// Rows still waiting and all rows of the table.
+std::int64_t countRows(sqlite3* db, const TableInfo& t, std::optional<std::int64_t> above = {},
+                       std::optional<std::int64_t> upTo = {});
+
+} // namespace jet::detail

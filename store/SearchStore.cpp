@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#include "store/SearchStore.h"
+
+#include "store/DataAccess.h"
+
+namespace search {
+
+QString Statement(const Request& r)
+{
+    const QString& k = r.keyword;
+    auto test = [&](const QString& field) -> QString {
+        return r.fuzzy ? QStringLiteral("(") + field + QStringLiteral(" Like '%") + k + QStringLiteral("%')")
+                       : QStringLiteral("(") + field + QStringLiteral("='") + k + QStringLiteral("')");
+    };
+    QString s = QStringLiteral("Select * FROM [Article] WHERE ");
+    switch (r.field) {
+    case Field::All:
+        s += QStringLiteral("(") + test(QStringLiteral("Title")) + QStringLiteral(" OR ") +
+             test(QStringLiteral("Content")) + QStringLiteral(")");
+        break;
+    case Field::Title:
+        s += test(QStringLiteral("Title"));
+        break;
+    case Field::Content:
+        s += test(QStringLiteral("Content"));
+        break;
+    }
+    if (r.byBoard)
+        s += QStringLiteral(" AND (BoardID=") + QString::number(r.boardId) + QStringLiteral(")");
+    if (r.byClass)
+        s += QStringLiteral(" AND (ClassID=") + QString::number(r.classId) + QStringLiteral(")");
+    return s;
+}
+
+Page FindPage(const QString& statement, int page, int pageSize)
+{
+    Page out;
+    DataAccess access;
+    RecordsetPtr rs = DataAccess::Open(statement, jet::adUseServer, jet::adLockReadOnly);
+    out.count = rs->RecordCount();
+    if (out.count == 0)
+        return out;
+    const long skip = long(page) * pageSize - pageSize;
+    if (skip >= out.count)
+        return out;
+    if (skip > 0)
+        rs->Move(skip);
+    for (int n = 0; n < pageSize && !rs->Eof(); ++n, rs->MoveNext())
+        out.hits.append(Hit{FieldText(*rs, "ID"), FieldText(*rs, "Title"), FieldInt(*rs, "BoardID"),
+                            FieldInt(*rs, "ClassID")});
+    return out;
+}
+
+} // namespace search

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// The search statement and its pages. The statement is built by concatenation, as every statement
+// of the program is; the keyword has passed through ChkStr, so it holds no apostrophe.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace search {
+
+enum class Field { Title, Content, All }; // 标题, 内容, 全部
+
+struct Request
+{
+    QString keyword; // after ChkStr
+    Field field = Field::Title;
+    bool fuzzy = true;  // substring match instead of equality
+    qint64 boardId = 0; // 0: every category
+    qint64 classId = 0; // 0: every sub-category
+    bool byBoard = false;
+    bool byClass = false;
+};
+
+// "Select * FROM [Article] WHERE " + the condition of the request.
+QString Statement(const Request& request);
+
+struct Hit
+{
+    QString id;
+    QString title;
+    qint64 boardId = 0;
+    qint64 classId = 0;
+};
+
+struct Page
+{
+    long count = 0;  // rows of the whole statement
+    QList<Hit> hits; // the rows of the asked page, at most pageSize
+};
+
+// Opens a search statement (server-side, static, read-only) and reads one page of it; page 1 is
+// the first. A page past the end gives no hits.
+Page FindPage(const QString& statement, int page, int pageSize);
+
+} // namespace search

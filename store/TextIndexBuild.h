@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// Builds the text index of a data file made before the index existed, a few articles at a time
+// between the user's own work, so the program can be used at once. Searches scan until the index
+// is complete. Each step is one transaction of the engine: a crash loses at most the step under
+// way, and the next start goes on from there.
+#pragma once
+
+#include <QLoggingCategory>
+#include <QObject>
+#include <QTimer>
+
+Q_DECLARE_LOGGING_CATEGORY(lcTextIndex)
+
+class TextIndexBuild : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TextIndexBuild(QObject* parent = nullptr);
+
+    // Looks at the data file and builds in the background when its index is incomplete.
+    void start();
+    void stop();
+    bool running() const { return m_timer.isActive(); }
+    // Articles per step; each step is one short transaction.
+    void setStepRows(int rows) { m_stepRows = rows; }
+
+Q_SIGNALS:
+    // While building: articles indexed so far and in all. Also sent once when complete.
+    void progress(qint64 done, qint64 total);
+    void finished();
+
+private:
+    void step();
+
+    QTimer m_timer;
+    int m_stepRows = 40;
+    int m_failures = 0;
+};

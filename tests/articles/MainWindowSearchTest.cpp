@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: MIT
+// The search panel in the main window: opened from the toolbar, a keyword with an apostrophe, hits
+// paged through with the page links, narrowed to a category, a search over an open article and
+// with a category removed meanwhile, and a tree click that leaves the search.
+#include "DataFolder.h"
+#include "app/mainwindow/FrmMain.h"
+#include "app/mainwindow/Shutdown.h"
+#include "app/startup/StartMainWindow.h"
+#include "articles/ArticlePane.h"
+#include "articles/ArticleRecord.h"
+#include "articles/FraSearch.h"
+#include "articles/FrmPage.h"
+#include "articles/LinkLabel.h"
+#include "categories/CategoryModel.h"
+#include "categories/CategoryPane.h"
+#include "categories/MainToolbar.h"
+#include "categories/TreeNodes.h"
+#include "controls/XpComboBox.h"
+#include "platform/ui/MsgBox.h"
+#include "store/Global.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindowSearchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shutdown::reset();
+        folder.createDataFile();
+        main = StartMainWindow();
+        ASSERT_NE(main, nullptr);
+        msgbox::takeShown();
+        ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories->views()));
+        ASSERT_TRUE(NewClass(QString::number(GetBoardID(QStringLiteral("文学"))), QStringLiteral("诗歌"),
+                             main->categories->views()));
+        ASSERT_TRUE(NewBoard(QStringLiteral("杂记"), main->categories->views()));
+        for (int i = 0; i < 32; ++i)
+            save(QStringLiteral("文学"), QStringLiteral("诗歌"), QStringLiteral("春雨 %1").arg(i));
+        for (int i = 0; i < 3; ++i)
+            save(QStringLiteral("杂记"), QString(), QStringLiteral("杂记春雨 %1").arg(i));
+        save(QStringLiteral("杂记"), QString(), QStringLiteral("ONeil 的剧本"));
+        selectNode(QStringLiteral("Tavix_"));
+        main->ShowInfo();
+    }
+    void TearDown() override
+    {
+        Global::DataChanged = false;
+        delete main;
+        shutdown::reset();
+        EXPECT_EQ(msgbox::pendingAnswers(), 0);
+    }
+
+    void save(const QString& board, const QString& cls, const QString& title)
+    {
+        const QString id = QStringLiteral("2024%1").arg(++serial, 12, 10, QLatin1Char('0'));
+        ASSERT_TRUE(SaveArticle(id, board, cls, title, {}, {}, {}, QStringLiteral("正文"), main->TV1, true));
+    }
+    void selectNode(const QString& key)
+    {
+        main->TV1->setCurrentItem(nodes::Find(main->TV1, key));
+        main->categories->TV1_Click();
+        main->categories->ShowCommand();
+    }
+    void find(const QString& keyword)
+    {
+        panel()->keywordBox()->setText(keyword);
+        panel()->CmdFind_Click();
+    }
+    void chooseBoard(int index)
+    {
+        panel()->boardBox()->setCurrentIndex(index);
+        Q_EMIT panel()->boardBox()->activated(index);
+    }
+    FraSearch* panel() { return main->searchPanel; }
+    QString records() { return main->articles->pageBar->LbRecordNum->text(); }
+
+    DataFolder folder;
+    FrmMain* main = nullptr;
+    int serial = 0;
+};
+
+TEST_F(MainWindowSearchTest, SearchPageThroughHitsNarrowAndLeaveByTheTree)
+{
+    main->Tb1->button(QStringLiteral("Search"))->trigger();
+    ASSERT_TRUE(panel()->isVisible());
+    EXPECT_EQ(panel()->fieldBox()->currentText(), QStringLiteral("标题"));
+    EXPECT_EQ(panel()->boardBox()->count(), 3); // 全部, 文学, 杂记
+    EXPECT_EQ(panel()->classBox()->currentText(), QStringLiteral("--不分类别--"));
+
+    // An empty keyword does nothing.
+    find(QString());
+    EXPECT_FALSE(main->articles->SearchMode);
+
+    find(QStringLiteral("O'Neil"));
+    EXPECT_EQ(panel()->keywordBox()->text(), QStringLiteral("ONeil"));
+    EXPECT_TRUE(main->articles->SearchMode);
+    ASSERT_EQ(main->Lv1->topLevelItemCount(), 1);
+    EXPECT_EQ(main->Lv1->topLevelItem(0)->text(1), QStringLiteral("ONeil 的剧本"));
+
+    find(QStringLiteral("春雨"));
+    EXPECT_EQ(records(), QStringLiteral("35"));
+    EXPECT_EQ(main->Lv1->topLevelItemCount(), 30);
+    // The next-page link pages through the hits, not through the selected node's articles.
+    QTest::mouseClick(main->articles->pageBar->Lbl_NextPage, Qt::LeftButton);
+    EXPECT_EQ(main->Lv1->topLevelItemCount(), 5);
+    EXPECT_EQ(records(), QStringLiteral("35"));
+    EXPECT_EQ(panel()->keywordBox()->ListCount(), 2); // ONeil, 春雨
+
+    // Where to look: the content holds 正文 in every article, no title does.
+    panel()->fieldBox()->setCurrentIndex(1);
+    EXPECT_EQ(panel()->field(), search::Field::Content);
+    find(QStringLiteral("正文"));
+    EXPECT_EQ(records(), QStringLiteral("36"));
+    panel()->fieldBox()->setCurrentIndex(2);
+    EXPECT_EQ(panel()->field(), search::Field::All);
+    find(QStringLiteral("剧本"));
+    EXPECT_EQ(records(), QStringLiteral("1"));
+    panel()->fieldBox()->setCurrentIndex(0);
+
+    // Narrowed to a category, then to its sub-category.
+    chooseBoard(1);
+    ASSERT_EQ(panel()->classBox()->count(), 2);
+    find(QStringLiteral("春雨"));
+    EXPECT_EQ(records(), QStringLiteral("32"));
+    panel()->classBox()->setCurrentIndex(1);
+    find(QStringLiteral("春雨 1"));
+    EXPECT_EQ(records(), QStringLiteral("11")); // 1, 10..19
+
+    // Closing the panel keeps the hits; a tree click leaves the search.
+    QTest::mouseClick(panel()->closeImage(), Qt::LeftButton);
+    EXPECT_FALSE(panel()->isVisible());
+    EXPECT_EQ(records(), QStringLiteral("11"));
+    selectNode(QStringLiteral("Board_3"));
+    EXPECT_FALSE(main->articles->SearchMode);
+    EXPECT_EQ(records(), QStringLiteral("4"));
+}
+
+TEST_F(MainWindowSearchTest, SearchOverAnOpenArticleAndWithARemovedCategory)
+{
+    main->Lv1->setCurrentItem(main->Lv1->topLevelItem(0));
+    main->articles->Lv1_DblClick();
+    ASSERT_TRUE(main->articles->isPanelOpen());
+
+    main->OpenSearchPanel();
+    find(QStringLiteral("杂记"));
+    EXPECT_FALSE(main->articles->isPanelOpen());
+    EXPECT_EQ(records(), QStringLiteral("3"));
+
+    // The category list of the panel was filled before 杂记 went away.
+    chooseBoard(2);
+    selectNode(QStringLiteral("Board_3"));
+    msgbox::setNextAnswer(msgbox::Yes);
+    main->Tb1->button(QStringLiteral("DelBoard"))->trigger();
+    ASSERT_EQ(nodes::Find(main->TV1, QStringLiteral("Board_3")), nullptr);
+    msgbox::takeShown(); // the question before the removal
+    find(QStringLiteral("杂记"));
+    EXPECT_EQ(records(), QStringLiteral("0"));
+    EXPECT_EQ(main->Lv1->topLevelItemCount(), 0);
+    EXPECT_TRUE(msgbox::takeShown().isEmpty());
+}
+
+} // namespace

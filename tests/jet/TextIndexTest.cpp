@@ -1,0 +1,318 @@
+// SPDX-License-Identifier: MIT
+// The text index must never change what a search finds: every keyword form runs through the
+// index and through a plain scan of the same rows, and the two answers must be identical.
+#include "JetTestSupport.h"
+
+#include "platform/jet/OffsetVfs.h"
+#include "platform/jet/TextIndex.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+using namespace jettest;
+
+namespace {
+
+// Reaches the SQLite image of a data file directly, to put its index into a given state.
+void rawExec(const std::string& path, const std::string& sql)
+{
+    setHeader(path, false);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, jet::detail::offsetVfsName()),
+              SQLITE_OK);
+    jet::detail::registerTextTokenizer(db);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    const std::string msg = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << msg << " in " << sql;
+}
+
+// Drops the index, as in a file written before the index existed.
+const char* const kDropIndex =
+    "DROP TABLE \"jet$fts$Article$Title\"; DROP TABLE \"jet$fts$Article$Content\"; DROP TABLE "
+    "\"jet$textindex\";"
+    "DROP TRIGGER \"jet$fts$Article$Title$i\"; DROP TRIGGER \"jet$fts$Article$Title$u\";"
+    "DROP TRIGGER \"jet$fts$Article$Title$d\"; DROP TRIGGER \"jet$fts$Article$Content$i\";"
+    "DROP TRIGGER \"jet$fts$Article$Content$u\"; DROP TRIGGER \"jet$fts$Article$Content$d\";";
+
+std::string sqlText(const std::string& k)
+{
+    std::string out;
+    for (char c : k) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    return out;
+}
+
+struct Article
+{
+    std::string title, content;
+    int board;
+};
+
+std::vector<Article> fixtureArticles()
+{
+    std::vector<Article> a = {
+        {"Rainy Day", "It rained all day in the brain of the terrain.", 3},
+        {"Spring rain", "春雨绵绵，润物细无声。", 3},
+        {"rain", "rain", 4},
+        {"RAIN", "Rain", 3},
+        {"O'Neil", "Eugene O'Neil wrote plays; ONeil without the apostrophe.", 1},
+        {"C++协程", "C++协程入门：co_await 与 co_yield", 2},
+        {"协程", "Lua 协程与 Go 的 goroutine", 2},
+        {"ＡＢＣ", "全角字母ＡＢＣ与ａｂｃ", 2},
+        {"abc", "half width abc ABC", 3},
+        {"今天😀开心", "表情 😀 与 😀😀 以及 𠀀 扩展汉字", 1},
+        {"100% sure", "a_b_c and 50% off", 3},
+        {"[abc]", "brackets [abc] and \"quoted\" text", 3},
+        {"back\\slash", "C:\\path\\file and a \\ alone", 4},
+        {"   ", "   ", 4},
+        {"", "", 4},
+        {"internationalization", "Internationalization and INTERNATIONAL and nation", 3},
+        {"雨", "雨", 3},
+        {"雨天", "今天下雨，雨天路滑", 3},
+        {"春雨", "春雨贵如油", 4},
+        {"中文English混合", "中文English混合text内容2024年", 1},
+        {"stray", std::string("bytes \xA9 and \xEF\xBF\xBF and \xEF\xBF\xBD end"), 3},
+        {"café", "Café au lait, CAFÉ noir", 3},
+        {"long", std::string(4000, 'x') + "雨" + std::string(10, 'y'), 3},
+        {"e", "E", 4},
+    };
+    // Enough plain rows that the index, not a tiny table, answers.
+    for (int i = 0; i < 40; ++i)
+        a.push_back({"Filler " + std::to_string(i),
+                     "Nothing to see here, number " + std::to_string(i * 7) + "。", i % 5});
+    return a;
+}
+
+class TextIndexTest : public TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        path_ = makeDataFile();
+        conn_ = connect(path_);
+        fill(fixtureArticles());
+    }
+
+    void fill(const std::vector<Article>& articles)
+    {
+        auto rs = open(conn_, "Select * FROM [Article]", jet::adLockBatchOptimistic);
+        for (const auto& a : articles) {
+            rs->AddNew();
+            rs->SetField("ID", "A" + std::to_string(next_++));
+            rs->SetField("BoardID", a.board);
+            rs->SetField("Title", a.title.empty() ? jet::Value() : jet::Value(a.title));
+            rs->SetField("Content", a.content);
+        }
+        rs->UpdateBatch();
+    }
+
+    // A second file with the same rows whose index is switched off, so every search scans.
+    std::string scanCopy()
+    {
+        const std::string copy = file("Scan.Dat");
+        copyFile(path_, copy);
+        rawExec(copy, "UPDATE \"jet$textindex\" SET built=0, lim=9223372036854775807");
+        return connect(copy);
+    }
+
+    static std::vector<std::string> statements(const std::string& k)
+    {
+        const std::string q = sqlText(k);
+        const std::string like = "'%" + q + "%'";
+        const std::vector<std::string> conditions = {
+            "(Title Like " + like + ")",
+            "(Content Like " + like + ")",
+            "((Title Like " + like + ") OR (Content Like " + like + "))",
+            "(Title='" + q + "')",
+            "(Content='" + q + "')",
+            "((Title='" + q + "') OR (Content='" + q + "'))",
+        };
+        std::vector<std::string> out;
+        for (const auto& c : conditions) {
+            out.push_back("Select * FROM [Article] WHERE " + c);
+            out.push_back("Select * FROM [Article] WHERE " + c + " AND (BoardID=3)");
+        }
+        return out;
+    }
+
+    static const std::vector<std::string>& keywords()
+    {
+        static const std::vector<std::string> k = {
+            "雨",
+            "雨天",
+            "春雨绵绵",
+            "春雨",
+            "天下雨",
+            "rain",
+            "Rain",
+            "RAIN",
+            "ra",
+            "r",
+            "ain",
+            "ONeil",
+            "O'Neil",
+            "%",
+            "_",
+            "50%",
+            "a_b",
+            "[abc]",
+            "[",
+            "\"",
+            "\"quoted\"",
+            "\\",
+            "back\\slash",
+            "C:\\path",
+            std::string(4000, 'x'),
+            std::string(4000, 'x') + "雨",
+            " ",
+            "   ",
+            "😀",
+            "😀😀",
+            "𠀀",
+            "今天😀开心",
+            "C++协程",
+            "c++",
+            "协程",
+            "++",
+            "ＡＢＣ",
+            "ａｂｃ",
+            "abc",
+            "internationalization",
+            "INTERNATIONALIZATIONS",
+            "nation",
+            "ationaliz",
+            "中文English混合",
+            "english混",
+            "2024年",
+            "xyzzy",
+            "\xEF\xBF\xBD",
+            "\xC2\xA9",
+            "é",
+            "É",
+            "café",
+            "e",
+            "to see",
+            "number 14",
+            "。",
+            "，",
+            "Filler 1",
+        };
+        return k;
+    }
+
+    std::string path_;
+    std::string conn_;
+    int next_ = 1;
+};
+
+TEST_F(TextIndexTest, EveryKeywordFindsTheRowsOfAScan)
+{
+    const std::string scan = scanCopy();
+    for (const auto& k : keywords()) {
+        for (const auto& sql : statements(k)) {
+            SCOPED_TRACE(sql.substr(0, 200));
+            EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
+        }
+    }
+    // The keywords must not all miss: the comparison above would then prove nothing.
+    EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Title Like '%rain%')", "ID").size(), 4u);
+    EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨%')", "ID").size(), 5u);
+}
+
+TEST_F(TextIndexTest, SearchesComeFromTheIndex)
+{
+    // With the index emptied behind the engine's back, an indexed search finds nothing, so the
+    // rows above did come from the index; a pattern the index can not serve still scans.
+    rawExec(path_,
+            "INSERT INTO \"jet$fts$Article$Content\"(\"jet$fts$Article$Content\") VALUES('delete-all')");
+    EXPECT_TRUE(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨%')", "ID").empty());
+    EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨_%')", "ID").size(), 4u);
+}
+
+TEST_F(TextIndexTest, ChangesAreIndexedInTheirTransaction)
+{
+    // Update, delete and a failed save leave the index as the rows are.
+    run(conn_, "Delete * FROM [Article] WHERE Title='Rainy Day'");
+    {
+        auto rs = open(conn_, "Select * FROM [Article] WHERE Title='rain'", jet::adLockBatchOptimistic);
+        rs->SetField("Title", "drizzle");
+        rs->SetField("Content", "薄雾");
+        rs->UpdateBatch();
+    }
+    {
+        auto rs =
+            open(conn_, "Select * FROM [Article] WHERE Title='Spring rain'", jet::adLockBatchOptimistic);
+        // One batch: a changed row and a new row whose ID is taken. The batch fails as a whole,
+        // and the index must not keep the change either.
+        rs->SetField("Content", "changed");
+        rs->AddNew();
+        rs->SetField("ID", "A5"); // O'Neil's
+        rs->SetField("Title", "zz duplicate");
+        rs->SetField("Content", "changed");
+        EXPECT_THROW(rs->UpdateBatch(), jet::Error);
+    }
+    const std::string scan = scanCopy();
+    for (const std::string k : {"rain", "drizzle", "薄雾", "雨", "changed", "zz"})
+        for (const auto& sql : statements(k)) {
+            SCOPED_TRACE(sql);
+            EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
+        }
+    EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%薄雾%')", "ID").size(), 1u);
+}
+
+TEST_F(TextIndexTest, OldFileIsIndexedInStepsWhileItChanges)
+{
+    rawExec(path_, kDropIndex);
+    // The first open makes the index's tables; until the rows are in, searches scan.
+    jet::TextIndexProgress p = jet::TextIndex::Progress(conn_);
+    EXPECT_FALSE(p.complete);
+    EXPECT_EQ(p.done, 0);
+    EXPECT_EQ(p.total, std::int64_t(fixtureArticles().size()));
+    EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨%')", "ID").size(), 5u);
+
+    p = jet::TextIndex::Build(conn_, 10);
+    EXPECT_EQ(p.done, 10);
+    // Changes on both sides of the build's position while it runs: rows already indexed, rows
+    // still waiting, and new rows.
+    run(conn_, "Delete * FROM [Article] WHERE Title='Rainy Day'"); // indexed already
+    run(conn_, "Delete * FROM [Article] WHERE Title='雨天'");      // still waiting
+    run(conn_, "Update [Article] SET Title='rain again' WHERE Title='rain'");
+    run(conn_, "Update [Article] SET Title='春雨 renamed' WHERE Title='春雨'");
+    fill({{"new rain", "新的雨", 3}});
+    // A step that never commits (the process ends in it) leaves the file as it was.
+    rawExec(path_, "BEGIN; UPDATE \"jet$textindex\" SET built=lim; ROLLBACK;");
+    while (!(p = jet::TextIndex::Build(conn_, 7)).complete) {
+    }
+    EXPECT_EQ(p.done, p.total);
+    fill({{"after", "完成后的雨", 3}});
+
+    const std::string scan = scanCopy();
+    for (const std::string k : {"rain", "雨", "春雨", "Filler", "again", "renamed", "新的", "完成"})
+        for (const auto& sql : statements(k)) {
+            SCOPED_TRACE(sql);
+            EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
+        }
+    EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨%')", "ID").size(), 6u);
+}
+
+TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)
+{
+    // Words: every 1- and 2-letter piece and the longer piece from each position, lower-cased.
+    // Wide text: every character and every pair of neighbours; a word next to it makes no pair.
+    std::vector<std::string> got = jet::detail::textTokens("Abcd, 下雨天x");
+    std::sort(got.begin(), got.end());
+    std::vector<std::string> want = {"a", "ab", "abcd", "b",  "bc",   "bcd", "c", "cd",
+                                     "d", "下", "下雨", "雨", "雨天", "天",  "x"};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+}
+
+} // namespace

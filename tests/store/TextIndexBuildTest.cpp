@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+// A data file from before the text index: the program is usable at once, searches give the right
+// rows while the index is built step by step, progress climbs to all articles, and an index that
+// is complete is not built again.
+#include "store/TextIndexBuild.h"
+#include "DataFolder.h"
+#include "platform/jet/OffsetVfs.h"
+#include "platform/jet/TextIndex.h"
+#include "store/DataAccess.h"
+#include "store/DataFile.h"
+#include "store/Global.h"
+#include "store/SearchStore.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+// Removes the index from the data file, as in a file written before it existed.
+void dropIndex()
+{
+    DataAccess access;
+    sqlite3* db = nullptr;
+    const QByteArray path = (Global::AppPath() + QStringLiteral("/") + datafile::FileName).toUtf8();
+    ASSERT_EQ(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, jet::detail::offsetVfsName()),
+              SQLITE_OK);
+    jet::detail::registerTextTokenizer(db);
+    std::string sql = "DROP TABLE \"jet$textindex\";";
+    for (const char* column : {"Title", "Content"}) {
+        sql += std::string("DROP TABLE \"jet$fts$Article$") + column + "\";";
+        for (const char* trigger : {"i", "u", "d"})
+            sql += std::string("DROP TRIGGER \"jet$fts$Article$") + column + "$" + trigger + "\";";
+    }
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    const std::string msg = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << msg;
+}
+
+long hits(const QString& keyword)
+{
+    search::Request r;
+    r.keyword = keyword;
+    r.field = search::Field::All;
+    return search::FindPage(search::Statement(r), 1, 30).count;
+}
+
+TEST(TextIndexBuildTest, OlderFileIsIndexedInTheBackground)
+{
+    DataFolder folder;
+    folder.createDataFile();
+    {
+        DataAccess access;
+        RecordsetPtr rs = access.Write(QStringLiteral("Select * FROM [Article]"));
+        for (int i = 0; i < 50; ++i) {
+            rs->AddNew();
+            SetFieldText(*rs, "ID", QStringLiteral("ID%1").arg(i));
+            SetFieldText(*rs, "Title",
+                         i % 5 == 0 ? QStringLiteral("春雨 %1").arg(i) : QStringLiteral("夏 %1").arg(i));
+            SetFieldText(*rs, "Content", i % 2 ? QStringLiteral("rain and 雨") : QStringLiteral("sunshine"));
+        }
+        rs->UpdateBatch();
+    }
+    dropIndex();
+
+    TextIndexBuild build;
+    build.setStepRows(7);
+    QSignalSpy progress(&build, &TextIndexBuild::progress);
+    QSignalSpy finished(&build, &TextIndexBuild::finished);
+    build.start();
+    ASSERT_TRUE(build.running());
+    ASSERT_GE(progress.count(), 1);
+    EXPECT_EQ(progress.first().at(0).toLongLong(), 0);
+    EXPECT_EQ(progress.first().at(1).toLongLong(), 50);
+    // Usable while the build runs: searches scan and find the same rows.
+    EXPECT_EQ(hits(QStringLiteral("雨")), 30);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(progress.last().at(0).toLongLong(), 50);
+    qint64 before = -1;
+    for (const auto& args : progress) {
+        EXPECT_GE(args.at(0).toLongLong(), before);
+        before = args.at(0).toLongLong();
+    }
+    EXPECT_EQ(hits(QStringLiteral("雨")), 30);
+    EXPECT_EQ(hits(QStringLiteral("rain")), 25);
+    EXPECT_EQ(hits(QStringLiteral("春雨")), 10);
+
+    // Complete: the next start finds nothing to do.
+    QSignalSpy again(&build, &TextIndexBuild::progress);
+    build.start();
+    EXPECT_FALSE(build.running());
+    EXPECT_EQ(again.count(), 0);
+}
+
+} // namespace

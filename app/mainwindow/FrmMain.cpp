@@ -4,6 +4,7 @@
 #include "app/mainwindow/AppIcon.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
+#include "articles/AttachmentsPanel.h"
 #include "articles/FrmContent.h"
 #include "articles/FrmPage.h"
 #include "categories/CategoryPane.h"
@@ -62,6 +63,7 @@ void FrmMain::buildPanes()
     TV1 = categories->TV1;
     connect(categories, &CategoryPane::closeRequested, this, &FrmMain::TreeShow);
     articles = new ArticlePane(categories, Tb1);
+    attachmentsPanel = new AttachmentsPanel(articles->content, &TmpFileList, this);
     Lv1 = articles->Lv1;
     CbBoard = articles->content->CbBoard;
     CbClass = articles->content->CbClass;

@@ -2,6 +2,7 @@
 #include "app/mainwindow/Shutdown.h"
 
 #include "app/mainwindow/FrmMain.h"
+#include "articles/Attachments.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Global.h"
@@ -54,6 +55,8 @@ void ShutdownApp()
     FrmMain* main = FrmMain::instance();
     if (main)
         deleteTemporaryFiles(main->TmpFileList);
+    attachments::removeViewFolder();
+    attachments::removeStaleViewFolders();
     offerBackup();
     Global::ReleaseLib();
     if (main)

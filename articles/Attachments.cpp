@@ -47,6 +47,8 @@ QByteArray readWhole(const QString& path)
         if (e.code() == jet::Error::Code::FileNotFound)
             throw AttachmentError(QStringLiteral("文件“%1”已不存在，附件未添加。").arg(path));
         throw AttachmentError(QStringLiteral("无法读取文件“%1”，附件未添加。").arg(path));
+    } catch (const std::exception&) {
+        throw AttachmentError(QStringLiteral("无法读取文件“%1”，附件未添加。").arg(path));
     }
     const jet::Bytes bytes = stream.Read();
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
@@ -63,8 +65,9 @@ void ListAttachments(const QString& ID, QComboBox* CbAdjunct)
     CbAdjunct->clear();
     CbAdjunct->addItem(QStringLiteral("『 共有") + QString::number(rows.size()) +
                        QStringLiteral("个附件 / ") + kb(total) + QStringLiteral(" 』"));
+    // The item keeps the stored name as its data: a name may itself hold " / ".
     for (const AttachmentRow& row : rows)
-        CbAdjunct->addItem(row.fileName + QStringLiteral(" / ") + kb(row.fileSize));
+        CbAdjunct->addItem(row.fileName + QStringLiteral(" / ") + kb(row.fileSize), row.fileName);
     CbAdjunct->setCurrentIndex(0);
 }
 
@@ -140,8 +143,8 @@ qint64 sizeLimit()
 
 QString itemFileName(const QString& itemText)
 {
-    const int slash = itemText.indexOf(QLatin1Char('/'));
-    return slash < 0 ? itemText : itemText.left(qMax(0, slash - 2));
+    const int cut = itemText.lastIndexOf(QStringLiteral(" / "));
+    return cut < 0 ? itemText : itemText.left(cut);
 }
 
 QString safeBaseName(const QString& storedName)

@@ -30,7 +30,7 @@ namespace attachments {
 
 // The attachment size limit in bytes, from the configured text.
 qint64 sizeLimit();
-// The file name of a list item: its text before " / ".
+// The file name of a list item shown as "name / size": the text before the last " / ".
 QString itemFileName(const QString& itemText);
 // A stored name made safe as the name of a file in a folder of ours: no folders, no leading dots,
 // no control characters, never empty.

@@ -5,6 +5,8 @@
 #include "articles/FrmContent.h"
 #include "controls/Button.h"
 #include "lib/ScrivletLib.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/Filters.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShellOpen.h"
 #include "store/DataError.h"
@@ -26,6 +28,23 @@ Button* makeButton(const char* name, const QString& tip, QWidget* column, int x,
     button->setAccessibleName(tip);
     button->setGeometry(x, y, 34, 22);
     return button;
+}
+
+// The library's open and save dialogs (flags 4, no default extension, no initial folder), asked
+// in this process so that the one dialog seam answers them.
+QString askFile(dialogs::FileRequest::Mode mode, QWidget* owner, const QString& fileName,
+                const QString& filter, const QString& title)
+{
+    dialogs::FileRequest request;
+    request.mode = mode;
+    request.owner = owner;
+    request.filters = dialogs::toQtFilters(filter);
+    request.filterIndex = 1;
+    request.title = title;
+    request.fileName = fileName;
+    request.flags = 4;
+    const dialogs::FileAnswer answer = dialogs::askFileName(request);
+    return answer.accepted ? answer.path : QString();
 }
 
 QPixmap standardPicture(QStyle::StandardPixmap which)
@@ -77,14 +96,14 @@ QString AttachmentsPanel::selectedFile() const
         MsgBox(QStringLiteral("请选择附件！"), msgbox::Critical, title());
         return {};
     }
-    return attachments::itemFileName(box->currentText());
+    const QString stored = box->currentData().toString();
+    return stored.isEmpty() ? attachments::itemFileName(box->currentText()) : stored;
 }
 
 void AttachmentsPanel::CmdAdd_Click()
 {
-    qint16 filterIndex = 1;
-    const QString path = Global::Lib().ShowOpen(
-        m_content->window()->winId(), 4, QStringLiteral("所有文件|*.*"), filterIndex, QStringLiteral("打开"));
+    const QString path = askFile(dialogs::FileRequest::Mode::Open, m_content->window(), QString(),
+                                 QStringLiteral("所有文件|*.*"), QStringLiteral("打开"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).size() > attachments::sizeLimit()) {
@@ -140,10 +159,9 @@ void AttachmentsPanel::CmdSaveTo_Click()
                                ? QStringLiteral("所有文件 (*.*)|*.*")
                                : description + QStringLiteral(" (*") + ext + QStringLiteral(")|*") + ext +
                                      QStringLiteral("|所有文件 (*.*)|*.*");
-    qint16 filterIndex = 1;
     // The stored name is data: the dialog starts with a plain file name, never a path.
-    const QString target = lib.ShowSave(m_content->window()->winId(), attachments::safeBaseName(name), 4,
-                                        filter, filterIndex, QStringLiteral("另存为"));
+    const QString target = askFile(dialogs::FileRequest::Mode::Save, m_content->window(),
+                                   attachments::safeBaseName(name), filter, QStringLiteral("另存为"));
     if (target.isEmpty())
         return;
     bool saved = false;

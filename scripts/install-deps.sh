@@ -12,6 +12,7 @@ packages=(
   openbox trayer xdotool
   fonts-noto-cjk
   clang-format
+  xdg-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi

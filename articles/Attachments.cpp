@@ -2,7 +2,6 @@
 #include "articles/Attachments.h"
 
 #include "lib/ScrivletLib.h"
-#include "platform/jet/Jet.h"
 #include "store/AttachmentStore.h"
 #include "store/Global.h"
 
@@ -36,22 +35,20 @@ QString kb(qint64 bytes)
     return QString::number(bytes) + QStringLiteral("KB");
 }
 
+// The whole file in one buffer of its exact size: the bytes are held once while they move into
+// the data file.
 QByteArray readWhole(const QString& path)
 {
-    jet::Stream stream;
-    stream.Type = jet::adTypeBinary;
-    stream.Open();
-    try {
-        stream.LoadFromFile(QFile::encodeName(path).toStdString());
-    } catch (const jet::Error& e) {
-        if (e.code() == jet::Error::Code::FileNotFound)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.exists())
             throw AttachmentError(QStringLiteral("文件“%1”已不存在，附件未添加。").arg(path));
-        throw AttachmentError(QStringLiteral("无法读取文件“%1”，附件未添加。").arg(path));
-    } catch (const std::exception&) {
-        throw AttachmentError(QStringLiteral("无法读取文件“%1”，附件未添加。").arg(path));
+        throw AttachmentError(QStringLiteral("无法读取文件“%1”：%2").arg(path, file.errorString()));
     }
-    const jet::Bytes bytes = stream.Read();
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AttachmentError(QStringLiteral("无法读取文件“%1”：%2").arg(path, file.errorString()));
+    return bytes;
 }
 
 } // namespace
@@ -91,9 +88,10 @@ bool AddAttachment(const QString& ID, const QString& path, QComboBox* CbAdjunct)
     if (AttachmentStore::holds(ID, name, info.size()))
         return false;
     // The length stored is the length read, so a file that changed meanwhile is stored as read.
-    const QByteArray data = readWhole(path);
-    AttachmentStore::append(ID, board, name, Global::Lib().GetFileExt(name), data);
-    qCInfo(lcAttachments) << "attached" << data.size() << "bytes to" << ID;
+    QByteArray data = readWhole(path);
+    const qint64 size = data.size();
+    AttachmentStore::append(ID, board, name, Global::Lib().GetFileExt(name), std::move(data));
+    qCInfo(lcAttachments) << "attached" << size << "bytes to" << ID;
     if (CbAdjunct)
         ListAttachments(ID, CbAdjunct);
     return true;

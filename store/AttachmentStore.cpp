@@ -52,7 +52,7 @@ bool AttachmentStore::holds(const QString& articleId, const QString& fileName, q
 }
 
 void AttachmentStore::append(const QString& articleId, const ArticleBoard& board, const QString& fileName,
-                             const QString& fileExt, const QByteArray& data)
+                             const QString& fileExt, QByteArray data)
 {
     DataAccess access;
     // The engine's cursor holds row numbers only, so opening the whole table reads no stored file.
@@ -65,6 +65,7 @@ void AttachmentStore::append(const QString& articleId, const ArticleBoard& board
     SetFieldText(*rs, "FileExt", fileExt);
     SetFieldInt(*rs, "FileSize", data.size());
     SetFieldBytes(*rs, "FileData", data);
+    data = QByteArray();
     rs->UpdateBatch();
 }
 

@@ -33,9 +33,10 @@ public:
     static ArticleBoard articleBoard(const QString& articleId);
     // True when the article already holds a file of this name (any letter case) and this length.
     static bool holds(const QString& articleId, const QString& fileName, qint64 size);
-    // Appends one row; the row is stored whole or not at all.
+    // Appends one row; the row is stored whole or not at all. The bytes are let go as soon as the
+    // row holds them, so a large file is not kept twice while it is written.
     static void append(const QString& articleId, const ArticleBoard& board, const QString& fileName,
-                       const QString& fileExt, const QByteArray& data);
+                       const QString& fileExt, QByteArray data);
     // Deletes the first row of that name as the table returns it; false when there is none.
     static bool removeFirst(const QString& articleId, const QString& fileName);
     // The bytes of the first row of that name; nothing when there is none.

@@ -10,6 +10,7 @@
 #include "store/Global.h"
 #include "store/Schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -159,6 +160,8 @@ BENCHMARK(BM_PlainBlobInsert)
 
 int main(int argc, char** argv)
 {
+    // The library object is loaded from the program's folder.
+    QCoreApplication app(argc, argv);
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     QFile::remove(Folder + QStringLiteral("/source-%1.bin").arg(::getpid()));

@@ -173,6 +173,25 @@ TEST_F(AttachmentsTest, FilesOfANewArticleStayWithItWhenSaved)
     EXPECT_EQ(items(box).value(1), QStringLiteral("early.txt / 4KB"));
 }
 
+TEST_F(AttachmentsTest, FoldersOfEndedRunsAreRemovedOthersKept)
+{
+    // A process number above the kernel's largest cannot be running.
+    const QString ended = tmp.file(QStringLiteral("scrivora-view-2147483646-abc123"));
+    const QString running = tmp.file(QStringLiteral("scrivora-view-1-abc123")); // init never ends
+    const QString foreign = tmp.file(QStringLiteral("scrivora-view-notanumber"));
+    for (const QString& path : {ended, running, foreign})
+        ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inner")));
+    const QString target = files.file(QStringLiteral("kept"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    ASSERT_TRUE(QFile::link(target, tmp.file(QStringLiteral("scrivora-view-2147483645-link"))));
+
+    attachments::removeStaleViewFolders();
+    EXPECT_FALSE(QFileInfo::exists(ended));
+    EXPECT_TRUE(QFileInfo::exists(running));
+    EXPECT_TRUE(QFileInfo::exists(foreign));
+    EXPECT_TRUE(QFileInfo::exists(target));
+}
+
 TEST(AttachmentNames, StoredNamesBecomePlainFileNames)
 {
     const struct

@@ -3,6 +3,7 @@
 
 #include "articles/ArticleList.h"
 #include "articles/ArticleRecord.h"
+#include "articles/Attachments.h"
 #include "articles/FrmContent.h"
 #include "articles/FrmPage.h"
 #include "articles/LinkLabel.h"
@@ -174,7 +175,8 @@ void ArticlePane::AddCode()
     content->setCaption(Global::Lib().RanID());
     // A new form belongs to no article yet; nothing in it may delete or update an older one.
     SetTag(content->txtTitle, QString());
-    content->CbAdjunct->clear();
+    // A new identifier lists none, unless files were added to it before.
+    RunDataCommand([&] { ListAttachments(content->captionId(), content->CbAdjunct); }, caption());
     content->LbDateAndTime->setText(article::now().toString(article::DateFormat));
     ShowFra(content, openedLeft(), false);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "articles/ArticleRecord.h"
 
+#include "articles/Attachments.h"
 #include "articles/Tag.h"
 #include "categories/CategoryModel.h"
 #include "categories/TreeNodes.h"
@@ -157,9 +158,8 @@ bool LoadArticle(const QString& ID, QComboBox* CbBoard, QComboBox* CbClass, QLin
             break;
         }
     }
-    // The attachments of the article are listed here by the attachment routines.
     if (CbAdjunct)
-        CbAdjunct->clear();
+        ListAttachments(ID, CbAdjunct);
     return true;
 }
 

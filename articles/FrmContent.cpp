@@ -99,7 +99,7 @@ FrmContent::FrmContent(QWidget* parent) : QGroupBox(parent)
     const int rows[] = {1, 1, 2, 3, 4};
     for (int i = 0; i < 5; ++i) {
         placed[i]->setParent(column);
-        placed[i]->move(0, 30 + rows[i] * step);
+        placed[i]->move(0, 80 + rows[i] * step); // below the attachment buttons
     }
     CmdADUP[1]->hide();
 

@@ -14,6 +14,7 @@ packages=(
   poppler-utils unrtf chromium python3
   clang-format
   fortunes fortunes-zh
+  xdg-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi

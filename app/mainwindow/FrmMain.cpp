@@ -7,6 +7,7 @@
 #include "articles/ArticlePane.h"
 #include "articles/FindList.h"
 #include "articles/FraSearch.h"
+#include "articles/AttachmentsPanel.h"
 #include "articles/FrmContent.h"
 #include "articles/FrmPage.h"
 #include "categories/CategoryPane.h"
@@ -71,6 +72,7 @@ void FrmMain::buildPanes()
     TV1 = categories->TV1;
     connect(categories, &CategoryPane::closeRequested, this, &FrmMain::TreeShow);
     articles = new ArticlePane(categories, Tb1);
+    attachmentsPanel = new AttachmentsPanel(articles->content, &TmpFileList, this);
     Lv1 = articles->Lv1;
     CbBoard = articles->content->CbBoard;
     CbClass = articles->content->CbClass;

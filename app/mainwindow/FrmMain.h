@@ -8,6 +8,7 @@
 #include <QTimer>
 
 class ArticlePane;
+class AttachmentsPanel;
 class CategoryPane;
 class FraSearch;
 class TextIndexBuild;
@@ -37,6 +38,7 @@ public:
     MainToolbar* Tb1 = nullptr;
     CategoryPane* categories = nullptr;
     ArticlePane* articles = nullptr;
+    AttachmentsPanel* attachmentsPanel = nullptr;
     QTreeWidget* TV1 = nullptr;
     QTreeWidget* Lv1 = nullptr;
     QComboBox* CbBoard = nullptr;

@@ -2,6 +2,7 @@
 #include "app/mainwindow/Shutdown.h"
 
 #include "app/mainwindow/FrmMain.h"
+#include "articles/Attachments.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Global.h"
@@ -58,6 +59,8 @@ void ShutdownApp()
     FrmMain* main = FrmMain::instance();
     if (main)
         deleteTemporaryFiles(main->TmpFileList);
+    attachments::removeViewFolder();
+    attachments::removeStaleViewFolders();
     offerBackup(main);
     Global::ReleaseLib();
     if (main)

@@ -3,6 +3,7 @@
 
 #include "app/config/Config.h"
 #include "app/mainwindow/FrmMain.h"
+#include "articles/AttachmentsPanel.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/FrmLogin.h"
 #include "articles/ArticleList.h"
@@ -104,6 +105,8 @@ FrmMain* StartMainWindow()
         main->Tb1->button(QStringLiteral("AddCode"))->icon().pixmap(16));
     main->articles->content->CmdDel->setPicture(
         main->Tb1->button(QStringLiteral("DelCode"))->icon().pixmap(16));
+    main->attachmentsPanel->setPictures(main->Tb1->button(QStringLiteral("AddCode"))->icon().pixmap(16),
+                                        main->Tb1->button(QStringLiteral("DelCode"))->icon().pixmap(16));
 
     if (!prepareTables()) {
         MsgBox(QStringLiteral("连接数据库失败！"), msgbox::Critical, QStringLiteral("错误"));

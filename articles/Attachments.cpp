@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: MIT
+#include "articles/Attachments.h"
+
+#include "lib/ScrivletLib.h"
+#include "store/AttachmentStore.h"
+#include "store/Global.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcAttachments, "scrivora.attachments", QtInfoMsg)
+
+namespace {
+
+const QString FolderPrefix = QStringLiteral("scrivora-view-");
+
+QString& ownFolder()
+{
+    static QString path;
+    return path;
+}
+
+QString kb(qint64 bytes)
+{
+    return QString::number(bytes) + QStringLiteral("KB");
+}
+
+// The whole file in one buffer of its exact size: the bytes are held once while they move into
+// the data file.
+QByteArray readWhole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.exists())
+            throw AttachmentError(QStringLiteral("文件“%1”已不存在，附件未添加。").arg(path));
+        throw AttachmentError(QStringLiteral("无法读取文件“%1”：%2").arg(path, file.errorString()));
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AttachmentError(QStringLiteral("无法读取文件“%1”：%2").arg(path, file.errorString()));
+    return bytes;
+}
+
+} // namespace
+
+void ListAttachments(const QString& ID, QComboBox* CbAdjunct)
+{
+    const QList<AttachmentRow> rows = AttachmentStore::list(ID);
+    qint64 total = 0;
+    for (const AttachmentRow& row : rows)
+        total += row.fileSize;
+    CbAdjunct->clear();
+    CbAdjunct->addItem(QStringLiteral("『 共有") + QString::number(rows.size()) +
+                       QStringLiteral("个附件 / ") + kb(total) + QStringLiteral(" 』"));
+    // The item keeps the stored name as its data: a name may itself hold " / ".
+    for (const AttachmentRow& row : rows)
+        CbAdjunct->addItem(row.fileName + QStringLiteral(" / ") + kb(row.fileSize), row.fileName);
+    CbAdjunct->setCurrentIndex(0);
+}
+
+void GetArticleBoard(const QString& ID, qint64& BoardID, qint64& ClassID)
+{
+    const ArticleBoard board = AttachmentStore::articleBoard(ID);
+    if (board.boardId == 0 && board.classId == 0)
+        return;
+    BoardID = board.boardId;
+    ClassID = board.classId;
+}
+
+bool AddAttachment(const QString& ID, const QString& path, QComboBox* CbAdjunct)
+{
+    ArticleBoard board;
+    GetArticleBoard(ID, board.boardId, board.classId);
+    const QString name = QFileInfo(path).fileName();
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw AttachmentError(QStringLiteral("文件“%1”已不存在，附件未添加。").arg(path));
+    if (AttachmentStore::holds(ID, name, info.size()))
+        return false;
+    // The length stored is the length read, so a file that changed meanwhile is stored as read.
+    QByteArray data = readWhole(path);
+    const qint64 size = data.size();
+    AttachmentStore::append(ID, board, name, Global::Lib().GetFileExt(name), std::move(data));
+    qCInfo(lcAttachments) << "attached" << size << "bytes to" << ID;
+    if (CbAdjunct)
+        ListAttachments(ID, CbAdjunct);
+    return true;
+}
+
+bool RemoveAttachment(const QString& ID, const QString& fileName, QComboBox* CbAdjunct)
+{
+    bool removed = false;
+    try {
+        removed = AttachmentStore::removeFirst(ID, fileName);
+    } catch (...) {
+        if (CbAdjunct)
+            ListAttachments(ID, CbAdjunct);
+        throw;
+    }
+    if (CbAdjunct)
+        ListAttachments(ID, CbAdjunct);
+    return removed;
+}
+
+bool SaveAttachment(const QString& ID, const QString& target, const QString& fileName)
+{
+    const std::optional<QByteArray> data = AttachmentStore::data(ID, fileName);
+    if (!data)
+        return false;
+    // QSaveFile writes beside the target and renames into place, so a failed write leaves the
+    // target as it was and no partial file behind.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AttachmentError(QStringLiteral("无法写入“%1”：%2").arg(target, file.errorString()));
+    if (file.write(*data) != data->size() || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw AttachmentError(QStringLiteral("写入“%1”失败（磁盘已满或无权写入）：%2").arg(target, reason));
+    }
+    return true;
+}
+
+namespace attachments {
+
+qint64 sizeLimit()
+{
+    bool ok = false;
+    const qint64 limit = Global::FileSizeLimit.trimmed().toLongLong(&ok);
+    return ok ? limit : 10240000;
+}
+
+QString itemFileName(const QString& itemText)
+{
+    const int cut = itemText.lastIndexOf(QStringLiteral(" / "));
+    return cut < 0 ? itemText : itemText.left(cut);
+}
+
+QString safeBaseName(const QString& storedName)
+{
+    QString name = storedName;
+    const int cut = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    name = name.mid(cut + 1);
+    for (QChar& c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('_');
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    name = name.trimmed().left(200);
+    return name.isEmpty() ? QStringLiteral("附件") : name;
+}
+
+QString viewFolder()
+{
+    if (!ownFolder().isEmpty() && QFileInfo(ownFolder()).isDir())
+        return ownFolder();
+    QString base = Global::Lib().GetTmpPath();
+    if (base.isEmpty())
+        base = QDir::tempPath() + QLatin1Char('/');
+    removeStaleViewFolders();
+    QByteArray pattern =
+        QFile::encodeName(base + FolderPrefix + QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
+    // mkdtemp makes the folder with mode 0700 under a name nobody could have prepared.
+    if (!::mkdtemp(pattern.data())) {
+        qCWarning(lcAttachments) << "cannot make a private folder under" << base << std::strerror(errno);
+        return {};
+    }
+    ownFolder() = QFile::decodeName(pattern);
+    return ownFolder();
+}
+
+void removeViewFolder()
+{
+    if (ownFolder().isEmpty())
+        return;
+    QDir(ownFolder()).removeRecursively();
+    ownFolder().clear();
+}
+
+void removeStaleViewFolders()
+{
+    QString base = Global::Lib().GetTmpPath();
+    if (base.isEmpty())
+        return;
+    const QDir dir(base);
+    for (const QString& entry :
+         dir.entryList({FolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks)) {
+        const QString rest = entry.mid(FolderPrefix.size());
+        bool ok = false;
+        const pid_t pid = pid_t(rest.section(QLatin1Char('-'), 0, 0).toLongLong(&ok));
+        if (!ok || pid <= 0 || pid == ::getpid())
+            continue;
+        // Only our own folders, and only of runs that are gone.
+        struct stat st
+        {
+        };
+        const QString path = dir.filePath(entry);
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::getuid())
+            continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        qCInfo(lcAttachments) << "removing viewed copies left by an earlier run:" << path;
+        QDir(path).removeRecursively();
+    }
+}
+
+} // namespace attachments

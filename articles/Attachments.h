@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// The attachment routines: they move whole files between disk and the data file and fill the
+// list box CbAdjunct. File errors (unreadable source, vanished file, unwritable target, full
+// disk) are thrown as AttachmentError with a message for the user; nothing is half stored.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+class QComboBox;
+
+class AttachmentError : public std::runtime_error
+{
+public:
+    explicit AttachmentError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Fills the box: the summary line, then one item per file, newest first; selects the summary.
+void ListAttachments(const QString& ID, QComboBox* CbAdjunct);
+// The article's category and sub-category; the outputs keep their values when there is no article.
+void GetArticleBoard(const QString& ID, qint64& BoardID, qint64& ClassID);
+// Stores the file; false when the article already holds the same name (any letter case) and length.
+bool AddAttachment(const QString& ID, const QString& path, QComboBox* CbAdjunct);
+// Deletes the first file of that name; the box is refilled in every case.
+bool RemoveAttachment(const QString& ID, const QString& fileName, QComboBox* CbAdjunct);
+// Writes the file of that name to target (under a temporary name, then renamed into place).
+bool SaveAttachment(const QString& ID, const QString& target, const QString& fileName);
+
+namespace attachments {
+
+// The attachment size limit in bytes, from the configured text.
+qint64 sizeLimit();
+// The file name of a list item shown as "name / size": the text before the last " / ".
+QString itemFileName(const QString& itemText);
+// A stored name made safe as the name of a file in a folder of ours: no folders, no leading dots,
+// no control characters, never empty.
+QString safeBaseName(const QString& storedName);
+
+// The private folder (mode 0700) of this run under the system's temporary folder, where viewed
+// copies go; made on first use. Empty when it cannot be made.
+QString viewFolder();
+// Removes this run's folder with everything in it.
+void removeViewFolder();
+// Removes the folders that runs which ended without shutting down left behind.
+void removeStaleViewFolders();
+
+} // namespace attachments

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#include "store/AttachmentStore.h"
+
+#include "lib/ScrivletLib.h"
+#include "store/DataAccess.h"
+#include "store/Global.h"
+
+namespace {
+
+QString byArticle(const QString& articleId)
+{
+    return QStringLiteral("Select * FROM [Adjunct] WHERE StrID='") + Global::Lib().ChkStr(articleId) +
+           QLatin1Char('\'');
+}
+
+bool sameName(const jet::Recordset& rs, const QString& fileName)
+{
+    return FieldText(rs, "FileName").compare(fileName, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QList<AttachmentRow> AttachmentStore::list(const QString& articleId)
+{
+    DataAccess access;
+    auto rs = access.Read(byArticle(articleId) + QStringLiteral(" ORDER BY ID DESC"));
+    QList<AttachmentRow> rows;
+    for (; !rs->Eof(); rs->MoveNext())
+        rows.append({FieldInt(*rs, "ID"), FieldText(*rs, "FileName"), FieldText(*rs, "FileExt"),
+                     FieldInt(*rs, "FileSize")});
+    return rows;
+}
+
+ArticleBoard AttachmentStore::articleBoard(const QString& articleId)
+{
+    DataAccess access;
+    auto rs = access.Read(QStringLiteral("Select * FROM [Article] WHERE ID='") +
+                          Global::Lib().ChkStr(articleId) + QLatin1Char('\''));
+    if (rs->Eof())
+        return {};
+    return {FieldInt(*rs, "BoardID"), FieldInt(*rs, "ClassID")};
+}
+
+bool AttachmentStore::holds(const QString& articleId, const QString& fileName, qint64 size)
+{
+    DataAccess access;
+    auto rs = access.Read(byArticle(articleId));
+    for (; !rs->Eof(); rs->MoveNext())
+        if (sameName(*rs, fileName) && FieldInt(*rs, "FileSize") == size)
+            return true;
+    return false;
+}
+
+void AttachmentStore::append(const QString& articleId, const ArticleBoard& board, const QString& fileName,
+                             const QString& fileExt, QByteArray data)
+{
+    DataAccess access;
+    // The engine's cursor holds row numbers only, so opening the whole table reads no stored file.
+    auto rs = access.Write(QStringLiteral("Select * FROM [Adjunct]"));
+    rs->AddNew();
+    SetFieldText(*rs, "StrID", articleId);
+    SetFieldInt(*rs, "BoardID", board.boardId);
+    SetFieldInt(*rs, "ClassID", board.classId);
+    SetFieldText(*rs, "FileName", fileName);
+    SetFieldText(*rs, "FileExt", fileExt);
+    SetFieldInt(*rs, "FileSize", data.size());
+    SetFieldBytes(*rs, "FileData", data);
+    data = QByteArray();
+    rs->UpdateBatch();
+}
+
+bool AttachmentStore::removeFirst(const QString& articleId, const QString& fileName)
+{
+    DataAccess access;
+    auto rs = access.Write(byArticle(articleId));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        if (sameName(*rs, fileName)) {
+            rs->Delete();
+            rs->UpdateBatch();
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<QByteArray> AttachmentStore::data(const QString& articleId, const QString& fileName)
+{
+    DataAccess access;
+    auto rs = access.Read(QStringLiteral("Select * FROM [Adjunct] WHERE (StrID='") +
+                          Global::Lib().ChkStr(articleId) + QStringLiteral("')"));
+    for (; !rs->Eof(); rs->MoveNext())
+        if (sameName(*rs, fileName))
+            return FieldBytes(*rs, "FileData");
+    return std::nullopt;
+}

@@ -1,0 +1,366 @@
+// SPDX-License-Identifier: MIT
+// Attachments: the routines against a real data file, and the four panel commands driven through
+// their buttons with the dialog, message-box and open-with-desktop seams answered in advance.
+#include "articles/Attachments.h"
+#include "ArticleFixture.h"
+#include "TempDir.h"
+#include "articles/AttachmentsPanel.h"
+#include "articles/FrmContent.h"
+#include "controls/Button.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/ShellOpen.h"
+#include "store/AttachmentStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray pattern(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 131 + 7) % 251);
+    return bytes;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList items(const QComboBox& box)
+{
+    QStringList texts;
+    for (int i = 0; i < box.count(); ++i)
+        texts << box.itemText(i);
+    return texts;
+}
+
+class AttachmentsTest : public ArticleFixture
+{
+protected:
+    void SetUp() override
+    {
+        ArticleFixture::SetUp();
+        // The system's temporary folder of this test, where the private viewing folder goes.
+        oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        Global::FileSizeLimit = QStringLiteral("10240000");
+        board(QStringLiteral("A"));
+        id = add(QStringLiteral("A"), QString(), QStringLiteral("with files"));
+        msgbox::takeShown();
+        shellopen::takeOpened();
+        dialogs::resetSeam();
+    }
+    void TearDown() override
+    {
+        attachments::removeViewFolder();
+        qputenv("TMPDIR", oldTmp);
+        EXPECT_EQ(msgbox::pendingAnswers(), 0);
+        ArticleFixture::TearDown();
+    }
+
+    QString source(const QString& name, qint64 size)
+    {
+        QDir().mkpath(files.path());
+        const QString path = files.file(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(pattern(size));
+        return path;
+    }
+
+    TempDir tmp;
+    TempDir files;
+    QByteArray oldTmp;
+    QString id;
+    QComboBox box;
+};
+
+TEST_F(AttachmentsTest, ListShowsSummaryThenFilesNewestFirst)
+{
+    ListAttachments(id, &box);
+    EXPECT_EQ(items(box), QStringList{QStringLiteral("『 共有0个附件 / 0KB 』")});
+    EXPECT_EQ(box.currentIndex(), 0);
+
+    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("a.pdf"), 300), &box));
+    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("b.png"), 1200), &box));
+    EXPECT_EQ(items(box), (QStringList{QStringLiteral("『 共有2个附件 / 1500KB 』"),
+                                       QStringLiteral("b.png / 1200KB"), QStringLiteral("a.pdf / 300KB")}));
+    EXPECT_EQ(box.currentIndex(), 0);
+    EXPECT_EQ(attachments::itemFileName(box.itemText(1)), QStringLiteral("b.png"));
+    EXPECT_EQ(attachments::itemFileName(QStringLiteral("x / y.txt / 3KB")), QStringLiteral("x / y.txt"));
+
+    // Another article's list is its own.
+    ListAttachments(QStringLiteral("other"), &box);
+    EXPECT_EQ(box.count(), 1);
+}
+
+TEST_F(AttachmentsTest, SameNameAndLengthIsRefusedOtherLengthIsASecondRow)
+{
+    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("Note.txt"), 10), &box));
+    EXPECT_FALSE(AddAttachment(id, source(QStringLiteral("NOTE.TXT"), 10), &box));
+    EXPECT_EQ(AttachmentStore::list(id).size(), 1);
+
+    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("note.txt"), 11), &box));
+    EXPECT_EQ(AttachmentStore::list(id).size(), 2);
+    // The row keeps the article's category and the extension of the name.
+    const AttachmentRow newest = AttachmentStore::list(id).first();
+    EXPECT_EQ(newest.fileExt, QStringLiteral(".txt"));
+    EXPECT_EQ(newest.fileSize, 11);
+    EXPECT_NE(AttachmentStore::articleBoard(id).boardId, 0);
+
+    // Remove and save reach the first row of that name as the table returns it.
+    const QString out = files.file(QStringLiteral("out"));
+    ASSERT_TRUE(SaveAttachment(id, out, QStringLiteral("NOTE.txt")));
+    EXPECT_EQ(readFile(out), pattern(10));
+    EXPECT_TRUE(RemoveAttachment(id, QStringLiteral("note.TXT"), &box));
+    EXPECT_EQ(items(box).size(), 2);
+    EXPECT_EQ(AttachmentStore::list(id).first().fileSize, 11);
+    EXPECT_FALSE(RemoveAttachment(id, QStringLiteral("absent.txt"), &box));
+}
+
+TEST_F(AttachmentsTest, SavedCopyHasTheStoredBytesAndReplacesAnOldFile)
+{
+    const qint64 size = 3 * 1024 * 1024 + 17;
+    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("big.bin"), size), &box));
+    const QString target = files.file(QStringLiteral("copy.bin"));
+    QFile old(target);
+    old.open(QIODevice::WriteOnly);
+    old.write(QByteArray(size * 2, 'x'));
+    old.close();
+    ASSERT_TRUE(SaveAttachment(id, target, QStringLiteral("big.bin")));
+    EXPECT_EQ(readFile(target), pattern(size));
+    EXPECT_FALSE(SaveAttachment(id, target, QStringLiteral("missing.bin")));
+}
+
+TEST_F(AttachmentsTest, FileErrorsAreReportedAndStoreNothing)
+{
+    // A source that vanished between choosing and reading.
+    EXPECT_THROW(AddAttachment(id, files.file(QStringLiteral("gone.txt")), &box), AttachmentError);
+    // A source that cannot be read (a folder stands in for an unreadable file, also for root).
+    const QString folderPath = files.file(QStringLiteral("folder.txt"));
+    QDir().mkpath(folderPath);
+    EXPECT_THROW(AddAttachment(id, folderPath, &box), AttachmentError);
+    EXPECT_TRUE(AttachmentStore::list(id).isEmpty());
+
+    // A target in a folder that does not exist: an error, and nothing written anywhere.
+    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("a.txt"), 5), &box));
+    const QString target = files.file(QStringLiteral("no-such-folder/a.txt"));
+    EXPECT_THROW(SaveAttachment(id, target, QStringLiteral("a.txt")), AttachmentError);
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(AttachmentsTest, FilesOfANewArticleStayWithItWhenSaved)
+{
+    const QString fresh = QStringLiteral("2024999999999999");
+    ASSERT_TRUE(AddAttachment(fresh, source(QStringLiteral("early.txt"), 4), &box));
+    EXPECT_EQ(AttachmentStore::articleBoard(fresh).boardId, 0);
+    ASSERT_TRUE(SaveArticle(fresh, QStringLiteral("A"), QString(), QStringLiteral("t"), QString(), QString(),
+                            QString(), QStringLiteral("c"), &tree, true));
+    QLineEdit t, a, c, d;
+    QLabel date;
+    QPlainTextEdit text;
+    ASSERT_TRUE(LoadArticle(fresh, &CbBoard, &CbClass, &t, &a, &c, &d, &date, &text, &box));
+    EXPECT_EQ(items(box).value(1), QStringLiteral("early.txt / 4KB"));
+}
+
+TEST_F(AttachmentsTest, FoldersOfEndedRunsAreRemovedOthersKept)
+{
+    // A process number above the kernel's largest cannot be running.
+    const QString ended = tmp.file(QStringLiteral("scrivora-view-2147483646-abc123"));
+    const QString running = tmp.file(QStringLiteral("scrivora-view-1-abc123")); // init never ends
+    const QString foreign = tmp.file(QStringLiteral("scrivora-view-notanumber"));
+    for (const QString& path : {ended, running, foreign})
+        ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inner")));
+    const QString target = files.file(QStringLiteral("kept"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    ASSERT_TRUE(QFile::link(target, tmp.file(QStringLiteral("scrivora-view-2147483645-link"))));
+
+    attachments::removeStaleViewFolders();
+    EXPECT_FALSE(QFileInfo::exists(ended));
+    EXPECT_TRUE(QFileInfo::exists(running));
+    EXPECT_TRUE(QFileInfo::exists(foreign));
+    EXPECT_TRUE(QFileInfo::exists(target));
+}
+
+TEST(AttachmentNames, StoredNamesBecomePlainFileNames)
+{
+    const struct
+    {
+        QString stored, safe;
+    } cases[] = {
+        {QStringLiteral("report.pdf"), QStringLiteral("report.pdf")},
+        {QStringLiteral("../../etc/passwd"), QStringLiteral("passwd")},
+        {QStringLiteral("..\\..\\boot.ini"), QStringLiteral("boot.ini")},
+        {QStringLiteral(".bashrc"), QStringLiteral("bashrc")},
+        {QStringLiteral(".."), QStringLiteral("附件")},
+        {QStringLiteral("dir/"), QStringLiteral("附件")},
+        {QStringLiteral("a\nb\x01.txt"), QStringLiteral("a_b_.txt")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(attachments::safeBaseName(c.stored), c.safe) << c.stored.toStdString();
+}
+
+// The commands as the article panel runs them.
+class AttachmentCommandsTest : public AttachmentsTest
+{
+protected:
+    void SetUp() override
+    {
+        AttachmentsTest::SetUp();
+        content.setCaption(id);
+        content.window()->setWindowTitle(QStringLiteral("Scrivora"));
+        ListAttachments(id, content.CbAdjunct);
+    }
+
+    void click(const char* name) { Q_EMIT content.findChild<Button*>(QLatin1String(name))->Click(); }
+    QStringList shownTexts()
+    {
+        QStringList texts;
+        for (const msgbox::Shown& shown : msgbox::takeShown()) {
+            EXPECT_EQ(shown.title, QStringLiteral("Scrivora"));
+            texts << shown.text;
+        }
+        return texts;
+    }
+    void select(int index) { content.CbAdjunct->setCurrentIndex(index); }
+
+    FrmContent content;
+    QStringList tmpFiles;
+    AttachmentsPanel panel{&content, &tmpFiles};
+};
+
+TEST_F(AttachmentCommandsTest, SizeLimitAcceptsEqualAndRefusesOneByteMore)
+{
+    Global::FileSizeLimit = QStringLiteral("1000");
+    Global::DataChanged = false;
+    dialogs::setNextFileName(source(QStringLiteral("over.bin"), 1001));
+    click("CmdAdd");
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("文件大小超过附件大小！")});
+    EXPECT_FALSE(Global::DataChanged);
+
+    dialogs::setNextFileName(source(QStringLiteral("equal.bin"), 1000));
+    click("CmdAdd");
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("添加附件成功！")});
+    EXPECT_TRUE(Global::DataChanged);
+    EXPECT_EQ(content.CbAdjunct->count(), 2);
+    EXPECT_EQ(dialogs::lastFileRequest()->title, QStringLiteral("打开"));
+
+    dialogs::setNextFileName(source(QStringLiteral("EQUAL.bin"), 1000));
+    click("CmdAdd");
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("添加附件失败！")});
+
+    dialogs::setNextFileCancel();
+    click("CmdAdd");
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+TEST_F(AttachmentCommandsTest, CommandsOnTheSummaryLineAskForAChoice)
+{
+    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("a.txt"), 5), content.CbAdjunct));
+    for (const char* name : {"CmdRemove", "CmdSaveTo", "CmdView"}) {
+        select(0);
+        click(name);
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("请选择附件！")}) << name;
+    }
+    EXPECT_EQ(AttachmentStore::list(id).size(), 1);
+}
+
+TEST_F(AttachmentCommandsTest, RemoveAsksFirst)
+{
+    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("a.txt"), 5), content.CbAdjunct));
+    select(1);
+    msgbox::setNextAnswer(msgbox::No);
+    click("CmdRemove");
+    EXPECT_EQ(AttachmentStore::list(id).size(), 1);
+    select(1);
+    msgbox::setNextAnswer(msgbox::Yes);
+    click("CmdRemove");
+    EXPECT_EQ(shownTexts(),
+              (QStringList{QStringLiteral("你确认要删除该附件吗？"), QStringLiteral("你确认要删除该附件吗？"),
+                           QStringLiteral("附件删除成功！")}));
+    EXPECT_TRUE(AttachmentStore::list(id).isEmpty());
+    EXPECT_EQ(items(*content.CbAdjunct), QStringList{QStringLiteral("『 共有0个附件 / 0KB 』")});
+}
+
+TEST_F(AttachmentCommandsTest, ViewingTwiceRecordsOnePrivateCopy)
+{
+    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("photo.png"), 2000), content.CbAdjunct));
+    select(1);
+    click("CmdView");
+    select(1);
+    click("CmdView");
+    const QStringList opened = shellopen::takeOpened();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], opened[1]);
+    EXPECT_EQ(tmpFiles, QStringList{opened[0]});
+    EXPECT_EQ(readFile(opened[0]), pattern(2000));
+
+    const QFileInfo copy(opened[0]);
+    EXPECT_EQ(copy.fileName(), QStringLiteral("photo.png"));
+    EXPECT_EQ(copy.dir().canonicalPath(), QDir(attachments::viewFolder()).canonicalPath());
+    EXPECT_EQ(QDir(copy.dir().path() + QStringLiteral("/..")).canonicalPath(),
+              QDir(tmp.path()).canonicalPath());
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(copy.path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    attachments::removeViewFolder();
+    EXPECT_FALSE(copy.dir().exists());
+}
+
+TEST_F(AttachmentCommandsTest, StoredNameWithFoldersIsViewedAndSavedInsideItsPlace)
+{
+    AttachmentStore::append(id, {}, QStringLiteral("../../escape.txt"), QStringLiteral(".txt"), "payload");
+    ListAttachments(id, content.CbAdjunct);
+    select(1);
+    click("CmdView");
+    const QStringList opened = shellopen::takeOpened();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened[0]).dir().canonicalPath(), QDir(attachments::viewFolder()).canonicalPath());
+    EXPECT_EQ(QFileInfo(opened[0]).fileName(), QStringLiteral("escape.txt"));
+    EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("escape.txt"))));
+    EXPECT_EQ(readFile(opened[0]), QByteArray("payload"));
+
+    const QString target = files.file(QStringLiteral("chosen.txt"));
+    QDir().mkpath(files.path());
+    dialogs::setNextFileName(target);
+    select(1);
+    click("CmdSaveTo");
+    EXPECT_EQ(dialogs::lastFileRequest()->fileName, QStringLiteral("escape.txt"));
+    EXPECT_EQ(dialogs::lastFileRequest()->title, QStringLiteral("另存为"));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("附件另存为成功！")});
+    EXPECT_EQ(readFile(target), QByteArray("payload"));
+}
+
+TEST_F(AttachmentCommandsTest, UnwritableTargetIsReportedNotClaimedSaved)
+{
+    AttachmentStore::append(id, {}, QStringLiteral("data.zzqx"), QStringLiteral(".zzqx"), "bytes");
+    ListAttachments(id, content.CbAdjunct);
+    const QString target = files.file(QStringLiteral("missing-folder/data.zzqx"));
+    dialogs::setNextFileName(target);
+    Global::DataChanged = false;
+    select(1);
+    click("CmdSaveTo");
+    // An extension the desktop does not know offers all files only.
+    EXPECT_EQ(dialogs::lastFileRequest()->filters.size(), 1);
+    const QStringList texts = shownTexts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(target)) << texts[0].toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("附件另存为成功！")));
+    EXPECT_FALSE(Global::DataChanged);
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+} // namespace

@@ -2,13 +2,14 @@
 #include "app/startup/AppFont.h"
 #include "app/startup/ProgramStart.h"
 #include "app/startup/SelfTest.h"
+#include "desktop/DesktopIdentity.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Scrivora"));
+    identity::Apply();
     // The process ends through the shutdown sequence, not when a window happens to be the last.
     QApplication::setQuitOnLastWindowClosed(false);
     ApplyChineseFont(app);

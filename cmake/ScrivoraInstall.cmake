@@ -13,6 +13,11 @@ endif()
 set(SCRIVORA_PREFIX_DEFAULTED ON CACHE INTERNAL "the install prefix default was applied once")
 
 set(SCRIVORA_PROGRAM_DIR lib/scrivora)
+# Names of the desktop entry, icon and metainfo; also the Wayland app id.
+set(SCRIVORA_DESKTOP_ID org.scrivora.Scrivora)
+# Qt gives X11 windows the application name as their class; the desktop entry names it too.
+set(SCRIVORA_WM_CLASS Scrivora)
+set(SCRIVORA_ICON_SIZES 16 24 32 48 64 128 256)
 
 # The installed program folder is left read-only (see desktop/), which is how the program knows to
 # keep its data in the user's folder. Open it again before this install writes into it.

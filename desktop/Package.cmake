@@ -9,9 +9,9 @@ set(CPACK_PACKAGE_VENDOR "The Scrivora developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The Scrivora developers <scrivora@scrivora.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "personal article collection manager")
-set(CPACK_PACKAGE_DESCRIPTION "Scrivora keeps the texts you collect in one data file in your home
-folder, files them in a tree of categories and sub-categories, and lets you read and edit them page
-by page. The interface is in Simplified Chinese.")
+set(CPACK_PACKAGE_DESCRIPTION "Scrivora keeps the texts you collect in one data file in your
+home folder, files them in a tree of categories and sub-categories, and lets
+you read and edit them page by page. The interface is in Simplified Chinese.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /opt/scrivora)
 set(CPACK_STRIP_FILES ON)
 

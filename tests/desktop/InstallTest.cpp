@@ -11,7 +11,9 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,4 +202,64 @@ TEST_F(Installed, SecondCopyOnTheSameUserFolderEndsAtOnce)
     const Outcome r = run(launcher(), {}, programEnv(home.path()));
     EXPECT_EQ(r.code, 0) << r.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("Scrivora/Scrivlet.Dat"))));
+}
+
+// On a real X server the installed program's windows carry the class the desktop entry names and
+// an icon, which is how task bars put them under the launcher.
+TEST_F(Installed, WindowCarriesTheClassTheDesktopEntryNames)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
+    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+    if (xvfb.isEmpty() || xwininfo.isEmpty() || xprop.isEmpty())
+        GTEST_SKIP() << "needs Xvfb (package xvfb) and xwininfo, xprop (package x11-utils)";
+
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForReadyRead(20000)) << "Xvfb did not start";
+    const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+
+    TempDir home;
+    QProcessEnvironment env = programEnv(home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(launcher(), {});
+
+    // xwininfo -tree lists each window as: 0x... "title": ("instance" "class")  geometry
+    QProcessEnvironment xenv = QProcessEnvironment::systemEnvironment();
+    xenv.insert(QStringLiteral("DISPLAY"), display);
+    const QRegularExpression ours(QStringLiteral("^\\s*(0x[0-9a-f]+) .*\\(\"Scrivlet\" \"([^\"]*)\"\\)"));
+    QString window, windowClass;
+    for (int i = 0; i < 200 && window.isEmpty(); ++i) {
+        QThread::msleep(100);
+        const Outcome tree = run(xwininfo, {QStringLiteral("-root"), QStringLiteral("-tree")}, xenv);
+        for (const QString& line : tree.output.split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch m = ours.match(line);
+            if (m.hasMatch()) {
+                window = m.captured(1);
+                windowClass = m.captured(2);
+                break;
+            }
+        }
+    }
+    const Outcome icon = window.isEmpty()
+                             ? Outcome{}
+                             : run(xprop,
+                                   {QStringLiteral("-len"), QStringLiteral("32"), QStringLiteral("-id"),
+                                    window, QStringLiteral("_NET_WM_ICON")},
+                                   xenv);
+    program.kill();
+    program.waitForFinished();
+    server.kill();
+    server.waitForFinished();
+
+    ASSERT_FALSE(window.isEmpty()) << "no window of the program appeared\n"
+                                   << program.readAll().toStdString();
+    EXPECT_EQ(windowClass, readEntry(entry()).value(QStringLiteral("StartupWMClass")));
+    EXPECT_TRUE(icon.output.contains(QStringLiteral("_NET_WM_ICON(CARDINAL)"))) << icon.output.toStdString();
 }

@@ -11,7 +11,7 @@ packages=(
   xvfb xauth
   fonts-noto-cjk
   clang-format
-  desktop-file-utils appstream dpkg-dev x11-utils
+  desktop-file-utils appstream dpkg-dev file x11-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    identity::PreferX11();
     QApplication app(argc, argv);
     identity::Apply();
     // The process ends through the shutdown sequence, not when a window happens to be the last.

@@ -6,11 +6,9 @@
 #   <prefix>/share/...       desktop entry, icons, AppStream metainfo
 # Files that belong beside the program: install(FILES ... DESTINATION ${SCRIVORA_PROGRAM_DIR}).
 
-if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT OR
-   (NOT DEFINED CACHE{SCRIVORA_PREFIX_DEFAULTED} AND CMAKE_INSTALL_PREFIX STREQUAL "/usr/local"))
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
   set(CMAKE_INSTALL_PREFIX /opt/scrivora CACHE PATH "Install prefix" FORCE)
 endif()
-set(SCRIVORA_PREFIX_DEFAULTED ON CACHE INTERNAL "the install prefix default was applied once")
 
 set(SCRIVORA_PROGRAM_DIR lib/scrivora)
 # Names of the desktop entry, icon and metainfo; also the Wayland app id.

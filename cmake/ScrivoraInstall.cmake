@@ -17,8 +17,9 @@ set(SCRIVORA_DESKTOP_ID org.scrivora.Scrivora)
 set(SCRIVORA_WM_CLASS Scrivora)
 set(SCRIVORA_ICON_SIZES 16 24 32 48 64 128 256)
 
-# The installed program folder is left read-only (scrivora_close_program_folder), which is how the program knows to
-# keep its data in the user's folder. Open it again before this install writes into it.
+# The installed program folder is left read-only (scrivora_close_program_folder), which is how the
+# program knows to keep its data in the user's folder. Open it again before this install writes
+# into it.
 install(CODE "
   set(_dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SCRIVORA_PROGRAM_DIR}\")
   if(IS_DIRECTORY \"\${_dir}\")

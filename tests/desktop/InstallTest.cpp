@@ -263,3 +263,37 @@ TEST_F(Installed, WindowCarriesTheClassTheDesktopEntryNames)
     EXPECT_EQ(windowClass, readEntry(entry()).value(QStringLiteral("StartupWMClass")));
     EXPECT_TRUE(icon.output.contains(QStringLiteral("_NET_WM_ICON(CARDINAL)"))) << icon.output.toStdString();
 }
+
+// `make package`: a Debian package of the same tree whose dependencies name the Qt 6 libraries,
+// SQLite, the X11 platform plugin and a Chinese font, with the desktop files linked into /usr.
+TEST(Package, DependsOnTheRuntimeAndLinksIntoUsr)
+{
+    const QString dpkgDeb = QStandardPaths::findExecutable(QStringLiteral("dpkg-deb"));
+    if (dpkgDeb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("dpkg-shlibdeps")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("file")).isEmpty())
+        GTEST_SKIP() << "needs dpkg-deb, dpkg-shlibdeps (package dpkg-dev) and file";
+
+    TempDir out;
+    const Outcome pack =
+        run(QStringLiteral(SCRIVORA_CPACK),
+            {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out.path(),
+             QStringLiteral("--config"), QStringLiteral(SCRIVORA_BUILD_DIR "/CPackConfig.cmake")});
+    ASSERT_EQ(pack.code, 0) << pack.output.toStdString();
+    const QStringList debs = QDir(out.path()).entryList({QStringLiteral("scrivora_*.deb")});
+    ASSERT_EQ(debs.size(), 1) << pack.output.toStdString();
+    const QString deb = out.file(debs.first());
+
+    const QString depends = run(dpkgDeb, {QStringLiteral("-f"), deb, QStringLiteral("Depends")}).output;
+    for (const char* package :
+         {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libsqlite3-0", "qt6-qpa-plugins", "fonts-noto-cjk"})
+        EXPECT_TRUE(depends.contains(QLatin1String(package)))
+            << package << " missing in " << depends.toStdString();
+
+    const QString contents = run(dpkgDeb, {QStringLiteral("-c"), deb}).output;
+    EXPECT_TRUE(contents.contains(QStringLiteral("./usr/share/applications/") + Id +
+                                  QStringLiteral(".desktop -> /opt/scrivora/share/applications/")));
+    EXPECT_TRUE(contents.contains(QStringLiteral("./usr/bin/scrivora -> /opt/scrivora/bin/scrivora")));
+    EXPECT_TRUE(contents.contains(
+        QRegularExpression(QStringLiteral("dr-xr-xr-x \\S+ +0 \\S+ \\S+ ./opt/scrivora/lib/scrivora/\n"))))
+        << "the program folder must be read-only in the package";
+}

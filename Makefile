@@ -1,10 +1,14 @@
 # make run   — install dependencies, build, start the program
 # make test  — install dependencies, build, run every test through CTest
 # make bench — build and run the benchmarks
+# make install — install under /opt/scrivora (PREFIX=... for elsewhere), menu entry and icon included
+# make package — build the Debian package build/scrivora_*.deb
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+PREFIX ?= /opt/scrivora
+
+.PHONY: deps configure build run test bench install package clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -23,6 +27,12 @@ test: build
 
 bench: build
 	bash scripts/run-bench.sh $(BUILD)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD)

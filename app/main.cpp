@@ -2,13 +2,15 @@
 #include "app/startup/AppFont.h"
 #include "app/startup/ProgramStart.h"
 #include "app/startup/SelfTest.h"
+#include "desktop/DesktopIdentity.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    identity::PreferX11();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Scrivora"));
+    identity::Apply();
     // The process ends through the shutdown sequence, not when a window happens to be the last.
     QApplication::setQuitOnLastWindowClosed(false);
     ApplyChineseFont(app);

@@ -15,6 +15,7 @@ packages=(
   clang-format
   fortunes fortunes-zh
   xdg-utils
+  desktop-file-utils appstream dpkg-dev file x11-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi

@@ -2,9 +2,8 @@
 #include "store/Global.h"
 
 #include "lib/ScrivletLib.h"
+#include "platform/datahome/DataHome.h"
 #include "store/LibraryObject.h"
-
-#include <QCoreApplication>
 
 namespace {
 
@@ -27,7 +26,7 @@ namespace Global {
 QString AppPath()
 {
     if (appPathValue().isEmpty())
-        appPathValue() = QCoreApplication::applicationDirPath();
+        appPathValue() = datahome::ForThisProgram().path;
     return appPathValue();
 }
 

@@ -8,8 +8,9 @@ class _Scrivlet;
 
 namespace Global {
 
-// The folder of the data file, Config.ini and Backup/: the running executable's folder,
-// without a trailing separator. Tests point it at a temporary folder.
+// The folder of the data file, Config.ini and Backup/, without a trailing separator: the running
+// executable's folder when it is writable, else the user's data folder (see datahome).
+// Tests point it at a temporary folder.
 QString AppPath();
 void setAppPath(const QString& path);
 

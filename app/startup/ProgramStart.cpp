@@ -50,9 +50,8 @@ bool EnsureDataFile()
 StartCheck StartProgram()
 {
     // The lock lives as long as the process; the system drops it however the process ends.
-    // One copy per executable and data folder.
-    static SingleInstance instance(QCoreApplication::applicationFilePath() + QLatin1Char('|') +
-                                   Global::AppPath());
+    // One copy per data folder: two installed copies share the user's data folder.
+    static SingleInstance instance(Global::AppPath());
     if (!instance.acquire())
         return StartCheck::AlreadyRunning;
 

@@ -5,6 +5,7 @@
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/FrmLogo.h"
 #include "app/startup/ProgramStart.h"
+#include "platform/datahome/DataHome.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
 
@@ -49,8 +50,13 @@ void hurrySplash()
 
 int RunSelfTest()
 {
+    // A checkout keeps its own data file in the program folder; the test leaves it alone and works
+    // in a fresh folder. An installed program has no data of its own there: it uses the user's
+    // data folder, as every start of it does.
     QTemporaryDir folder;
-    Global::setAppPath(folder.path());
+    if (datahome::ForThisProgram().place == datahome::Place::ProgramFolder)
+        Global::setAppPath(folder.path());
+    std::fprintf(stderr, "data folder: %s\n", qPrintable(Global::AppPath()));
     if (StartProgram() != StartCheck::Go) {
         std::fprintf(stderr, "FAILED: the program did not start\n");
         return 1;

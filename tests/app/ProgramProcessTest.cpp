@@ -53,7 +53,7 @@ TEST(Program, SecondCopyEndsAtOnceAndSilently)
 {
     TempDir dir;
     const QString exe = installCopy(dir, QStringLiteral("Scrivlet"));
-    SingleInstance first(exe + QLatin1Char('|') + dir.path());
+    SingleInstance first(dir.path());
     ASSERT_TRUE(first.acquire());
     EXPECT_EQ(runToEnd(exe), 0);
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Scrivlet.Dat"))));

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// Where the data lives: the program folder while it is writable, else the user's data folder.
+#include "platform/datahome/DataHome.h"
+#include "TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Points XDG_DATA_HOME at a fresh folder for one test.
+class UserDataHome
+{
+public:
+    UserDataHome() : old_(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", home_.path().toUtf8()); }
+    ~UserDataHome() { qputenv("XDG_DATA_HOME", old_); }
+    QString scrivora() const { return home_.path() + QStringLiteral("/Scrivora"); }
+
+private:
+    TempDir home_;
+    QByteArray old_;
+};
+
+constexpr auto ReadOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                          QFile::ReadOther | QFile::ExeOther;
+
+} // namespace
+
+TEST(DataHome, WritableProgramFolderKeepsTheData)
+{
+    UserDataHome home;
+    TempDir program;
+    const datahome::Location where = datahome::Choose(program.path() + QStringLiteral("/"));
+    EXPECT_EQ(where.place, datahome::Place::ProgramFolder);
+    EXPECT_EQ(where.path, program.path());
+    EXPECT_FALSE(QFileInfo::exists(home.scrivora()));
+}
+
+// Read-only by its permission bits (so also for root, who passes every access check), a folder
+// that does not exist at all: both send the data to the user's folder, which is made.
+TEST(DataHome, ReadOnlyOrMissingProgramFolderUsesTheUserFolder)
+{
+    UserDataHome home;
+    TempDir program;
+    QFile::setPermissions(program.path(), ReadOnly);
+    for (const QString& folder : QStringList{program.path(), program.path() + QStringLiteral("/gone")}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_FALSE(datahome::FolderWritable(folder));
+        const datahome::Location where = datahome::Choose(folder);
+        EXPECT_EQ(where.place, datahome::Place::UserFolder);
+        EXPECT_EQ(where.path, home.scrivora());
+        EXPECT_TRUE(QFileInfo(home.scrivora()).isDir());
+    }
+    QFile::setPermissions(program.path(), ReadOnly | QFile::WriteOwner);
+}

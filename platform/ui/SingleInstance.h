@@ -3,22 +3,27 @@
 
 #include <QString>
 
-// An exclusive lock on a file that the system releases when the process ends, however it ends,
-// so a crashed copy never locks the user out.
+#include <memory>
+
+namespace jet {
+class FolderLock;
+}
+
+// One running copy of the program per data folder: whatever the executable is called or wherever
+// it lies, a second copy on the same folder is refused. The lock is dropped by the system when the
+// process ends, however it ends, so a crashed copy never locks the user out.
 class SingleInstance
 {
 public:
-    // The lock file is named after `key` in the user's runtime folder.
-    explicit SingleInstance(const QString& key);
+    explicit SingleInstance(const QString& dataFolder);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // True when this process holds the lock; false when another process holds it.
+    // True when this process holds the folder; false when another process holds it.
     bool acquire();
-    QString lockPath() const { return path_; }
 
 private:
-    QString path_;
-    int fd_ = -1;
+    QString folder_;
+    std::unique_ptr<jet::FolderLock> lock_;
 };

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#include "platform/jet/Integrity.h"
+
+#include "platform/jet/Database.h"
+#include "platform/jet/FileFormat.h"
+#include "platform/jet/Jet.h"
+#include "platform/jet/OffsetVfs.h"
+
+#include <sqlite3.h>
+
+namespace jet {
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+constexpr int kMaxProblems = 20;
+
+} // namespace
+
+std::string CheckDataFile(const std::string& path, CheckDepth depth)
+{
+    if (!detail::pathExists(path))
+        throw Error(Error::Code::FileNotFound, "The data file '" + path + "' does not exist.");
+    // A cut-off image is damage, though SQLite reads the missing pages as if they were never used.
+    try {
+        detail::checkImageLength(path);
+    } catch (const Error& e) {
+        if (e.code() == Error::Code::BadFormat)
+            return e.what();
+        throw;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                             detail::offsetVfsName());
+    std::string problems;
+    try {
+        if (rc != SQLITE_OK)
+            detail::Database::fail(db, rc, "opening the data file for a check");
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        const std::string sql =
+            std::string(depth == CheckDepth::Quick ? "PRAGMA quick_check(" : "PRAGMA integrity_check(") +
+            std::to_string(kMaxProblems) + ")";
+        sqlite3_stmt* raw = nullptr;
+        rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr);
+        if (rc != SQLITE_OK)
+            detail::Database::fail(db, rc, sql);
+        detail::Stmt check(db, raw);
+        while (check.step()) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+            const std::string line = text ? text : "";
+            if (line != "ok")
+                problems += (problems.empty() ? "" : "\n") + line;
+        }
+    } catch (const Error& e) {
+        sqlite3_close(db);
+        // Pages too damaged to be walked at all are damage, not a failure to check.
+        if (e.code() == Error::Code::BadFormat)
+            return e.what();
+        throw;
+    }
+    sqlite3_close(db);
+    return problems;
+}
+
+} // namespace jet

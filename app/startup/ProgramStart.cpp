@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "app/startup/ProgramStart.h"
 
+#include "app/startup/DataFileWatch.h"
 #include "app/startup/FrmLogo.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/SingleInstance.h"
 #include "store/DataAccess.h"
 #include "store/DataFile.h"
+#include "store/DataFileHealth.h"
 #include "store/Global.h"
 #include "store/LibraryObject.h"
 #include "store/Schema.h"
@@ -48,11 +50,13 @@ bool EnsureDataFile()
 StartCheck StartProgram()
 {
     // The lock lives as long as the process; the system drops it however the process ends.
-    // One copy per executable and data folder.
-    static SingleInstance instance(QCoreApplication::applicationFilePath() + QLatin1Char('|') +
-                                   Global::AppPath());
+    // One copy per data folder, whatever the executable is called.
+    static SingleInstance instance(Global::AppPath());
     if (!instance.acquire())
         return StartCheck::AlreadyRunning;
+    // Holding the folder, this process is the only one that could still use what interrupted
+    // work left in it.
+    RemoveLeftovers(Global::AppPath());
 
     if (!ExecutableNameAccepted(QCoreApplication::applicationFilePath())) {
         MsgBox(QStringLiteral("请不要修改程序文件名！"), msgbox::Critical, QStringLiteral("错误"));
@@ -62,7 +66,9 @@ StartCheck StartProgram()
     Global::DbConnect = datafile::BuildDbConnect();
     try {
         if (!EnsureDataFile()) {
-            MsgBox(QStringLiteral("连接数据库失败！"), msgbox::Critical, QStringLiteral("错误"));
+            const QString readOnly = DataFileWriteProblem();
+            MsgBox(readOnly.isEmpty() ? QStringLiteral("连接数据库失败！") : readOnly, msgbox::Critical,
+                   QStringLiteral("错误"));
             return StartCheck::NoDataFile;
         }
     } catch (const LibraryError& e) {
@@ -71,6 +77,7 @@ StartCheck StartProgram()
         return StartCheck::NoLibrary;
     }
 
+    DataFileWatch::instance().start();
     auto* logo = new FrmLogo;
     logo->Timer1.start();
     return StartCheck::Go;

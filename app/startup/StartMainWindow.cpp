@@ -4,6 +4,7 @@
 #include "app/config/Config.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
+#include "app/startup/DataFileWatch.h"
 #include "app/startup/FrmLogin.h"
 #include "articles/ArticleList.h"
 #include "articles/ArticlePane.h"
@@ -121,5 +122,6 @@ FrmMain* StartMainWindow()
         main->showMaximized();
     else
         main->show();
+    DataFileWatch::instance().setWindow(main);
     return main;
 }

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   fonts-noto-cjk
   clang-format
+  clang
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi

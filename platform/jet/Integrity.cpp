@@ -29,7 +29,9 @@ std::string CheckDataFile(const std::string& path, CheckDepth depth)
         throw;
     }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+    // Opened for writing though it only reads: a journal that a killed writer left behind is
+    // rolled back first, as by any later opener, instead of making the check fail.
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                              detail::offsetVfsName());
     std::string problems;
     try {

@@ -12,8 +12,9 @@ enum class CheckDepth {
     Thorough, // also every index against its table (SQLite's integrity_check)
 };
 
-// Reads the whole database image of the data file at `path`, read-only, and returns the
-// problems found (one per line), or an empty text when it is sound. The program's own bytes in
+// Reads the whole database image of the data file at `path` and returns the
+// problems found (one per line), or an empty text when it is sound. It writes nothing but the
+// rollback of a journal that a killed writer left behind. The program's own bytes in
 // page 0 (header text and password slot) may be in either state. Throws jet::Error when the
 // file can not be read at all (missing, not a data file, locked by a writer for too long).
 std::string CheckDataFile(const std::string& path, CheckDepth depth = CheckDepth::Quick);

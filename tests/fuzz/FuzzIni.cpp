@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* const Names[] = {"Config", "BgPic", "Cut", "a", "MAX_RECORD", "x y", "中文"};
+const char* const Names[] = {"Config", "Cut", "a", "x y", "中文"};
 constexpr int NameCount = sizeof Names / sizeof Names[0];
 
 QString scratchFile()

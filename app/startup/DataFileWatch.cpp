@@ -9,9 +9,16 @@
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 Q_LOGGING_CATEGORY(lcDataWatch, "scrivora.startup.datacheck")
+
+namespace {
+
+constexpr int ReportDelayMs = 300;
+
+} // namespace
 
 DataFileWatch& DataFileWatch::instance()
 {
@@ -44,7 +51,9 @@ void DataFileWatch::wait()
 void DataFileWatch::setWindow(QWidget* window)
 {
     window_ = window;
-    report();
+    // Not from inside the caller: the splash window that shows the main window is still closing
+    // then, and would cover the message.
+    QTimer::singleShot(ReportDelayMs, this, &DataFileWatch::report);
 }
 
 void DataFileWatch::onChecked(bool sound, const QString& problem)

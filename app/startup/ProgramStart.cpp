@@ -14,6 +14,7 @@
 #include "store/Schema.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 bool ExecutableNameAccepted(const QString& executablePath)
@@ -47,6 +48,21 @@ bool EnsureDataFile()
     return dataFileOpens();
 }
 
+QString StartFailureText()
+{
+    const QString readOnly = DataFileWriteProblem();
+    if (!readOnly.isEmpty())
+        return readOnly;
+    QString reason;
+    if (QFileInfo::exists(datafile::DataFilePath()) && !DataFileIsSound(&reason))
+        return QStringLiteral("数据文件已损坏，无法打开：\n") +
+               QDir::toNativeSeparators(datafile::DataFilePath()) + QStringLiteral("\n\n检查结果：") +
+               reason.left(300) + QStringLiteral("\n\n请先把该文件另存一份，再把备份文件夹 ") +
+               QDir::toNativeSeparators(Global::AppFile(QStringLiteral("Backup"))) +
+               QStringLiteral(" 中最近的备份复制为 Scrivlet.Dat 后重新启动程序。");
+    return QStringLiteral("连接数据库失败！");
+}
+
 StartCheck StartProgram()
 {
     // The lock lives as long as the process; the system drops it however the process ends.
@@ -66,9 +82,7 @@ StartCheck StartProgram()
     Global::DbConnect = datafile::BuildDbConnect();
     try {
         if (!EnsureDataFile()) {
-            const QString readOnly = DataFileWriteProblem();
-            MsgBox(readOnly.isEmpty() ? QStringLiteral("连接数据库失败！") : readOnly, msgbox::Critical,
-                   QStringLiteral("错误"));
+            MsgBox(StartFailureText(), msgbox::Critical, QStringLiteral("错误"));
             return StartCheck::NoDataFile;
         }
     } catch (const LibraryError& e) {

@@ -213,6 +213,13 @@ TEST_F(StartupTest, DataFileIsMadeWhenMissingAndAForeignFileIsRefused)
     junk.write(QByteArray(9000, 'x'));
     junk.close();
     EXPECT_FALSE(EnsureDataFile());
+    // The message names the file and where the backups are.
+    const QString text = StartFailureText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("数据文件已损坏，无法打开："))) << text.toStdString();
+    EXPECT_TRUE(text.contains(folder.dataFile())) << text.toStdString();
+    EXPECT_TRUE(text.contains(folder.file(QStringLiteral("Backup")))) << text.toStdString();
+    QFile::remove(folder.dataFile());
+    EXPECT_EQ(StartFailureText(), QStringLiteral("连接数据库失败！"));
 }
 
 // A damaged page is reported over the main window once the background check has found it, and
@@ -239,13 +246,18 @@ TEST_F(StartupTest, DamageFoundInTheBackgroundIsReportedWithTheOfferToRestore)
         QTest::qWait(10);
     ASSERT_TRUE(watch.finished());
     watch.setWindow(&window);
-    const auto shown = msgbox::takeShown();
+    QList<msgbox::Shown> shown;
+    for (int i = 0; i < 200 && shown.isEmpty(); ++i) {
+        QTest::qWait(10);
+        shown = msgbox::takeShown();
+    }
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].text.contains(QStringLiteral("数据文件已损坏"))) << shown[0].text.toStdString();
     EXPECT_EQ(shown[0].flags, msgbox::YesNo | msgbox::Critical);
     EXPECT_EQ(restores, 1);
     // Reported once only.
     watch.setWindow(&window);
+    QTest::qWait(500);
     EXPECT_TRUE(msgbox::takeShown().isEmpty());
     QObject::disconnect(hook);
 }

@@ -20,14 +20,6 @@ std::string CheckDataFile(const std::string& path, CheckDepth depth)
 {
     if (!detail::pathExists(path))
         throw Error(Error::Code::FileNotFound, "The data file '" + path + "' does not exist.");
-    // A cut-off image is damage, though SQLite reads the missing pages as if they were never used.
-    try {
-        detail::checkImageLength(path);
-    } catch (const Error& e) {
-        if (e.code() == Error::Code::BadFormat)
-            return e.what();
-        throw;
-    }
     sqlite3* db = nullptr;
     // Opened for writing though it only reads: a journal that a killed writer left behind is
     // rolled back first, as by any later opener, instead of making the check fail.
@@ -39,6 +31,21 @@ std::string CheckDataFile(const std::string& path, CheckDepth depth)
             detail::Database::fail(db, rc, "opening the data file for a check");
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // One read transaction for the whole check: its first read rolls back a journal left by a
+        // killed writer, and while it lasts no writer changes the file under the checks.
+        char* err = nullptr;
+        rc = sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
+        sqlite3_free(err);
+        if (rc != SQLITE_OK)
+            detail::Database::fail(db, rc, "starting the check");
+        // A cut-off image is damage, though SQLite reads the missing pages as if never used.
+        try {
+            detail::checkImageLength(path);
+        } catch (const Error& e) {
+            if (e.code() != Error::Code::BadFormat)
+                throw;
+            problems = e.what();
+        }
         const std::string sql =
             std::string(depth == CheckDepth::Quick ? "PRAGMA quick_check(" : "PRAGMA integrity_check(") +
             std::to_string(kMaxProblems) + ")";
@@ -53,6 +60,7 @@ std::string CheckDataFile(const std::string& path, CheckDepth depth)
             if (line != "ok")
                 problems += (problems.empty() ? "" : "\n") + line;
         }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     } catch (const Error& e) {
         sqlite3_close(db);
         // Pages too damaged to be walked at all are damage, not a failure to check.

@@ -12,6 +12,7 @@
 // same file. The last line says "N passed, M failed"; the exit code is 0 only when none failed.
 #include "articles/ArticleRecord.h"
 #include "categories/CategoryModel.h"
+#include "lib/ScrivletLib.h"
 #include "platform/jet/Integrity.h"
 #include "store/DataAccess.h"
 #include "store/DataFile.h"
@@ -37,7 +38,7 @@ namespace {
 struct Command
 {
     char kind = 0; // A add, U update, D delete article; B new category, C new sub-category,
-                   // R rename category, X remove sub-category
+                   // R rename category, X remove sub-category; K compact the data file
     QStringList words;
     QString line() const
     {
@@ -171,7 +172,9 @@ int runWriter(const QString& folder, unsigned seed)
         const QString tag = QStringLiteral("%1_%2").arg(seed).arg(n);
         Command c;
         const int roll = int(rng() % 100);
-        if (m.boards.empty() || roll < 6) {
+        if (roll < 3 && !m.articles.empty()) {
+            c = {'K', {QStringLiteral("-")}};
+        } else if (m.boards.empty() || roll < 6) {
             c = {'B', {QStringLiteral("类别") + tag}};
         } else if (roll < 13) {
             c = {'C', {QStringLiteral("子类") + tag, pick(rng, m.boards)}};
@@ -221,6 +224,12 @@ int runWriter(const QString& folder, unsigned seed)
             break;
         case 'X':
             done = RemoveClass(w[0], none);
+            break;
+        case 'K':
+            // As the compaction command does it: engine header, compaction, disguised again.
+            SetFileHeader(datafile::DataFilePath(), false);
+            done = Global::Lib().CompactDB(datafile::DataFilePath(), datafile::JetPassword);
+            SetFileHeader(datafile::DataFilePath(), true);
             break;
         }
         send(done ? QStringLiteral("OK") : QStringLiteral("NO"));

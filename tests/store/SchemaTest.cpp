@@ -120,11 +120,17 @@ TEST(NewDataFile, KilledAtAnyMomentLeavesNoFileOrACompleteOne)
             const bool made = CreateNewDatabase(datafile::FileName, datafile::JetPassword);
             ::_exit(made ? 0 : 1);
         }
-        // From before the first file exists to after the last step.
-        ::usleep(useconds_t(fullUs * trial / (Trials - 3)));
-        ::kill(child, SIGKILL);
+        // From before the first file exists to about the last step; the last trial runs to its end.
+        const bool last = trial == Trials - 1;
+        if (!last) {
+            ::usleep(useconds_t(fullUs * trial / (Trials - 2)));
+            ::kill(child, SIGKILL);
+        }
         int status = 0;
         ::waitpid(child, &status, 0);
+        if (last) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
         if (!QFile::exists(folder.dataFile()))
             continue;
         ++complete;
@@ -134,7 +140,7 @@ TEST(NewDataFile, KilledAtAnyMomentLeavesNoFileOrACompleteOne)
         for (const char* table : {"Board", "Article", "Adjunct"})
             EXPECT_TRUE(TableExists(QString::fromLatin1(table))) << trial << table;
     }
-    EXPECT_GT(complete, 0) << "no trial let the making finish";
+    EXPECT_GT(complete, 0);
 }
 
 TEST(CreateTables, AddsAMissingTableAndKeepsTheOthersRows)

@@ -5,7 +5,6 @@
 #include "app/startup/FrmLogo.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/SingleInstance.h"
 #include "store/DataAccess.h"
 #include "store/DataFile.h"
 #include "store/DataFileHealth.h"
@@ -65,10 +64,10 @@ QString StartFailureText()
 
 StartCheck StartProgram()
 {
-    // The lock lives as long as the process; the system drops it however the process ends.
-    // One copy per data folder, whatever the executable is called.
-    static SingleInstance instance(Global::AppPath());
-    if (!instance.acquire())
+    // One copy per data folder, whatever the executable is called. The hold lives as long as
+    // the process; the system drops it however the process ends.
+    static DataFolderHold instance;
+    if (!instance.held())
         return StartCheck::AlreadyRunning;
     // Holding the folder, this process is the only one that could still use what interrupted
     // work left in it.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The real executable: a second copy and a renamed copy are refused.
 #include "TempDir.h"
-#include "platform/ui/SingleInstance.h"
+#include "platform/jet/FolderLock.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -56,8 +56,8 @@ TEST(Program, SecondCopyEndsAtOnceAndSilently)
 {
     TempDir dir;
     const QString exe = installCopy(dir, QStringLiteral("Scrivlet"));
-    SingleInstance first(dir.path());
-    ASSERT_TRUE(first.acquire());
+    jet::FolderLock first(QFile::encodeName(dir.path()).toStdString());
+    ASSERT_TRUE(first.held());
     EXPECT_EQ(runToEnd(exe), 0);
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Scrivlet.Dat"))));
 }
@@ -88,6 +88,6 @@ TEST(Program, CopiesUnderOtherNamesOnTheSameFolderAreRefused)
     first.waitForFinished();
 
     // Once the first copy has ended, the folder is free again.
-    SingleInstance after(dir.path());
-    EXPECT_TRUE(after.acquire());
+    jet::FolderLock after(QFile::encodeName(dir.path()).toStdString());
+    EXPECT_TRUE(after.held());
 }

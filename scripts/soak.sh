@@ -9,6 +9,3 @@ exe="$build/bin/reliability_crash"
 [ -x "$exe" ] || { echo "no $exe: build first" >&2; exit 2; }
 echo "seed $seed"
 QT_QPA_PLATFORM=offscreen nice -n 10 "$exe" --trials "$trials" --seed "$seed" 2>/dev/null
-status=$?
-[ "$status" -eq 77 ] && exit 1
-exit "$status"

@@ -469,15 +469,10 @@ int runTrials(const QString& self, const QString& folder, int trials, unsigned s
     std::printf("%d commands reported done across %d trials\n", commands, trials);
     if (counterOnly > 0)
         std::printf("%d of the failed trials lost nothing and found the file sound, but left a category "
-                    "counter out of step with its articles: an article and its counters are not yet "
-                    "committed as one transaction\n",
+                    "counter out of step with its articles\n",
                     counterOnly);
     std::printf("%d passed, %d failed\n", passed, failed);
-    // 77: CTest reports the run as skipped (with this output) while the only failures are the
-    // counters, which wait for commands to become one transaction; anything else fails it.
-    if (failed == 0)
-        return 0;
-    return failed == counterOnly ? 77 : 1;
+    return failed == 0 ? 0 : 1;
 }
 
 } // namespace

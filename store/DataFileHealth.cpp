@@ -47,12 +47,20 @@ bool canWrite(const QString& path, bool folder)
 
 } // namespace
 
-bool DataFileIsSound(QString* reason)
+namespace {
+
+DataFileCheck checkDataFile(bool giveWay, QString* reason)
 {
     QString problem;
     try {
-        problem = QString::fromStdString(
-            jet::CheckDataFile(QFile::encodeName(datafile::DataFilePath()).toStdString()));
+        problem = QString::fromStdString(jet::CheckDataFile(
+            QFile::encodeName(datafile::DataFilePath()).toStdString(), jet::CheckDepth::Quick, giveWay));
+    } catch (const jet::Error& e) {
+        if (giveWay && e.code() == jet::Error::Code::InUse) {
+            qCInfo(lcDataHealth) << "data file check gave way to a writer";
+            return DataFileCheck::GaveWay;
+        }
+        problem = QString::fromStdString(e.what());
     } catch (const std::exception& e) {
         problem = QString::fromStdString(e.what());
     }
@@ -60,7 +68,19 @@ bool DataFileIsSound(QString* reason)
         qCWarning(lcDataHealth) << "data file check:" << problem;
     if (reason)
         *reason = problem;
-    return problem.isEmpty();
+    return problem.isEmpty() ? DataFileCheck::Sound : DataFileCheck::Damaged;
+}
+
+} // namespace
+
+bool DataFileIsSound(QString* reason)
+{
+    return checkDataFile(false, reason) == DataFileCheck::Sound;
+}
+
+DataFileCheck CheckDataFileGivingWay(QString* reason)
+{
+    return checkDataFile(true, reason);
 }
 
 DataFolderHold::DataFolderHold()

@@ -18,6 +18,11 @@ class FolderLock;
 // user-interface thread, or before a command that copies the whole file (backup).
 bool DataFileIsSound(QString* reason = nullptr);
 
+// The same check for the background after start: it gives way as soon as the program starts to
+// write (a writer can not commit while the check reads) and answers GaveWay; run it again later.
+enum class DataFileCheck { Sound, Damaged, GaveWay };
+DataFileCheck CheckDataFileGivingWay(QString* reason);
+
 // Held by every command that replaces or copies the whole data file (compaction, backup,
 // restore) for as long as it works on the file:
 //     DataFolderHold hold;

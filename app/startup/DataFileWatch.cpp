@@ -17,6 +17,8 @@ Q_LOGGING_CATEGORY(lcDataWatch, "scrivora.startup.datacheck")
 namespace {
 
 constexpr int ReportDelayMs = 300;
+constexpr int RetryDelayMs = 30000;
+constexpr int MaxRetries = 20;
 
 } // namespace
 
@@ -28,17 +30,24 @@ DataFileWatch& DataFileWatch::instance()
 
 void DataFileWatch::start()
 {
-    if (thread_)
+    if (started_)
         return;
-    thread_ = QThread::create([this] {
-        QString problem;
-        const bool sound = DataFileIsSound(&problem);
-        QMetaObject::invokeMethod(
-            this, [this, sound, problem] { onChecked(sound, problem); }, Qt::QueuedConnection);
-    });
-    thread_->setObjectName(QStringLiteral("data file check"));
+    started_ = true;
     // A check of a large file takes seconds; the program may end before it does.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &DataFileWatch::wait);
+    runCheck();
+}
+
+void DataFileWatch::runCheck()
+{
+    delete thread_;
+    thread_ = QThread::create([this] {
+        QString problem;
+        const DataFileCheck result = CheckDataFileGivingWay(&problem);
+        QMetaObject::invokeMethod(
+            this, [this, result, problem] { onChecked(result, problem); }, Qt::QueuedConnection);
+    });
+    thread_->setObjectName(QStringLiteral("data file check"));
     thread_->start(QThread::LowPriority);
 }
 
@@ -56,9 +65,16 @@ void DataFileWatch::setWindow(QWidget* window)
     QTimer::singleShot(ReportDelayMs, this, &DataFileWatch::report);
 }
 
-void DataFileWatch::onChecked(bool sound, const QString& problem)
+void DataFileWatch::onChecked(DataFileCheck result, const QString& problem)
 {
+    if (result == DataFileCheck::GaveWay) {
+        // The user is saving; try again once the program has been left alone for a while.
+        if (++retries_ <= MaxRetries)
+            QTimer::singleShot(RetryDelayMs, this, &DataFileWatch::runCheck);
+        return;
+    }
     finished_ = true;
+    const bool sound = result == DataFileCheck::Sound;
     problem_ = sound ? QString() : problem;
     qCInfo(lcDataWatch) << "data file check ended:" << (sound ? "sound" : "damaged");
     Q_EMIT checked(sound, problem_);

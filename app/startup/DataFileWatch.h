@@ -5,11 +5,14 @@
 #include <QPointer>
 #include <QString>
 
+#include "store/DataFileHealth.h"
+
 class QThread;
 class QWidget;
 
 // Checks the whole data file in the background once the program has started, so that a damaged
-// page is found before the user reads it, not when he does; the window never waits for it.
+// page is found before the user reads it, not when he does; the window never waits for it, and a
+// save never waits for it either: the check gives way and runs again later.
 // Damage is reported in a message over the main window as soon as both are there, with the offer
 // to restore the data from a backup.
 class DataFileWatch : public QObject
@@ -38,10 +41,13 @@ Q_SIGNALS:
 
 private:
     DataFileWatch() = default;
-    void onChecked(bool sound, const QString& problem);
+    void runCheck();
+    void onChecked(DataFileCheck result, const QString& problem);
     void report();
 
     QThread* thread_ = nullptr;
+    bool started_ = false;
+    int retries_ = 0;
     QPointer<QWidget> window_;
     bool finished_ = false;
     bool reported_ = false;

@@ -13,10 +13,30 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
 constexpr int kMaxProblems = 20;
+constexpr int kYieldCheckSteps = 1000; // virtual-machine steps between looks for a writer
+
+struct Yield
+{
+    sqlite3* db = nullptr;
+    bool gaveWay = false;
+};
+
+// A writer that has begun its transaction holds the reserved lock; it can not commit while this
+// check reads, so the check gives way.
+int giveWayToWriter(void* arg)
+{
+    auto* y = static_cast<Yield*>(arg);
+    sqlite3_file* file = nullptr;
+    int reserved = 0;
+    if (sqlite3_file_control(y->db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+        file->pMethods && file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved)
+        y->gaveWay = true;
+    return y->gaveWay ? 1 : 0;
+}
 
 } // namespace
 
-std::string CheckDataFile(const std::string& path, CheckDepth depth)
+std::string CheckDataFile(const std::string& path, CheckDepth depth, bool yieldToWriters)
 {
     if (!detail::pathExists(path))
         throw Error(Error::Code::FileNotFound, "The data file '" + path + "' does not exist.");
@@ -26,6 +46,7 @@ std::string CheckDataFile(const std::string& path, CheckDepth depth)
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                              detail::offsetVfsName());
     std::string problems;
+    Yield yield{db};
     try {
         if (rc != SQLITE_OK)
             detail::Database::fail(db, rc, "opening the data file for a check");
@@ -38,6 +59,8 @@ std::string CheckDataFile(const std::string& path, CheckDepth depth)
         sqlite3_free(err);
         if (rc != SQLITE_OK)
             detail::Database::fail(db, rc, "starting the check");
+        if (yieldToWriters)
+            sqlite3_progress_handler(db, kYieldCheckSteps, giveWayToWriter, &yield);
         // A cut-off image is damage, though SQLite reads the missing pages as if never used.
         try {
             detail::checkImageLength(path);
@@ -63,6 +86,8 @@ std::string CheckDataFile(const std::string& path, CheckDepth depth)
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     } catch (const Error& e) {
         sqlite3_close(db);
+        if (yield.gaveWay)
+            throw Error(Error::Code::InUse, "The check of '" + path + "' gave way to a writer.");
         // Pages too damaged to be walked at all are damage, not a failure to check.
         if (e.code() == Error::Code::BadFormat)
             return e.what();

@@ -17,6 +17,10 @@ enum class CheckDepth {
 // rollback of a journal that a killed writer left behind. The program's own bytes in
 // page 0 (header text and password slot) may be in either state. Throws jet::Error when the
 // file can not be read at all (missing, not a data file, locked by a writer for too long).
-std::string CheckDataFile(const std::string& path, CheckDepth depth = CheckDepth::Quick);
+//
+// With `yieldToWriters` the check stops as soon as another connection starts to write the file
+// (it would otherwise wait until the check ends) and throws Error::Code::InUse; run it again later.
+std::string CheckDataFile(const std::string& path, CheckDepth depth = CheckDepth::Quick,
+                          bool yieldToWriters = false);
 
 } // namespace jet

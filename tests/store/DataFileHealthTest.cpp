@@ -7,11 +7,14 @@
 #include "store/DataFile.h"
 #include "store/Global.h"
 
+#include "platform/jet/OffsetVfs.h"
+
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,6 +97,27 @@ TEST(DataFileCheck, DamageThatStillOpensIsFound)
         EXPECT_FALSE(DataFileIsSound(&reason)) << c.name;
         EXPECT_FALSE(reason.isEmpty()) << c.name;
     }
+}
+
+// A save can not commit while the check reads; the background check gives way to it instead of
+// making it wait, and runs again later.
+TEST(DataFileCheck, BackgroundCheckGivesWayToAWriter)
+{
+    DataFolder folder;
+    folder.createDataFile();
+    addArticles(300);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(folder.dataFile()).constData(), &writer,
+                              SQLITE_OPEN_READWRITE, jet::detail::offsetVfsName()),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QString reason;
+    EXPECT_EQ(CheckDataFileGivingWay(&reason), DataFileCheck::GaveWay);
+    // Asked for a definite answer, as before a backup, it reads on.
+    EXPECT_TRUE(DataFileIsSound(&reason)) << reason.toStdString();
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    EXPECT_EQ(CheckDataFileGivingWay(&reason), DataFileCheck::Sound) << reason.toStdString();
 }
 
 TEST(DataFileCheck, MissingFileIsNotSound)

@@ -25,10 +25,10 @@ QString scratchFile()
     // In memory where there is such a folder: every write is flushed to its disk.
     static const QString folder =
         QFile::exists(QStringLiteral("/dev/shm")) ? QStringLiteral("/dev/shm") : QStringLiteral("/tmp");
-    static const QString path = [&] {
-        std::atexit([] { QFile::remove(scratchFile()); });
-        return folder + QStringLiteral("/scrivora-fuzz-ini-%1.ini").arg(::getpid());
-    }();
+    static const QString path = folder + QStringLiteral("/scrivora-fuzz-ini-%1.ini").arg(::getpid());
+    // Registered after `path` is made, so it runs while `path` still exists.
+    static const bool removedAtExit = std::atexit([] { QFile::remove(scratchFile()); }) == 0;
+    (void)removedAtExit;
     return path;
 }
 

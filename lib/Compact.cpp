@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Compaction of the data file through the engine, on copies beside the file.
+// Compaction of a data file in place. The engine writes the compacted file beside the original;
+// it then replaces the original by one rename, so a process killed at any moment leaves either
+// the old file or the new one under the data file's name, never a mix.
 #include "lib/Scrivlet.h"
 
+#ifdef SCRIVORA_HAVE_JET
+#include "platform/jet/FileFormat.h"
 #include "platform/jet/FolderLock.h"
 #include "platform/jet/Jet.h"
+#endif
 
 #include <QFile>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -26,35 +29,29 @@ QString folderOf(const QString& path)
     return path.left(sep + 1);
 }
 
-// The copies are removed however the compaction ends: on a full disk they would only take the
-// room that the next attempt needs.
-class Copies
+// The bytes of page 0 that belong to the program, not to the engine: the header text at offset 4
+// and the access-password slot at offset 3328. The compacted file gets the original's, so the
+// password survives even when the process ends right after the rename.
+constexpr struct
 {
-public:
-    explicit Copies(QStringList paths) : paths_(std::move(paths)) { removeAll(); }
-    ~Copies() { removeAll(); }
-    Copies(const Copies&) = delete;
-    Copies& operator=(const Copies&) = delete;
+    qint64 offset;
+    qint64 length;
+} ProgramBytes[] = {{4, 15}, {3328, 32}};
 
-private:
-    void removeAll()
-    {
-        for (const QString& p : paths_) {
-            QFile::remove(p);
-            QFile::remove(p + QStringLiteral("-journal"));
-        }
-    }
-    QStringList paths_;
-};
-
-void syncFolder(const QString& folder)
+bool carryProgramBytes(const QString& from, const QString& to)
 {
-    const int fd = ::open(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::ReadWrite))
+        return false;
+    for (const auto& range : ProgramBytes) {
+        if (!source.seek(range.offset) || !target.seek(range.offset))
+            return false;
+        const QByteArray bytes = source.read(range.length);
+        if (bytes.size() != range.length || target.write(bytes) != range.length)
+            return false;
     }
+    return target.flush();
 }
 
 } // namespace
@@ -65,26 +62,44 @@ bool Scrivlet::CompactDB(const QString& DBFileName, const QString& DBPassWord)
         const QString folder = folderOf(DBFileName);
         if (!FileExists(DBFileName))
             return false;
+#ifdef SCRIVORA_HAVE_JET
         // The data file is replaced below; no other running copy of the program may be writing
         // to it meanwhile, or what it commits would be lost with the old file.
         const jet::FolderLock lock(
             QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).toStdString());
         if (!lock.held())
             return false;
+#endif
         const QString source = folder + QStringLiteral("Scrivlet1.Dat");
         const QString compacted = folder + QStringLiteral("Scrivlet2.Dat");
-        const Copies copies({source, compacted});
-        if (!QFile::copy(DBFileName, source))
-            return false;
-        jet::JetEngine::CompactDatabase(connectionString(source, DBPassWord).toStdString(),
+        // Copies from an earlier run that was cut short would make the compaction refuse.
+        QFile::remove(source);
+        QFile::remove(compacted);
+#ifdef SCRIVORA_HAVE_JET
+        // The engine only reads the original while it compacts, so it works from the file itself
+        // rather than from a copy; the original stays untouched until the rename below.
+        jet::JetEngine::CompactDatabase(connectionString(DBFileName, DBPassWord).toStdString(),
                                         connectionString(compacted, DBPassWord).toStdString());
-        // The compacted copy is complete and on disk; renaming it over the data file replaces
-        // the file in one step, so a failure at any point leaves the original untouched.
-        if (std::rename(QFile::encodeName(compacted).constData(),
-                        QFile::encodeName(DBFileName).constData()) != 0)
+        if (!carryProgramBytes(DBFileName, compacted)) {
+            QFile::remove(compacted);
             return false;
-        syncFolder(folder);
+        }
+        const std::string from = QFile::encodeName(compacted).toStdString();
+        const std::string to = QFile::encodeName(DBFileName).toStdString();
+        jet::detail::syncFile(from);
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
+            QFile::remove(compacted);
+            return false;
+        }
+        jet::detail::syncDirectory(jet::detail::directoryOf(to));
         return true;
+#else
+        // Built without the data-file engine: nothing can be compacted.
+        Q_UNUSED(connectionString);
+        Q_UNUSED(carryProgramBytes);
+        Q_UNUSED(DBPassWord);
+        return false;
+#endif
     } catch (...) {
         return false;
     }

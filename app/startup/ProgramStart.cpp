@@ -5,9 +5,11 @@
 #include "app/startup/FrmLogo.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
+#include "store/Backup.h"
 #include "store/DataAccess.h"
 #include "store/DataFile.h"
 #include "store/DataFileHealth.h"
+#include "store/FileReplace.h"
 #include "store/Global.h"
 #include "store/LibraryObject.h"
 #include "store/Schema.h"
@@ -79,6 +81,9 @@ StartCheck StartProgram()
     }
 
     Global::DbConnect = datafile::BuildDbConnect();
+    // Temporary files of a backup, compaction or restore that was cut short are of no use.
+    filereplace::RemoveLeftovers(Global::AppPath());
+    filereplace::RemoveLeftovers(backup::BackupFolder());
     try {
         if (!EnsureDataFile()) {
             MsgBox(StartFailureText(), msgbox::Critical, QStringLiteral("错误"));

@@ -284,9 +284,9 @@ void removeAbandonedTempFiles(const std::string& folder)
         int pid = 0;
         int consumed = 0;
         const std::string name = entry->d_name;
-        // The copy itself, and the journal SQLite kept beside it while writing into it.
+        // The copy itself, or the journal the storage layer keeps beside it while writing.
         if (std::sscanf(name.c_str(), ".jet-%d-%*16[0-9a-f].tmp%n", &pid, &consumed) != 1 || pid <= 0 ||
-            (consumed != int(name.size()) &&
+            (name.compare(std::size_t(consumed), std::string::npos, "") != 0 &&
              name.compare(std::size_t(consumed), std::string::npos, "-journal") != 0))
             continue;
         if (::kill(pid, 0) != 0 && errno == ESRCH)

@@ -264,7 +264,7 @@ bool DeleteArticle(const QString& ID, QTreeWidget* TV1, QTreeWidget* Lv1)
 QString GetArticleTitle(const QString& ID)
 {
     DataAccess access;
-    auto rs = access.Read(articleQuery(ID));
+    auto rs = access.Read(articleQuery(ChkStr(ID)));
     if (rs->Eof())
         return QString();
     const QString title = FieldText(*rs, "Title");

@@ -6,6 +6,7 @@
 
 #ifdef SCRIVORA_HAVE_JET
 #include "platform/jet/FileFormat.h"
+#include "platform/jet/FolderLock.h"
 #include "platform/jet/Jet.h"
 #endif
 
@@ -61,6 +62,14 @@ bool Scrivlet::CompactDB(const QString& DBFileName, const QString& DBPassWord)
         const QString folder = folderOf(DBFileName);
         if (!FileExists(DBFileName))
             return false;
+#ifdef SCRIVORA_HAVE_JET
+        // The data file is replaced below; no other running copy of the program may be writing
+        // to it meanwhile, or what it commits would be lost with the old file.
+        const jet::FolderLock lock(
+            QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).toStdString());
+        if (!lock.held())
+            return false;
+#endif
         const QString source = folder + QStringLiteral("Scrivlet1.Dat");
         const QString compacted = folder + QStringLiteral("Scrivlet2.Dat");
         // Copies from an earlier run that was cut short would make the compaction refuse.

@@ -20,11 +20,11 @@ constexpr int ReadBufferSize = 256;
 bool Scrivlet::WriteIni(const QString& CaptionName, const QString& StrKeyName, const QString& StrValue,
                         const QString& IniFileName)
 {
-    // The write's own result is not reported: true means the write was attempted.
+    // A write that did not reach the disk (read-only file, missing folder, full disk) answers
+    // false; the file then keeps its old content.
     try {
-        profile::WritePrivateProfileString(CaptionName, StrKeyName, StrValue,
-                                           collapseBackslashes(IniFileName));
-        return true;
+        return profile::WritePrivateProfileString(CaptionName, StrKeyName, StrValue,
+                                                  collapseBackslashes(IniFileName));
     } catch (...) {
         return false;
     }

@@ -16,6 +16,7 @@ packages=(
   fortunes fortunes-zh
   xdg-utils
   desktop-file-utils appstream dpkg-dev file x11-utils
+  clang
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi

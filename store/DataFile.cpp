@@ -52,13 +52,39 @@ bool writeAt(const QString& path, qint64 offset, const QByteArray& bytes)
 
 } // namespace
 
+namespace {
+
+// `lead` holds the first 20 bytes of a file: those of a data file in either header state?
+bool isDataFileLead(const QByteArray& lead, const QByteArray& engineText, const QByteArray& disguisedText)
+{
+    const qint64 end = datafile::HeaderOffset + datafile::HeaderLength;
+    if (lead.size() < end + 1 || !lead.startsWith(QByteArray("\x00\x01\x00\x00", 4)) || lead.at(end) != '\0')
+        return false;
+    const QByteArray text = lead.mid(datafile::HeaderOffset, datafile::HeaderLength);
+    return text == engineText || text == disguisedText;
+}
+
+} // namespace
+
 void SetFileHeader(const QString& path, bool disguise)
 {
     _Scrivlet& lib = Global::Lib();
     if (!lib.FileExists(path))
         return;
-    QString text = disguise ? datafile::DisguisedHeader() : datafile::EngineHeader();
-    writeAt(path, datafile::HeaderOffset, lib.STRING_TO_BYTES(text));
+    QString engine = datafile::EngineHeader();
+    QString disguised = datafile::DisguisedHeader();
+    const QByteArray engineText = lib.STRING_TO_BYTES(engine);
+    const QByteArray disguisedText = lib.STRING_TO_BYTES(disguised);
+    // Only a data file gets a header: an empty, foreign or damaged file is left exactly as it
+    // is, so that a failed start never makes a file worse than it found it.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) ||
+        !isDataFileLead(file.read(datafile::HeaderOffset + datafile::HeaderLength + 1), engineText,
+                        disguisedText))
+        return;
+    const QByteArray& text = disguise ? disguisedText : engineText;
+    if (file.seek(datafile::HeaderOffset))
+        file.write(text);
 }
 
 QString ReadPasswordSlot(const QString& path)

@@ -32,7 +32,8 @@ QString BuildDbConnect();
 } // namespace datafile
 
 // Writes the disguised (true) or engine (false) header at offset 4. Does nothing, and creates
-// nothing, when the file does not exist.
+// nothing, when the file does not exist or its first bytes are not those of a data file (lead
+// bytes 00 01 00 00, one of the two header texts, and the zero after it).
 void SetFileHeader(const QString& path, bool disguise);
 
 // The 32 characters of the password slot (empty when the file cannot be read).

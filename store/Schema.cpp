@@ -6,6 +6,10 @@
 #include "store/Global.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace schema {
 
@@ -66,47 +70,71 @@ namespace {
 
 void removeIfPresent(const QString& path)
 {
-    if (QFile::exists(path) && !QFile::remove(path))
-        throw std::runtime_error("cannot remove " + path.toStdString());
+    for (const QString& f : {path, QString(path + QStringLiteral("-journal"))})
+        if (QFileInfo::exists(f) && !QFile::remove(f))
+            throw std::runtime_error("cannot remove " + f.toStdString());
 }
 
-void copyFile(const QString& from, const QString& to)
+// The two working copies go however the making ends.
+struct WorkingCopies
 {
-    removeIfPresent(to);
-    if (!QFile::copy(from, to))
-        throw std::runtime_error("cannot copy " + from.toStdString());
+    QString first, second;
+    ~WorkingCopies()
+    {
+        for (const QString& f : {first, second}) {
+            QFile::remove(f);
+            QFile::remove(f + QStringLiteral("-journal"));
+        }
+    }
+};
+
+// Moves the finished file into place under its own name. An existing file is never replaced,
+// and the name appears with the whole file behind it or not at all.
+void publish(const QString& from, const QString& to)
+{
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw std::runtime_error("cannot publish " + to.toStdString());
+    ::unlink(QFile::encodeName(from).constData());
+    const int dir =
+        ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 } // namespace
 
 bool CreateNewDatabase(const QString& fileName, const QString& jetPassword)
 {
+    // The file is made, given its password and its tables under the working names, and takes
+    // its own name only when it is complete: a start that is cut short never leaves a data file
+    // without its password or its tables behind, which the next start would take for a real one.
     const QString target = Global::AppFile(fileName);
-    const QString first = Global::AppFile(QStringLiteral("Scrivlet1.Dat"));
-    const QString second = Global::AppFile(QStringLiteral("Scrivlet2.Dat"));
-    bool made = false;
+    const WorkingCopies copies{Global::AppFile(QStringLiteral("Scrivlet1.Dat")),
+                               Global::AppFile(QStringLiteral("Scrivlet2.Dat"))};
     try {
-        // Copies left behind by an interrupted earlier attempt would make every copy below fail.
-        removeIfPresent(first);
-        removeIfPresent(second);
+        // Copies left behind by an interrupted earlier attempt would make the steps below fail.
+        removeIfPresent(copies.first);
+        removeIfPresent(copies.second);
 
-        jet::Catalog::Create(datafile::ConnectionString(target, QString()).toStdString());
-        made = true;
-        copyFile(target, first);
+        jet::Catalog::Create(datafile::ConnectionString(copies.first, QString()).toStdString());
         // Compaction is the step that puts the database password on the file.
-        jet::JetEngine::CompactDatabase(datafile::ConnectionString(first, QString()).toStdString(),
-                                        datafile::ConnectionString(second, jetPassword).toStdString());
-        copyFile(second, target);
-        removeIfPresent(first);
-        removeIfPresent(second);
+        jet::JetEngine::CompactDatabase(datafile::ConnectionString(copies.first, QString()).toStdString(),
+                                        datafile::ConnectionString(copies.second, jetPassword).toStdString());
+        const std::string connection = datafile::ConnectionString(copies.second, jetPassword).toStdString();
+        for (const QString* statement :
+             {&schema::CreateBoard, &schema::CreateArticle, &schema::CreateAdjunct}) {
+            jet::Recordset rs;
+            rs.ActiveConnection = connection;
+            rs.CursorLocation = jet::adUseClient;
+            rs.CursorType = jet::adOpenStatic;
+            rs.LockType = jet::adLockBatchOptimistic;
+            rs.Source = statement->toStdString();
+            rs.Open();
+        }
+        publish(copies.second, target);
     } catch (const std::exception&) {
-        // A half-made data file would be taken for a real one on the next start.
-        if (made)
-            QFile::remove(target);
-        return false;
-    }
-    if (!CreateTables()) {
-        QFile::remove(target);
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include "store/Backup.h"
 #include "store/DataError.h"
 #include "store/DataFile.h"
+#include "store/DataFileHealth.h"
 #include "store/FrmBakPwd.h"
 #include "store/FrmOption.h"
 #include "store/FrmRestorePwd.h"
@@ -67,7 +68,8 @@ bool DataCommands::mayReplaceDataFile()
     // Only one process may replace the data file of a folder: the program holds the lock of its
     // data folder for its whole run, so the commands below have it already. A command that is
     // started outside that run takes the lock here.
-    return true;
+    const DataFolderHold hold;
+    return hold.held();
 }
 
 void DataCommands::Backup_Click()

@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "app/startup/ProgramStart.h"
 
+#include "app/startup/DataFileWatch.h"
 #include "app/startup/FrmLogo.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/SingleInstance.h"
 #include "store/Backup.h"
 #include "store/DataAccess.h"
 #include "store/DataFile.h"
+#include "store/DataFileHealth.h"
 #include "store/FileReplace.h"
 #include "store/Global.h"
 #include "store/LibraryObject.h"
 #include "store/Schema.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 bool ExecutableNameAccepted(const QString& executablePath)
@@ -47,13 +49,31 @@ bool EnsureDataFile()
     return dataFileOpens();
 }
 
+QString StartFailureText()
+{
+    const QString readOnly = DataFileWriteProblem();
+    if (!readOnly.isEmpty())
+        return readOnly;
+    QString reason;
+    if (QFileInfo::exists(datafile::DataFilePath()) && !DataFileIsSound(&reason))
+        return QStringLiteral("数据文件已损坏，无法打开：\n") +
+               QDir::toNativeSeparators(datafile::DataFilePath()) + QStringLiteral("\n\n检查结果：") +
+               reason.left(300) + QStringLiteral("\n\n请先把该文件另存一份，再把备份文件夹 ") +
+               QDir::toNativeSeparators(Global::AppFile(QStringLiteral("Backup"))) +
+               QStringLiteral(" 中最近的备份复制为 Scrivlet.Dat 后重新启动程序。");
+    return QStringLiteral("连接数据库失败！");
+}
+
 StartCheck StartProgram()
 {
-    // The lock lives as long as the process; the system drops it however the process ends.
-    // One copy per data folder: two installed copies share the user's data folder.
-    static SingleInstance instance(Global::AppPath());
-    if (!instance.acquire())
+    // One copy per data folder, whatever the executable is called. The hold lives as long as
+    // the process; the system drops it however the process ends.
+    static DataFolderHold instance;
+    if (!instance.held())
         return StartCheck::AlreadyRunning;
+    // Holding the folder, this process is the only one that could still use what interrupted
+    // work left in it.
+    RemoveLeftovers(Global::AppPath());
 
     if (!ExecutableNameAccepted(QCoreApplication::applicationFilePath())) {
         MsgBox(QStringLiteral("请不要修改程序文件名！"), msgbox::Critical, QStringLiteral("错误"));
@@ -66,7 +86,7 @@ StartCheck StartProgram()
     filereplace::RemoveLeftovers(backup::BackupFolder());
     try {
         if (!EnsureDataFile()) {
-            MsgBox(QStringLiteral("连接数据库失败！"), msgbox::Critical, QStringLiteral("错误"));
+            MsgBox(StartFailureText(), msgbox::Critical, QStringLiteral("错误"));
             return StartCheck::NoDataFile;
         }
     } catch (const LibraryError& e) {
@@ -75,6 +95,7 @@ StartCheck StartProgram()
         return StartCheck::NoLibrary;
     }
 
+    DataFileWatch::instance().start();
     auto* logo = new FrmLogo;
     logo->Timer1.start();
     return StartCheck::Go;

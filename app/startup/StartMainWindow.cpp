@@ -2,9 +2,11 @@
 #include "app/startup/StartMainWindow.h"
 
 #include "app/config/Config.h"
+#include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/FrmMain.h"
 #include "articles/AttachmentsPanel.h"
 #include "app/mainwindow/Shutdown.h"
+#include "app/startup/DataFileWatch.h"
 #include "app/startup/FrmLogin.h"
 #include "articles/ArticleList.h"
 #include "articles/ArticlePane.h"
@@ -136,5 +138,10 @@ FrmMain* StartMainWindow()
         main->showMaximized();
     else
         main->show();
+    // Damage found by the background check offers the restore command.
+    if (main->dataCommands)
+        QObject::connect(&DataFileWatch::instance(), &DataFileWatch::restoreRequested,
+                         main->dataCommands->restoreAction(), &QAction::trigger, Qt::UniqueConnection);
+    DataFileWatch::instance().setWindow(main);
     return main;
 }

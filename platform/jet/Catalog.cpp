@@ -3,6 +3,7 @@
 // beside the target and move it into place only when it is complete and on disk.
 #include "platform/jet/Database.h"
 #include "platform/jet/FileFormat.h"
+#include "platform/jet/FolderLock.h"
 #include "platform/jet/OffsetVfs.h"
 
 #include <cerrno>
@@ -103,6 +104,11 @@ void JetEngine::CompactDatabase(const std::string& srcConnection, const std::str
 {
     const ConnectionInfo dst = ParseConnectionString(dstConnection);
     refuseExisting(dst.dataSource);
+    // Whoever compacts a data file goes on to replace or copy it; no other process may be
+    // working on its folder meanwhile.
+    const std::string srcFolder = detail::directoryOf(ParseConnectionString(srcConnection).dataSource);
+    const FolderLock lock(srcFolder);
+    FolderLock::require(lock, srcFolder);
     detail::Database src(srcConnection);
     TempFile tmp(detail::siblingTempName(dst.dataSource));
     // The connection's VFS carries over to the output, so the image lands at its offset;

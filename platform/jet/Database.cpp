@@ -166,11 +166,8 @@ public:
     {
         switch (e.kind) {
         case Expr::Kind::And:
-        case Expr::Kind::Or: {
-            const std::string l = condition(*e.left);
-            const std::string r = condition(*e.right);
-            return "(" + l + (e.kind == Expr::Kind::And ? " AND " : " OR ") + r + ")";
-        }
+        case Expr::Kind::Or:
+            return "(" + chain(e) + ")";
         case Expr::Kind::Compare: {
             if (auto indexed = viaTextIndex(e))
                 return *indexed;
@@ -195,6 +192,16 @@ public:
             throw Error(Error::Code::Unsupported,
                         "Unsupported statement \"" + std::string(statement_) + "\": expected a condition.");
         }
+    }
+
+    // A run of one connective is written without inner parentheses: SQLite's parser has a small
+    // fixed stack for them, and AND and OR group either way.
+    std::string chain(const Expr& e)
+    {
+        auto part = [&](const Expr& p) { return p.kind == e.kind ? chain(p) : condition(p); };
+        const std::string l = part(*e.left);
+        const std::string r = part(*e.right);
+        return l + (e.kind == Expr::Kind::And ? " AND " : " OR ") + r;
     }
 
     std::string operand(const Expr& e)

@@ -49,6 +49,7 @@ public:
         State,               // wrong object state (not open, already open, ...)
         Io,                  // the operating system refused a file operation
         Sql,                 // any other error from the storage layer
+        InUse,               // another process holds the data folder (FolderLock)
     };
     Error(Code code, const std::string& message) : std::runtime_error(message), code_(code) {}
     Code code() const { return code_; }

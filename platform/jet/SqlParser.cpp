@@ -10,6 +10,11 @@
 namespace jet::detail {
 namespace {
 
+// Conditions are parsed and compiled by recursion, and SQLite refuses expression trees deeper
+// than 1000; statements past these bounds are refused before they can exhaust either.
+constexpr int kMaxNesting = 16;      // levels of parentheses
+constexpr int kMaxExpressions = 800; // operands, comparisons and connectives in one statement
+
 struct Token
 {
     enum class Type { Word, Name, String, Number, Symbol, End };
@@ -369,10 +374,17 @@ private:
         return u;
     }
 
-    static std::unique_ptr<Expr> node(Expr::Kind k, std::unique_ptr<Expr> l, std::unique_ptr<Expr> r,
-                                      std::string text = {})
+    std::unique_ptr<Expr> newExpr()
     {
-        auto e = std::make_unique<Expr>();
+        if (++expressions_ > kMaxExpressions)
+            fail("the condition has more than " + std::to_string(kMaxExpressions) + " terms");
+        return std::make_unique<Expr>();
+    }
+
+    std::unique_ptr<Expr> node(Expr::Kind k, std::unique_ptr<Expr> l, std::unique_ptr<Expr> r,
+                               std::string text = {})
+    {
+        auto e = newExpr();
         e->kind = k;
         e->left = std::move(l);
         e->right = std::move(r);
@@ -401,8 +413,11 @@ private:
         if (isSymbol("(")) {
             // A parenthesis opens a condition; operands themselves are never parenthesised here.
             next();
+            if (++nesting_ > kMaxNesting)
+                fail("the condition nests more than " + std::to_string(kMaxNesting) + " parentheses");
             auto e = orExpr();
             expectSymbol(")");
+            --nesting_;
             return e;
         }
         auto left = operand();
@@ -410,7 +425,7 @@ private:
             const Token t = next();
             if (t.type != Token::Type::String)
                 fail("Like needs a text pattern");
-            auto pattern = std::make_unique<Expr>();
+            auto pattern = newExpr();
             pattern->kind = Expr::Kind::Text;
             pattern->text = t.text;
             return node(Expr::Kind::Like, std::move(left), std::move(pattern));
@@ -427,7 +442,7 @@ private:
 
     std::unique_ptr<Expr> operand()
     {
-        auto e = std::make_unique<Expr>();
+        auto e = newExpr();
         const bool negative = acceptSymbol("-");
         const Token& t = peek();
         if (t.type == Token::Type::Number) {
@@ -461,6 +476,8 @@ private:
     std::string_view sql_;
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
+    int nesting_ = 0;
+    int expressions_ = 0;
 };
 
 } // namespace

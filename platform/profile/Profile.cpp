@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "platform/profile/Profile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace profile {
 namespace {
@@ -147,7 +153,121 @@ QByteArray singleLine(const QString& value)
     return bytes;
 }
 
+// Temporary files are named after the process that writes them, so that one left by a killed
+// process can be told from one still being written.
+const char TempPrefix[] = ".ini-";
+const char TempSuffix[] = ".tmp";
+
+bool writeAll(int fd, const QByteArray& data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
+// Writes the new content beside the file, flushes it to the disk and renames it over the file,
+// so that the file holds either its old or its new content, whole, whatever happens on the way.
+// Every write, the flush and the close are checked: a full disk must not pass for success.
+bool replaceBeside(const QString& fileName, const QByteArray& data, mode_t mode)
+{
+    const QFileInfo info(fileName);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray temp = folder + '/' + TempPrefix + QByteArray::number(::getpid()) + '-' +
+                            QByteArray::number(QRandomGenerator::global()->generate64(), 16) + TempSuffix;
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+    if (!ok) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    // The new content is in place; a failed folder flush only means it might not survive a
+    // power cut, which is not worth reporting the write as failed.
+    syncFolder(folder);
+    return true;
+}
+
+// For a writable file in a folder where no new file can be made: the room for the new content
+// is reserved first, so that writing over the old bytes can not run out of space half-way.
+bool replaceInPlace(const QString& fileName, const QByteArray& data)
+{
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {
+    };
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && data.size() > st.st_size)
+        ok = ::posix_fallocate(fd, 0, off_t(data.size())) == 0;
+    ok = ok && ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, data) &&
+         ::ftruncate(fd, off_t(data.size())) == 0 && ::fsync(fd) == 0;
+    if (!ok && data.size() > st.st_size)
+        ::ftruncate(fd, st.st_size); // give back what the reservation added
+    return ::close(fd) == 0 && ok;
+}
+
+bool replaceContent(const QString& name, const QByteArray& data)
+{
+    // A link keeps pointing at the file it names; the file it points at gets the new content.
+    const QFileInfo link(name);
+    const QString fileName = link.isSymLink() ? link.symLinkTarget() : name;
+    const QFileInfo info(fileName);
+    mode_t mode = 0644;
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    struct stat st
+    {
+    };
+    const bool exists = ::stat(QFile::encodeName(fileName).constData(), &st) == 0;
+    if (exists)
+        mode = st.st_mode & 07777;
+    if (replaceBeside(fileName, data, mode))
+        return true;
+    // Only a folder that refuses new files falls back to writing in place.
+    const bool folderWritable = ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
+    return exists && !folderWritable && replaceInPlace(fileName, data);
+}
+
 } // namespace
+
+void RemoveAbandonedTempFiles(const QString& folder)
+{
+    const QString prefix = QLatin1String(TempPrefix);
+    const QStringList names =
+        QDir(folder).entryList({prefix + QStringLiteral("*") + QLatin1String(TempSuffix)},
+                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        bool numeric = false;
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&numeric);
+        if (numeric && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(folder + QLatin1Char('/') + name);
+    }
+}
 
 QString GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                 const QString& fileName, int bufferSize)
@@ -200,12 +320,7 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
         }
     }
 
-    QSaveFile out(fileName);
-    out.setDirectWriteFallback(true);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(join(text));
-    return out.commit();
+    return replaceContent(fileName, join(text));
 }
 
 } // namespace profile

@@ -15,8 +15,12 @@ QString GetPrivateProfileString(const QString& section, const QString& key, cons
 
 // Sets `key` to `value` in `section`, creating the file, section and key as needed. Every other
 // line keeps its bytes, and the file keeps its byte-order mark and line-end style. Returns false
-// when the file cannot be read or written (missing folder, read-only file).
+// when the file cannot be read or written (missing folder, read-only file, full disk); the file
+// then keeps its old content, whole.
 bool WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& fileName);
+
+// Removes the temporary files that writers killed half-way left in `folder`.
+void RemoveAbandonedTempFiles(const QString& folder);
 
 } // namespace profile

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The real executable: a second copy and a renamed copy are refused.
 #include "TempDir.h"
-#include "platform/ui/SingleInstance.h"
+#include "platform/jet/FolderLock.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,8 +56,38 @@ TEST(Program, SecondCopyEndsAtOnceAndSilently)
 {
     TempDir dir;
     const QString exe = installCopy(dir, QStringLiteral("Scrivlet"));
-    SingleInstance first(dir.path());
-    ASSERT_TRUE(first.acquire());
+    jet::FolderLock first(QFile::encodeName(dir.path()).toStdString());
+    ASSERT_TRUE(first.held());
     EXPECT_EQ(runToEnd(exe), 0);
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Scrivlet.Dat"))));
+}
+
+// The lock belongs to the data folder: a copy of the executable under another accepted name, or a
+// hard link to it, is the same program on the same data and is refused while the first one runs.
+TEST(Program, CopiesUnderOtherNamesOnTheSameFolderAreRefused)
+{
+    TempDir dir;
+    const QString exe = installCopy(dir, QStringLiteral("Scrivlet"));
+    const QString bak = dir.file(QStringLiteral("Scrivlet.bak"));
+    ASSERT_TRUE(QFile::copy(exe, bak));
+    const QString link = dir.file(QStringLiteral("SCRIVLET.run"));
+    ASSERT_EQ(::link(QFile::encodeName(exe).constData(), QFile::encodeName(link).constData()), 0);
+
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(exe);
+    ASSERT_TRUE(first.waitForStarted());
+    // The first copy holds the folder before it makes the data file.
+    for (int i = 0; i < 300 && !QFile::exists(dir.file(QStringLiteral("Scrivlet.Dat"))); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(dir.file(QStringLiteral("Scrivlet.Dat"))));
+    for (const QString& other : {bak, link})
+        EXPECT_EQ(runToEnd(other), 0) << other.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+
+    // Once the first copy has ended, the folder is free again.
+    jet::FolderLock after(QFile::encodeName(dir.path()).toStdString());
+    EXPECT_TRUE(after.held());
 }

@@ -4,6 +4,7 @@
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/AppFont.h"
+#include "app/startup/DataFileWatch.h"
 #include "app/startup/FrmLogin.h"
 #include "app/startup/FrmLogo.h"
 #include "app/startup/ProgramStart.h"
@@ -217,6 +218,53 @@ TEST_F(StartupTest, DataFileIsMadeWhenMissingAndAForeignFileIsRefused)
     junk.write(QByteArray(9000, 'x'));
     junk.close();
     EXPECT_FALSE(EnsureDataFile());
+    // The message names the file and where the backups are.
+    const QString text = StartFailureText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("数据文件已损坏，无法打开："))) << text.toStdString();
+    EXPECT_TRUE(text.contains(folder.dataFile())) << text.toStdString();
+    EXPECT_TRUE(text.contains(folder.file(QStringLiteral("Backup")))) << text.toStdString();
+    QFile::remove(folder.dataFile());
+    EXPECT_EQ(StartFailureText(), QStringLiteral("连接数据库失败！"));
+}
+
+// A damaged page is reported over the main window once the background check has found it, and
+// Yes hands over to the restore command.
+TEST_F(StartupTest, DamageFoundInTheBackgroundIsReportedWithTheOfferToRestore)
+{
+    ASSERT_TRUE(EnsureDataFile());
+    {
+        QFile f(folder.dataFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(4096 + 4096 + 3)); // the header of the image's second page
+        f.write("\xff\xff");
+    }
+    DataFileWatch& watch = DataFileWatch::instance();
+    int restores = 0;
+    const auto hook = QObject::connect(&watch, &DataFileWatch::restoreRequested, [&] { ++restores; });
+    watch.start();
+    watch.wait();
+    QWidget window;
+    window.show();
+    msgbox::setNextAnswer(msgbox::Yes);
+    // The result arrives on the user-interface thread; the window may be there before or after it.
+    for (int i = 0; i < 100 && !watch.finished(); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(watch.finished());
+    watch.setWindow(&window);
+    QList<msgbox::Shown> shown;
+    for (int i = 0; i < 200 && shown.isEmpty(); ++i) {
+        QTest::qWait(10);
+        shown = msgbox::takeShown();
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("数据文件已损坏"))) << shown[0].text.toStdString();
+    EXPECT_EQ(shown[0].flags, msgbox::YesNo | msgbox::Critical);
+    EXPECT_EQ(restores, 1);
+    // Reported once only.
+    watch.setWindow(&window);
+    QTest::qWait(500);
+    EXPECT_TRUE(msgbox::takeShown().isEmpty());
+    QObject::disconnect(hook);
 }
 
 TEST_F(StartupTest, StartReadsConfigWritesDefaultsAndAppliesTheTreeState)

@@ -268,6 +268,8 @@ TEST_F(ArticleRecordTest, LinkTitlesAreCutAfterTwentyCharacters)
         EXPECT_EQ(GetArticleTitle(add(QStringLiteral("A"), QString(), c.title)), c.link)
             << c.title.toStdString();
     EXPECT_EQ(GetArticleTitle(QStringLiteral("9999999999999999")), QString());
+    // An apostrophe in the ID can not turn the lookup into one that matches every article.
+    EXPECT_EQ(GetArticleTitle(QStringLiteral("x' OR ID<>'")), QString());
 }
 
 TEST_F(ArticleRecordTest, CategoryIdsAbove32767Work)

@@ -3,7 +3,7 @@
 // program started from its read-only folder.
 #include "TempDir.h"
 #include "desktop/DesktopIdentity.h"
-#include "platform/ui/SingleInstance.h"
+#include "platform/jet/FolderLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,8 +197,8 @@ TEST_F(Installed, SecondCopyOnTheSameUserFolderEndsAtOnce)
 {
     TempDir home;
     ASSERT_TRUE(QDir().mkpath(home.file(QStringLiteral("Scrivora"))));
-    SingleInstance first(home.file(QStringLiteral("Scrivora")));
-    ASSERT_TRUE(first.acquire());
+    jet::FolderLock first(QFile::encodeName(home.file(QStringLiteral("Scrivora"))).toStdString());
+    ASSERT_TRUE(first.held());
     const Outcome r = run(launcher(), {}, programEnv(home.path()));
     EXPECT_EQ(r.code, 0) << r.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("Scrivora/Scrivlet.Dat"))));

@@ -137,15 +137,18 @@ TEST_F(FileLayoutTest, CopiesAbandonedByEndedProcessesAreRemoved)
     const std::string abandoned = file(".jet-" + std::to_string(gone) + "-00000000000000ab.tmp");
     const std::string ours = file(".jet-" + std::to_string(::getpid()) + "-00000000000000cd.tmp");
     const std::string unrelated = file(".jet-notes.tmp");
-    for (const std::string& f : {abandoned, ours, unrelated})
+    const std::string unrelatedJournal = file(".jet-" + std::to_string(gone) + "-00000000000000ab.tmp-wal");
+    for (const std::string& f :
+         {abandoned, abandoned + "-journal", ours, ours + "-journal", unrelated, unrelatedJournal})
         std::ofstream(f) << "partial";
 
     const std::string path = makeDataFile();
     jet::JetEngine::CompactDatabase(connect(path), connect(file("c.Dat")));
 
     EXPECT_FALSE(std::filesystem::exists(abandoned));
-    EXPECT_TRUE(std::filesystem::exists(ours));
-    EXPECT_TRUE(std::filesystem::exists(unrelated));
+    EXPECT_FALSE(std::filesystem::exists(abandoned + "-journal"));
+    for (const std::string& f : {ours, ours + "-journal", unrelated, unrelatedJournal})
+        EXPECT_TRUE(std::filesystem::exists(f)) << f;
 }
 
 } // namespace

@@ -199,6 +199,48 @@ TEST_F(StatementsTest, OutsideTheDialectIsRefusedByName)
     EXPECT_EQ(column(conn_, "Select * FROM [Board]", "ID").size(), 5u);
 }
 
+// Conditions are parsed by recursion: a huge or deeply nested one must be refused as outside
+// the dialect, not exhaust the stack; one within the bounds still runs and gives the right rows.
+TEST_F(StatementsTest, OversizedConditionsAreRefusedAndLargeOnesStillRun)
+{
+    auto nested = [](int depth) {
+        return "Select * FROM [Board] WHERE " + std::string(std::size_t(depth), '(') + "Type=1" +
+               std::string(std::size_t(depth), ')');
+    };
+    auto ors = [](int terms) {
+        std::string sql = "Select * FROM [Board] WHERE ID=-1";
+        for (int i = 1; i < terms; ++i)
+            sql += " OR Class='" + std::to_string(i) + "'";
+        return sql + " OR Class='Sub A'";
+    };
+    // Each level a different connective, so that no level can be written away.
+    auto mixed = [](int depth) {
+        std::string sql = "Select * FROM [Board] WHERE ";
+        for (int i = 0; i < depth; ++i)
+            sql += i % 2 ? "ID>0 AND (" : "ID=100 OR (";
+        return sql + "Class='News'" + std::string(std::size_t(depth), ')');
+    };
+    std::string longUpdate = "Update [Board] SET Num=Num";
+    for (int i = 0; i < 100000; ++i)
+        longUpdate += "+1";
+    const std::string refused[] = {nested(3632), nested(17), ors(100000), ors(400), longUpdate};
+    for (const auto& sql : refused) {
+        try {
+            open(conn_, sql);
+            ADD_FAILURE() << "accepted a statement of " << sql.size() << " characters";
+        } catch (const jet::Error& e) {
+            EXPECT_EQ(e.code(), Code::Unsupported)
+                << sql.size() << ": " << std::string(e.what()).substr(0, 200);
+        }
+    }
+    EXPECT_EQ(column(conn_, nested(16), "Class"), (Ids{"Sub A", "Sub B"}));
+    EXPECT_EQ(column(conn_, ors(190), "Class"), (Ids{"Sub A"}));
+    EXPECT_EQ(column(conn_, mixed(16), "Class"), (Ids{"News"}));
+    // The same bounds hold for a recordset's Find criterion.
+    auto rs = open(conn_, "Select * FROM [Board]");
+    EXPECT_THROW(rs->Find(std::string(5000, '(') + "Type=1"), jet::Error);
+}
+
 TEST_F(StatementsTest, FieldRulesAsJetEnforcesThem)
 {
     const std::string fifty(50, 'x');

@@ -2,11 +2,16 @@
 // Compaction of a real data file through the library.
 #include "LibFixture.h"
 
+#include "platform/jet/FolderLock.h"
 #include "platform/jet/Jet.h"
 #include "support/TempDir.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,9 +107,44 @@ TEST_F(CompactTest, FailuresLeaveTheDataFileUntouched)
         {"folder", dir.path(), QString::fromStdString(Password)},
         {"disguised header", dir.file("Disguised.Dat"), QString::fromStdString(Password)},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_FALSE(lib->CompactDB(c.file, c.password)) << c.name;
+        // No copy stays behind to fill a disk that may be full already.
+        EXPECT_FALSE(QFile::exists(dir.file("Scrivlet1.Dat"))) << c.name;
+        EXPECT_FALSE(QFile::exists(dir.file("Scrivlet2.Dat"))) << c.name;
+    }
     EXPECT_EQ(bytesOf(data), original);
+}
+
+TEST_F(CompactTest, RefusedWhileAnotherProcessHoldsTheFolder)
+{
+    const QByteArray original = bytesOf(data);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        jet::FolderLock lock(dir.path().toStdString());
+        const char c = lock.held() ? 'y' : 'n';
+        if (::write(ready[1], &c, 1) != 1)
+            ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    EXPECT_FALSE(lib->CompactDB(data, QString::fromStdString(Password)));
+    EXPECT_EQ(bytesOf(data), original);
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    // The process that holds the folder itself, as the program does for its whole run, compacts.
+    jet::FolderLock mine(dir.path().toStdString());
+    ASSERT_TRUE(mine.held());
+    EXPECT_TRUE(lib->CompactDB(data, QString::fromStdString(Password)));
+    EXPECT_EQ(open(data, "SELECT * FROM [Article]")->RecordCount(), 1);
 }
 
 } // namespace

@@ -5,7 +5,14 @@
 
 #include "support/TempDir.h"
 
+#include "platform/profile/Profile.h"
+
+#include <QDir>
 #include <QFile>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,8 +52,8 @@ TEST_F(IniTest, MissingFileOrKeyReadsEmpty)
     put("[Config]\nCut=True\n[Other]\nBgPic=x\n");
     EXPECT_EQ(lib->ReadIni("Config", "BgPic", ini), "");
     EXPECT_EQ(lib->ReadIni("Nothing", "Cut", ini), "");
-    // A write into a folder that does not exist was still attempted; nothing appears.
-    EXPECT_TRUE(lib->WriteIni("Config", "Cut", "True", dir.file("no/such/folder/Config.ini")));
+    // A write into a folder that does not exist fails, and nothing appears.
+    EXPECT_FALSE(lib->WriteIni("Config", "Cut", "True", dir.file("no/such/folder/Config.ini")));
     EXPECT_FALSE(QFile::exists(dir.file("no/such/folder/Config.ini")));
 }
 
@@ -122,10 +129,69 @@ TEST_F(IniTest, ReadOnlyFileIsReadButNotChanged)
 {
     put("[Config]\nCut=True\n");
     QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadUser);
-    EXPECT_TRUE(lib->WriteIni("Config", "Cut", "False", ini)); // attempted
+    EXPECT_FALSE(lib->WriteIni("Config", "Cut", "False", ini));
     EXPECT_EQ(lib->ReadIni("Config", "Cut", ini), "True");
     EXPECT_EQ(content(), "[Config]\nCut=True\n");
     QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// While the process may write no more than a few bytes per file, every write runs out of room
+// the way it does on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(IniTest, WriteThatRunsOutOfRoomFailsAndKeepsTheOldFile)
+{
+    const QByteArray before =
+        "[Config]\nBgPic=/a.jpg\nGridLines=True\nTypeTree=True\nMAX_RECORD=30\nFileSize=1\n";
+    put(before);
+    const QString long_ = QString(200, u'x');
+    for (const rlim_t room : {rlim_t(0), rlim_t(20), rlim_t(before.size())}) {
+        {
+            FileSizeLimit limit(room);
+            EXPECT_FALSE(lib->WriteIni("Config", "BgPic", long_, ini)) << room;
+        }
+        EXPECT_EQ(content(), before) << room;
+    }
+    // Nothing half-written is left beside the file either.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Config.ini"});
+    EXPECT_TRUE(lib->WriteIni("Config", "BgPic", long_, ini));
+    EXPECT_EQ(lib->ReadIni("Config", "BgPic", ini), long_);
+}
+
+TEST_F(IniTest, TemporaryFilesOfEndedWritersAreRemoved)
+{
+    // A pid above the system's limit belongs to no process.
+    const QString dead = dir.file(".ini-2147483646-1f.tmp");
+    const QString alive = dir.file(QStringLiteral(".ini-%1-2e.tmp").arg(::getpid()));
+    const QString other = dir.file(".ini-notes.tmp");
+    for (const QString& f : {dead, alive, other}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    profile::RemoveAbandonedTempFiles(dir.path());
+    EXPECT_FALSE(QFile::exists(dead));
+    EXPECT_TRUE(QFile::exists(alive));
+    EXPECT_TRUE(QFile::exists(other));
 }
 
 TEST_F(IniTest, DoubledBackslashesInTheFileNameAreCollapsed)

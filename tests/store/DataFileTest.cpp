@@ -25,6 +25,22 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The pattern file with the lead bytes of a data file: 00 01 00 00, the engine text, a zero.
+void writeDataFileLead(const QString& path)
+{
+    writePatternFile(path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20));
+}
+
 } // namespace
 
 TEST(PasswordSlot, ReadsDigestUpToFirstZeroAndTrimmed)
@@ -84,7 +100,7 @@ TEST(PasswordSlot, MissingFileIsNotCreated)
 TEST(FileHeader, DisguiseThenRestoreGivesBackTheSameBytes)
 {
     DataFolder folder;
-    writePatternFile(folder.dataFile());
+    writeDataFileLead(folder.dataFile());
     SetFileHeader(folder.dataFile(), false);
     const QByteArray original = readAll(folder.dataFile());
     EXPECT_EQ(original.mid(4, 15), QByteArray("Standard Jet DB"));
@@ -109,6 +125,37 @@ TEST(FileHeader, MissingOrHiddenFileIsLeftAlone)
     const QByteArray before = readAll(hidden);
     SetFileHeader(hidden, true);
     EXPECT_EQ(readAll(hidden), before);
+}
+
+TEST(FileHeader, FilesThatAreNotDataFilesAreNeverWritten)
+{
+    QByteArray sqlite("SQLite format 3\x00", 16);
+    sqlite += QByteArray(4080, '\x01');
+    QByteArray pattern(8192, '\0');
+    for (int i = 0; i < pattern.size(); ++i)
+        pattern[i] = char(i * 7 + 3);
+    const QByteArray lead("\x00\x01\x00\x00", 4);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty file", QByteArray()},
+        {"shorter than the header", lead + "Standard"},
+        {"plain SQLite file", sqlite},
+        {"other bytes", pattern},
+        {"header text without the lead bytes", "\x01\x01\x00\x00Standard Jet DB" + QByteArray(4077, '\0')},
+        {"header text without the zero after it", lead + "Standard Jet DBx" + QByteArray(4076, '\0')},
+        {"lead bytes with another text", lead + "Standard Jet XX" + QByteArray(4077, '\0')},
+    };
+    for (const auto& c : cases) {
+        for (const bool disguise : {true, false}) {
+            DataFolder folder;
+            writeBytes(folder.dataFile(), c.bytes);
+            SetFileHeader(folder.dataFile(), disguise);
+            EXPECT_EQ(readAll(folder.dataFile()), c.bytes) << c.name << " disguise=" << disguise;
+        }
+    }
 }
 
 TEST(ConnectionStrings, CarryThePathAndPassword)

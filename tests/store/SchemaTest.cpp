@@ -6,8 +6,13 @@
 #include "store/DataFile.h"
 #include "store/Global.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +98,49 @@ TEST(NewDataFile, FailureLeavesNoHalfMadeFile)
     Global::DbConnect = datafile::BuildDbConnect();
     EXPECT_FALSE(CreateNewDatabase(datafile::FileName, datafile::JetPassword));
     EXPECT_FALSE(QFile::exists(datafile::DataFilePath()));
+}
+
+// However early the making is cut short, what carries the data file's name is complete: the
+// password on it and its three tables in it. Nothing else is left behind for good.
+TEST(NewDataFile, KilledAtAnyMomentLeavesNoFileOrACompleteOne)
+{
+    QElapsedTimer clock;
+    {
+        DataFolder timed;
+        clock.start();
+        timed.createDataFile();
+    }
+    const qint64 fullUs = clock.nsecsElapsed() / 1000;
+    constexpr int Trials = 16;
+    int complete = 0;
+    for (int trial = 0; trial < Trials; ++trial) {
+        DataFolder folder;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const bool made = CreateNewDatabase(datafile::FileName, datafile::JetPassword);
+            ::_exit(made ? 0 : 1);
+        }
+        // From before the first file exists to about the last step; the last trial runs to its end.
+        const bool last = trial == Trials - 1;
+        if (!last) {
+            ::usleep(useconds_t(fullUs * trial / (Trials - 2)));
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (last) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        if (!QFile::exists(folder.dataFile()))
+            continue;
+        ++complete;
+        EXPECT_FALSE(opensWithPassword(folder.dataFile(), QString())) << trial;
+        EXPECT_TRUE(opensWithPassword(folder.dataFile(), datafile::JetPassword)) << trial;
+        SetFileHeader(folder.dataFile(), false);
+        for (const char* table : {"Board", "Article", "Adjunct"})
+            EXPECT_TRUE(TableExists(QString::fromLatin1(table))) << trial << table;
+    }
+    EXPECT_GT(complete, 0);
 }
 
 TEST(CreateTables, AddsAMissingTableAndKeepsTheOthersRows)

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+#include "platform/jet/Integrity.h"
+
+#include "platform/jet/Database.h"
+#include "platform/jet/FileFormat.h"
+#include "platform/jet/Jet.h"
+#include "platform/jet/OffsetVfs.h"
+
+#include <sqlite3.h>
+
+namespace jet {
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+constexpr int kMaxProblems = 20;
+constexpr int kYieldCheckSteps = 1000; // virtual-machine steps between looks for a writer
+
+struct Yield
+{
+    sqlite3* db = nullptr;
+    bool gaveWay = false;
+};
+
+// A writer that has begun its transaction holds the reserved lock; it can not commit while this
+// check reads, so the check gives way.
+int giveWayToWriter(void* arg)
+{
+    auto* y = static_cast<Yield*>(arg);
+    sqlite3_file* file = nullptr;
+    int reserved = 0;
+    if (sqlite3_file_control(y->db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+        file->pMethods && file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved)
+        y->gaveWay = true;
+    return y->gaveWay ? 1 : 0;
+}
+
+} // namespace
+
+std::string CheckDataFile(const std::string& path, CheckDepth depth, bool yieldToWriters)
+{
+    if (!detail::pathExists(path))
+        throw Error(Error::Code::FileNotFound, "The data file '" + path + "' does not exist.");
+    sqlite3* db = nullptr;
+    // Opened for writing though it only reads: a journal that a killed writer left behind is
+    // rolled back first, as by any later opener, instead of making the check fail.
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             detail::offsetVfsName());
+    std::string problems;
+    Yield yield{db};
+    try {
+        if (rc != SQLITE_OK)
+            detail::Database::fail(db, rc, "opening the data file for a check");
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // One read transaction for the whole check: its first read rolls back a journal left by a
+        // killed writer, and while it lasts no writer changes the file under the checks.
+        char* err = nullptr;
+        rc = sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
+        sqlite3_free(err);
+        if (rc != SQLITE_OK)
+            detail::Database::fail(db, rc, "starting the check");
+        if (yieldToWriters)
+            sqlite3_progress_handler(db, kYieldCheckSteps, giveWayToWriter, &yield);
+        // A cut-off image is damage, though SQLite reads the missing pages as if never used.
+        try {
+            detail::checkImageLength(path);
+        } catch (const Error& e) {
+            if (e.code() != Error::Code::BadFormat)
+                throw;
+            problems = e.what();
+        }
+        const std::string sql =
+            std::string(depth == CheckDepth::Quick ? "PRAGMA quick_check(" : "PRAGMA integrity_check(") +
+            std::to_string(kMaxProblems) + ")";
+        sqlite3_stmt* raw = nullptr;
+        rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr);
+        if (rc != SQLITE_OK)
+            detail::Database::fail(db, rc, sql);
+        detail::Stmt check(db, raw);
+        while (check.step()) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+            const std::string line = text ? text : "";
+            if (line != "ok")
+                problems += (problems.empty() ? "" : "\n") + line;
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    } catch (const Error& e) {
+        sqlite3_close(db);
+        if (yield.gaveWay)
+            throw Error(Error::Code::InUse, "The check of '" + path + "' gave way to a writer.");
+        // Pages too damaged to be walked at all are damage, not a failure to check.
+        if (e.code() == Error::Code::BadFormat)
+            return e.what();
+        throw;
+    }
+    sqlite3_close(db);
+    return problems;
+}
+
+} // namespace jet

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+// A disk that fills up while the program writes: on a small tmpfs of its own (so it needs root),
+// articles are saved and settings written until the room runs out. Nothing reported done may be
+// lost, nothing that failed may be reported done, and once room is made again both work on.
+#include "DataFolder.h"
+#include "app/config/Config.h"
+#include "articles/ArticleRecord.h"
+#include "categories/CategoryModel.h"
+#include "lib/ScrivletLib.h"
+#include "platform/jet/Integrity.h"
+#include "store/DataAccess.h"
+#include "store/DataFile.h"
+#include "store/Global.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+class SmallDisk
+{
+public:
+    SmallDisk(const QString& folder, const char* size) : path_(QFile::encodeName(folder))
+    {
+        const QByteArray options = QByteArray("size=") + size;
+        mounted_ = ::mount("tmpfs", path_.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(path_.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    // As when the user makes room on the disk.
+    bool grow(const char* size)
+    {
+        const QByteArray options = QByteArray("size=") + size;
+        return ::mount(nullptr, path_.constData(), nullptr, MS_REMOUNT, options.constData()) == 0;
+    }
+
+private:
+    QByteArray path_;
+    bool mounted_ = false;
+};
+
+QString articleId(int n)
+{
+    return QStringLiteral("20261212%1").arg(n, 8, 10, QLatin1Char('0'));
+}
+
+// Saves through the program's routine; an engine failure counts as not saved.
+bool save(int n, const QString& board)
+{
+    try {
+        return SaveArticle(articleId(n), board, QString(), QStringLiteral("标题%1").arg(n),
+                           QStringLiteral("作者"), QString(), QString(), QString(6000 + n, QChar(u'满')),
+                           nullptr, true);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::map<QString, QString> storedTitles()
+{
+    std::map<QString, QString> titles;
+    DataAccess access;
+    auto rs = access.Read(QStringLiteral("Select * FROM [Article]"));
+    for (; !rs->Eof(); rs->MoveNext())
+        titles[FieldText(*rs, "ID")] = FieldText(*rs, "Title");
+    return titles;
+}
+
+} // namespace
+
+TEST(FullDisk, NothingReportedDoneIsLostAndNoFailureIsReportedDone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    DataFolder folder;
+    SmallDisk disk(folder.path(), "600k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "this system refuses to mount a tmpfs here";
+    folder.createDataFile();
+    _Scrivlet& lib = Global::Lib();
+    const QString ini = config::ConfigPath(Global::AppPath());
+    std::map<QString, QString> settings;
+    for (const char* key : {"BgPic", "GridLines", "TypeTree", "MAX_RECORD", "FileSize"}) {
+        ASSERT_TRUE(lib.WriteIni(QStringLiteral("Config"), QLatin1String(key), QStringLiteral("start"), ini));
+        settings[QLatin1String(key)] = QStringLiteral("start");
+    }
+    ASSERT_TRUE(NewBoard(QStringLiteral("满盘"), {}));
+
+    std::map<QString, QString> saved;
+    int failedSaves = 0, failedSettings = 0;
+    for (int n = 0; n < 400 && failedSaves < 5; ++n) {
+        if (save(n, QStringLiteral("满盘")))
+            saved[articleId(n)] = QStringLiteral("标题%1").arg(n);
+        else
+            ++failedSaves;
+        // A setting that grows with every round: on a full disk its write must fail whole.
+        const QString key = n % 2 ? QStringLiteral("BgPic") : QStringLiteral("FileSize");
+        const QString value = QString(100 + n % 150, QLatin1Char('a' + n % 26));
+        if (lib.WriteIni(QStringLiteral("Config"), key, value, ini))
+            settings[key] = value;
+        else
+            ++failedSettings;
+        for (const auto& [k, v] : settings)
+            ASSERT_EQ(lib.ReadIni(QStringLiteral("Config"), k, ini), v)
+                << "after round " << n << ", key " << k.toStdString();
+    }
+    ASSERT_GT(failedSaves, 0) << "the disk never filled up";
+    EXPECT_GT(saved.size(), 0u);
+    std::printf("%zu articles saved, %d saves and %d setting writes refused on the full disk\n", saved.size(),
+                failedSaves, failedSettings);
+
+    // Every save reported done is there, and nothing else.
+    EXPECT_EQ(storedTitles(), saved);
+    EXPECT_EQ(
+        jet::CheckDataFile(QFile::encodeName(folder.dataFile()).toStdString(), jet::CheckDepth::Thorough),
+        "");
+    {
+        DataAccess access;
+        auto rs = access.Read(QStringLiteral("Select * FROM [Board] WHERE Class='满盘'"));
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(FieldInt(*rs, "Num"), qint64(saved.size()));
+    }
+    EXPECT_EQ(folder.bytes(datafile::HeaderOffset, datafile::HeaderLength),
+              QByteArray("Tavix Jet Dat\0\0", 15));
+
+    // Filled to the last byte, a setting write and a save both fail, and change nothing.
+    const QString filler = folder.file(QStringLiteral("filler"));
+    {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (f.write(block) == block.size() && f.flush()) {
+        }
+    }
+    const QByteArray iniBefore = [&] {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    EXPECT_FALSE(lib.WriteIni(QStringLiteral("Config"), QStringLiteral("BgPic"), QString(300, u'z'), ini));
+    EXPECT_FALSE(save(2000, QStringLiteral("满盘")));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), iniBefore);
+    }
+    EXPECT_EQ(storedTitles(), saved);
+
+    // With room again, both go on.
+    QFile::remove(filler);
+    ASSERT_TRUE(disk.grow("4m"));
+    ASSERT_TRUE(DeleteArticle(saved.begin()->first, nullptr, nullptr));
+    EXPECT_TRUE(save(1000, QStringLiteral("满盘")));
+    EXPECT_TRUE(lib.WriteIni(QStringLiteral("Config"), QStringLiteral("Cut"), QStringLiteral("True"), ini));
+}

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: MIT
+// Damage found by the background check, leftovers of interrupted work, the folder held by one
+// process, and the reason given when the data file can not be written.
+#include "store/DataFileHealth.h"
+#include "DataFolder.h"
+#include "store/DataAccess.h"
+#include "store/DataFile.h"
+#include "store/Global.h"
+
+#include "platform/jet/OffsetVfs.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+void addArticles(int count)
+{
+    DataAccess access;
+    auto rs = access.Write(QStringLiteral("Select * FROM [Article]"));
+    for (int i = 0; i < count; ++i) {
+        rs->AddNew();
+        SetFieldText(*rs, "ID", QStringLiteral("2024%1").arg(i, 12, 10, QLatin1Char('0')));
+        SetFieldText(*rs, "Title", QStringLiteral("t%1").arg(i));
+        SetFieldText(*rs, "Content", QString(3000, QLatin1Char('a' + i % 26)));
+    }
+    rs->UpdateBatch();
+}
+
+// Flips one byte of the database image (after the 4096 bytes of page 0).
+void flipByte(const QString& path, qint64 imageOffset)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(4096 + imageOffset));
+    const char c = f.read(1).at(0);
+    f.seek(4096 + imageOffset);
+    f.write(QByteArray(1, char(c ^ 0x5a)));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(DataFileCheck, SoundFileInEitherHeaderStatePasses)
+{
+    DataFolder folder;
+    folder.createDataFile();
+    addArticles(50);
+    QString reason = QStringLiteral("unset");
+    EXPECT_TRUE(DataFileIsSound(&reason)) << reason.toStdString(); // disguised at rest
+    EXPECT_TRUE(reason.isEmpty());
+    SetFileHeader(folder.dataFile(), false);
+    EXPECT_TRUE(DataFileIsSound());
+}
+
+TEST(DataFileCheck, DamageThatStillOpensIsFound)
+{
+    DataFolder folder;
+    folder.createDataFile();
+    addArticles(200);
+    const qint64 size = QFile(folder.dataFile()).size() - 4096;
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString&)> damage;
+    } cases[] = {
+        // Page 2 onwards holds the tables' b-tree pages; a byte in a page header breaks the tree.
+        {"flipped byte in a tree page", [](const QString& p) { flipByte(p, 4096 * 3 + 3); }},
+        {"flipped bytes across the file",
+         [size](const QString& p) {
+             for (qint64 at = 4096; at < size; at += 4096 * 7)
+                 flipByte(p, at + 5);
+         }},
+        {"cut-off file", [size](const QString& p) { QFile::resize(p, 4096 + size / 2); }},
+    };
+    const QByteArray sound = readAll(folder.dataFile());
+    for (const auto& c : cases) {
+        QFile::remove(folder.dataFile());
+        QFile f(folder.dataFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(sound);
+        f.close();
+        c.damage(folder.dataFile());
+        QString reason;
+        EXPECT_FALSE(DataFileIsSound(&reason)) << c.name;
+        EXPECT_FALSE(reason.isEmpty()) << c.name;
+    }
+}
+
+// A save can not commit while the check reads; the background check gives way to it instead of
+// making it wait, and runs again later.
+TEST(DataFileCheck, BackgroundCheckGivesWayToAWriter)
+{
+    DataFolder folder;
+    folder.createDataFile();
+    addArticles(300);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(folder.dataFile()).constData(), &writer,
+                              SQLITE_OPEN_READWRITE, jet::detail::offsetVfsName()),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QString reason;
+    EXPECT_EQ(CheckDataFileGivingWay(&reason), DataFileCheck::GaveWay);
+    // Asked for a definite answer, as before a backup, it reads on.
+    EXPECT_TRUE(DataFileIsSound(&reason)) << reason.toStdString();
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    EXPECT_EQ(CheckDataFileGivingWay(&reason), DataFileCheck::Sound) << reason.toStdString();
+}
+
+TEST(DataFileCheck, MissingFileIsNotSound)
+{
+    DataFolder folder;
+    QString reason;
+    EXPECT_FALSE(DataFileIsSound(&reason));
+    EXPECT_FALSE(reason.isEmpty());
+}
+
+TEST(Leftovers, CopiesAndTemporaryFilesOfEndedProcessesGoOthersStay)
+{
+    DataFolder folder;
+    folder.createDataFile();
+    const QString ended = QStringLiteral("2147483646");
+    const QString mine = QString::number(::getpid());
+    const QStringList gone = {"Scrivlet1.Dat",
+                              "Scrivlet2.Dat",
+                              "Scrivlet1.Dat-journal",
+                              ".jet-" + ended + "-00000000000000ab.tmp",
+                              ".jet-" + ended + "-00000000000000ab.tmp-journal",
+                              ".ini-" + ended + "-1f.tmp"};
+    const QStringList kept = {".jet-" + mine + "-00000000000000cd.tmp", ".ini-" + mine + "-2e.tmp",
+                              "Notes.txt", "Scrivlet.Dat-journal"};
+    for (const QString& name : gone + kept) {
+        QFile f(folder.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("left");
+    }
+    const QByteArray data = readAll(folder.dataFile());
+    RemoveLeftovers(folder.path());
+    for (const QString& name : gone)
+        EXPECT_FALSE(QFile::exists(folder.file(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFile::exists(folder.file(name))) << name.toStdString();
+    EXPECT_EQ(readAll(folder.dataFile()), data);
+}
+
+TEST(DataFolderHold, HeldInTheProgramRefusedWhileAnotherProcessHoldsIt)
+{
+    DataFolder folder;
+    {
+        DataFolderHold hold;
+        EXPECT_TRUE(hold.held());
+        DataFolderHold again;
+        EXPECT_TRUE(again.held());
+    }
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        DataFolderHold hold;
+        const char c = hold.held() ? 'y' : 'n';
+        if (::write(ready[1], &c, 1) != 1)
+            ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    DataFolderHold refused;
+    EXPECT_FALSE(refused.held());
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST(ReadOnly, TheReasonNamesTheFileOrTheFolder)
+{
+    DataFolder folder;
+    folder.createDataFile();
+    EXPECT_EQ(DataFileWriteProblem(), QString());
+    if (::geteuid() == 0) {
+        // Permissions do not bind root; a read-only mount does.
+        const QByteArray path = QFile::encodeName(folder.path());
+        if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
+            GTEST_SKIP() << "running as root without the right to mount a read-only folder";
+        if (::mount(path.constData(), path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
+            0) {
+            ::umount(path.constData());
+            GTEST_SKIP() << "running as root without the right to mount a read-only folder";
+        }
+        const QString problem = DataFileWriteProblem();
+        ::umount(QFile::encodeName(folder.path()).constData());
+        EXPECT_TRUE(problem.contains(QStringLiteral("只读"))) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QDir::toNativeSeparators(folder.dataFile()))) << problem.toStdString();
+        return;
+    }
+    QFile::setPermissions(folder.dataFile(), QFile::ReadOwner);
+    QString problem = DataFileWriteProblem();
+    EXPECT_TRUE(problem.contains(QStringLiteral("数据文件是只读的"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(folder.dataFile())) << problem.toStdString();
+    QFile::setPermissions(folder.dataFile(), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    problem = DataFileWriteProblem();
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(problem.contains(QStringLiteral("文件夹是只读的"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(folder.path())) << problem.toStdString();
+}

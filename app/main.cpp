@@ -2,11 +2,13 @@
 #include "app/startup/AppFont.h"
 #include "app/startup/ProgramStart.h"
 #include "app/startup/SelfTest.h"
+#include "platform/ui/WindowSystem.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    PreferX11WindowSystem(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scrivora"));
     // The process ends through the shutdown sequence, not when a window happens to be the last.

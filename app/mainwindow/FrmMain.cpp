@@ -2,6 +2,7 @@
 #include "app/mainwindow/FrmMain.h"
 
 #include "app/mainwindow/AppIcon.h"
+#include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
 #include "articles/FrmContent.h"
@@ -34,6 +35,7 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(Caption());
     setWindowIcon(AppIcon());
     buildPanes();
+    capture = new CaptureCommands(this);
 
     sysTray = new SysTray(this);
     sysTray->setIcon(windowIcon());
@@ -127,8 +129,10 @@ void FrmMain::showEvent(QShowEvent* event)
 void FrmMain::SuSpendTime_Timer()
 {
     SuSpendTime.stop();
-    if (Global::LoginPassed)
-        sysTray->setInTray(true);
+    if (!Global::LoginPassed)
+        return;
+    capture->ShowStoredFloatingWindow();
+    sysTray->setInTray(true);
 }
 
 void FrmMain::closeEvent(QCloseEvent* event)

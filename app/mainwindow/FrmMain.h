@@ -8,6 +8,7 @@
 #include <QTimer>
 
 class ArticlePane;
+class CaptureCommands;
 class CategoryPane;
 class MainToolbar;
 class QComboBox;
@@ -39,6 +40,7 @@ public:
     QComboBox* CbBoard = nullptr;
     QComboBox* CbClass = nullptr;
     SysTray* sysTray = nullptr;
+    CaptureCommands* capture = nullptr; // PopFile's commands, clipboard timers and drops
     QTimer SuSpendTime;
 
     // Floating-window and tray step, three seconds after the window loads.

@@ -51,6 +51,10 @@ int RunSelfTest()
 {
     QTemporaryDir folder;
     Global::setAppPath(folder.path());
+    // The per-user files written at start (registry hive, browser manifests) stay in the folder too.
+    qputenv("SCRIVORA_REGISTRY", QFile::encodeName(folder.filePath(QStringLiteral("registry.ini"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    qputenv("HOME", QFile::encodeName(folder.path()));
     if (StartProgram() != StartCheck::Go) {
         std::fprintf(stderr, "FAILED: the program did not start\n");
         return 1;

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -49,6 +50,9 @@ bool detach()
     if (child > 0)
         return false;
     setsid();
+    // The browser stops reading the host's error output once it has the answer; a late warning
+    // must not end the process that holds the clipboard.
+    signal(SIGPIPE, SIG_IGN);
     const int null = open("/dev/null", O_RDWR);
     if (null >= 0) {
         dup2(null, STDIN_FILENO);

@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  openbox xdotool xclip imagemagick bc chromium
   fonts-noto-cjk
   clang-format
 )

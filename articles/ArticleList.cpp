@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <cmath>
 #include <limits>
@@ -45,18 +46,26 @@ int PageSize()
 
 QString NameOfID(const QString& list, qint64 id)
 {
-    if (id >= std::numeric_limits<qint16>::min() && id <= std::numeric_limits<qint16>::max())
-        return Global::Lib().GetIDToStr(list, qint16(id));
-    // The library's lookup takes 16-bit IDs; larger ones are looked up here the same way.
-    const QStringList pieces = list.split(u'*');
-    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
-        const QString& piece = pieces[i];
-        const qsizetype open = piece.indexOf(u'[');
-        const qsizetype close = open < 0 ? -1 : piece.indexOf(u']', open + 1);
-        if (close > open && piece.mid(open + 1, close - open - 1).toLongLong() == id)
-            return piece.left(open);
+    const QString fallback = QStringLiteral("不分类别");
+    // Names from an older file may hold "*" or brackets, which the library reads as separators
+    // (failing, or giving another entry's name); such a list is read leniently here instead.
+    static const QRegularExpression wellFormed(QStringLiteral("^([^*\\[\\]]*\\[\\d+\\]\\*)*$"));
+    if (id >= std::numeric_limits<qint16>::min() && id <= std::numeric_limits<qint16>::max() &&
+        wellFormed.match(list).hasMatch()) {
+        const QString name = Global::Lib().GetIDToStr(list, qint16(id));
+        return name.isEmpty() ? fallback : name;
     }
-    return list.contains(u'*') ? QStringLiteral("不分类别") : QString();
+    // Each entry ends in "[" digits "]*"; whatever stands before that, back to the previous
+    // entry, is the name.
+    static const QRegularExpression entryEnd(QStringLiteral("\\[(\\d+)\\]\\*"));
+    qsizetype start = 0;
+    for (auto it = entryEnd.globalMatch(list); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1).toLongLong() == id)
+            return list.mid(start, m.capturedStart() - start);
+        start = m.capturedEnd();
+    }
+    return fallback;
 }
 
 } // namespace articlelist

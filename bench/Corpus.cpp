@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <random>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace bench {
 namespace {
 
@@ -125,11 +129,19 @@ void generate(const std::string& path, int articles)
 std::string corpusFile(int articles)
 {
     const std::string path = "/tmp/scrivora-bench-" + std::to_string(articles) + ".Dat";
+    if (std::filesystem::exists(path))
+        return path;
+    // Several programs may want the same corpus at once: one generates, the others wait for it.
+    const int lock = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock >= 0)
+        ::flock(lock, LOCK_EX);
     if (!std::filesystem::exists(path)) {
         std::fprintf(stderr, "generating %d articles into %s ...\n", articles, path.c_str());
         std::filesystem::remove(path + ".new");
         generate(path, articles);
     }
+    if (lock >= 0)
+        ::close(lock);
     return path;
 }
 

@@ -35,11 +35,13 @@ QString selectedId(QTreeWidget* tree, const char* kind)
     return nodes::Kind(key) == QLatin1String(kind) ? nodes::Number(key) : QString();
 }
 
-QString andId(const QString& id)
+// The condition that finds the selected row: its ID alone when the node carries one (a name may
+// itself hold "[" and so not survive the trip through the node text), else the name.
+QString rowCondition(const QString& id, const QString& name)
 {
     bool ok = false;
     const qint64 value = id.toLongLong(&ok);
-    return ok ? QStringLiteral(" AND ID=") + num(value) : QString();
+    return ok ? QStringLiteral("ID=") + num(value) : QStringLiteral("Class=") + quoted(ChkStr(name));
 }
 
 void refillBoardBox(DataAccess& access, QComboBox* box)
@@ -151,9 +153,9 @@ bool RenameBoard(const QString& oldName, const QString& newName, const CategoryV
     const QString n = ChkStr(newName);
     DataAccess access;
     {
-        auto rs =
-            access.Write(QStringLiteral("Select * FROM [Board] WHERE Class=") + quoted(ChkStr(oldName)) +
-                         QStringLiteral(" AND Type=0") + andId(selectedId(views.tree, "Board")));
+        auto rs = access.Write(QStringLiteral("Select * FROM [Board] WHERE ") +
+                               rowCondition(selectedId(views.tree, "Board"), oldName) +
+                               QStringLiteral(" AND Type=0"));
         if (rs->Eof())
             return false;
         SetFieldText(*rs, "Class", n);
@@ -167,12 +169,12 @@ bool RenameBoard(const QString& oldName, const QString& newName, const CategoryV
 
 bool RemoveBoard(const QString& nodeText, const CategoryViews& views)
 {
-    const QString n = ChkStr(nodes::Name(nodeText));
     DataAccess access;
     qint64 id = 0;
     {
-        auto rs = access.Write(QStringLiteral("Select * FROM [Board] WHERE Class=") + quoted(n) +
-                               QStringLiteral(" AND Type=0") + andId(selectedId(views.tree, "Board")));
+        auto rs = access.Write(QStringLiteral("Select * FROM [Board] WHERE ") +
+                               rowCondition(selectedId(views.tree, "Board"), nodes::Name(nodeText)) +
+                               QStringLiteral(" AND Type=0"));
         if (rs->Eof())
             return false;
         id = FieldInt(*rs, "ID");
@@ -213,8 +215,8 @@ bool RenameClass(const QString& id, const QString& oldName, const QString& newNa
     const QString n = ChkStr(newName);
     {
         DataAccess access;
-        auto rs = access.Write(QStringLiteral("Select * FROM [Board] WHERE Class=") +
-                               quoted(ChkStr(oldName)) + QStringLiteral(" AND ID=") + num(id.toLongLong()));
+        auto rs = access.Write(QStringLiteral("Select * FROM [Board] WHERE ") + rowCondition(id, oldName) +
+                               QStringLiteral(" AND Type<>0"));
         if (rs->Eof())
             return false;
         SetFieldText(*rs, "Class", n);
@@ -228,13 +230,13 @@ bool RenameClass(const QString& id, const QString& oldName, const QString& newNa
 
 bool RemoveClass(const QString& nodeText, const CategoryViews& views)
 {
-    const QString n = ChkStr(nodes::Name(nodeText));
     {
         DataAccess access;
         qint64 parent = 0, sub = 0, count = 0;
         {
-            auto rs = access.Read(QStringLiteral("Select * FROM [Board] WHERE Class=") + quoted(n) +
-                                  QStringLiteral(" AND Type<>0") + andId(selectedId(views.tree, "Class")));
+            auto rs = access.Read(QStringLiteral("Select * FROM [Board] WHERE ") +
+                                  rowCondition(selectedId(views.tree, "Class"), nodes::Name(nodeText)) +
+                                  QStringLiteral(" AND Type<>0"));
             if (rs->Eof())
                 return false;
             parent = FieldInt(*rs, "Type");

@@ -120,7 +120,10 @@ FrmBoard* CategoryPane::makeDialog(const QString& caption, const QString& kind, 
 
 void CategoryPane::editName(FrmBoard* dialog)
 {
-    dialog->Txt_Name->setText(nodes::Name(TV1->currentItem() ? TV1->currentItem()->text(0) : QString()));
+    // The count is the last bracket of the caption; an older name may hold brackets of its own.
+    const QString text = TV1->currentItem() ? TV1->currentItem()->text(0) : QString();
+    const qsizetype cut = text.lastIndexOf(u'[');
+    dialog->Txt_Name->setText(cut < 0 ? text : text.left(cut));
     dialog->Txt_Name->selectAll();
 }
 
@@ -169,8 +172,10 @@ void CategoryPane::removeSelected(bool category)
             removed = category ? RemoveBoard(node->text(0), views()) : RemoveClass(node->text(0), views());
         },
         window()->windowTitle());
-    if (!removed)
+    if (!removed) {
+        MsgBox(QStringLiteral("找不到当前类别！"), msgbox::Critical, window()->windowTitle());
         return;
+    }
     Global::DataChanged = true;
     Q_EMIT categoryRemoved();
     ShowCommand();

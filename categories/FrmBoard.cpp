@@ -82,6 +82,11 @@ void FrmBoard::CmdClass_Click(int index)
         refuse(QStringLiteral("类别名称不能为空,请重新填写！"));
         return;
     }
+    // "*", "[" and "]" separate the entries of the category-name lists the article list reads.
+    if (name.contains(u'*') || name.contains(u'[') || name.contains(u']')) {
+        refuse(QStringLiteral("类别名称不能包含字符 *、[ 或 ],请重新填写！"));
+        return;
+    }
     const QString oldName = nodes::Name(
         views_.tree && views_.tree->currentItem() ? views_.tree->currentItem()->text(0) : QString());
     std::function<bool()> call;

@@ -4,22 +4,42 @@
 #include "store/DataFile.h"
 #include "store/Global.h"
 
+#include <exception>
+
 namespace {
 
 int depth = 0;
+std::unique_ptr<jet::Transaction> transaction;
 
 } // namespace
 
-DataAccess::DataAccess()
+DataAccess::DataAccess() : exceptionsAtStart_(std::uncaught_exceptions())
 {
-    if (depth++ == 0)
+    if (depth++ == 0) {
         SetFileHeader(datafile::DataFilePath(), false);
+        transaction = std::make_unique<jet::Transaction>();
+    }
 }
 
-DataAccess::~DataAccess()
+DataAccess::~DataAccess() noexcept(false)
 {
-    if (--depth == 0)
-        SetFileHeader(datafile::DataFilePath(), true);
+    if (--depth != 0)
+        return;
+    std::unique_ptr<jet::Transaction> work = std::move(transaction);
+    std::exception_ptr failure;
+    if (std::uncaught_exceptions() > exceptionsAtStart_) {
+        work->Rollback();
+    } else {
+        try {
+            work->Commit();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    work.reset();
+    SetFileHeader(datafile::DataFilePath(), true);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 RecordsetPtr DataAccess::Open(const QString& sql, jet::CursorLocationEnum location, jet::LockTypeEnum lock)

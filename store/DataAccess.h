@@ -4,6 +4,11 @@
 // last one closes. Operations may nest (a list refill inside a change); only the outermost one
 // switches the header, so no recordset ever opens on a disguised file.
 //
+// The outermost operation is also one transaction: every recordset and statement inside it, at any
+// depth, shares one connection, and the work commits when the outermost operation ends normally.
+// An exception leaving it takes everything back, so an article and the counts of its categories
+// are stored together or not at all.
+//
 // Declare the DataAccess before the recordsets it opens, so they close before it disguises the file.
 #pragma once
 
@@ -19,7 +24,9 @@ class DataAccess
 {
 public:
     DataAccess();
-    ~DataAccess();
+    // Commits when the outermost operation ends without an exception in flight; a failed commit
+    // is thrown (after the file is disguised again).
+    ~DataAccess() noexcept(false);
     DataAccess(const DataAccess&) = delete;
     DataAccess& operator=(const DataAccess&) = delete;
 
@@ -34,6 +41,9 @@ public:
 
     // Opens any statement on the process-wide connection string with the given settings.
     static RecordsetPtr Open(const QString& sql, jet::CursorLocationEnum location, jet::LockTypeEnum lock);
+
+private:
+    int exceptionsAtStart_ = 0;
 };
 
 // Field access in Qt types. Null reads as empty text or 0.

@@ -20,7 +20,6 @@
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
-#include "store/DataError.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/Schema.h"
@@ -28,6 +27,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QTreeWidget>
+#include <functional>
 
 void ContinueAfterSplash()
 {
@@ -79,6 +79,21 @@ void applyConfig(FrmMain* main)
     main->TreeShow();
 }
 
+// One step of the first load. A failure is told in Chinese with the engine's reason, and start-up
+// goes on: the window must open so that the user can reach the data and mend it.
+bool loadStep(const QString& what, const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        MsgBox(what + QStringLiteral("失败，程序仍将打开，数据文件未被改动。\n原因：") +
+                   QString::fromStdString(e.what()),
+               msgbox::Critical, QStringLiteral("错误"));
+        return false;
+    }
+}
+
 } // namespace
 
 FrmMain* StartMainWindow()
@@ -101,23 +116,20 @@ FrmMain* StartMainWindow()
         return nullptr;
     }
 
-    const bool loaded = RunDataCommand([&] {
+    const bool treeLoaded = loadStep(QStringLiteral("读取类别目录"), [&] {
         LoadTree(main->TV1, main->CbBoard, main->windowTitle());
         if (main->CbClass)
             FillClassList(main->CbBoard ? main->CbBoard->currentText() : QString(), main->CbClass);
+    });
+    loadStep(QStringLiteral("读取文章列表"), [&] {
         FrmPage& bar = *main->articles->pageBar;
         ShowList(QStringLiteral("0"), QStringLiteral("0"), main->Lv1, bar.pageNumber(), bar);
     });
     // The list starts with every article: the root is the selected and listed node.
-    if (loaded && main->TV1->topLevelItemCount() > 0) {
+    if (treeLoaded && main->TV1->topLevelItemCount() > 0) {
         main->TV1->setCurrentItem(main->TV1->topLevelItem(0));
         main->categories->LastNodeIndex = nodes::Key(main->TV1->currentItem());
         main->categories->ShowCommand();
-    }
-    if (!loaded) {
-        delete main;
-        ShutdownApp();
-        return nullptr;
     }
 
     main->resize(units::twipsToPx(11250), units::twipsToPx(8280));

@@ -5,7 +5,7 @@ namespace jet {
 
 struct Connection::Impl
 {
-    std::unique_ptr<detail::Database> db;
+    std::shared_ptr<detail::Database> db;
 };
 
 Connection::Connection() : impl_(std::make_unique<Impl>()) {}
@@ -16,7 +16,7 @@ void Connection::Open(const std::string& connectionString, const std::string&, c
     // Jet's user and password are for workgroup security, which these files do not use.
     if (impl_->db)
         throw Error(Error::Code::State, "Operation is not allowed when the connection is open.");
-    impl_->db = std::make_unique<detail::Database>(connectionString);
+    impl_->db = detail::openDatabase(connectionString);
 }
 
 bool Connection::IsOpen() const

@@ -446,18 +446,42 @@ void Database::exec(const std::string& sql) const
         fail(db_, rc, sql);
 }
 
+namespace {
+std::string savepointName(std::size_t level)
+{
+    return "\"jet$sp" + std::to_string(level) + "\"";
+}
+} // namespace
+
 void Database::begin() const
 {
-    exec("BEGIN IMMEDIATE");
+    const bool outer = sqlite3_get_autocommit(db_) != 0;
+    exec(outer ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT " + savepointName(levels_.size()));
+    levels_.push_back(outer);
 }
 void Database::commit() const
 {
-    exec("COMMIT");
+    if (levels_.empty()) {
+        exec("COMMIT");
+        return;
+    }
+    const bool outer = levels_.back();
+    exec(outer ? std::string("COMMIT") : "RELEASE " + savepointName(levels_.size() - 1));
+    levels_.pop_back();
 }
 void Database::rollback() const noexcept
 {
-    if (!sqlite3_get_autocommit(db_))
+    const bool outer = levels_.empty() || levels_.back();
+    if (!levels_.empty())
+        levels_.pop_back();
+    if (sqlite3_get_autocommit(db_))
+        return; // the engine already ended the transaction (a failed commit or a full disk)
+    if (outer) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    const std::string name = savepointName(levels_.size());
+    sqlite3_exec(db_, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
 }
 
 void Database::execute(const Statement& st, std::string_view sql)

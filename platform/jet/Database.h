@@ -6,6 +6,7 @@
 #include "platform/jet/Jet.h"
 #include "platform/jet/SqlParser.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,8 @@ public:
 
     Stmt prepare(const std::string& sql) const;
     void exec(const std::string& sql) const;
+    // Transactions nest: the outermost begin() starts a transaction, inner ones a savepoint that
+    // commit() releases and rollback() takes back without ending the outer work.
     void begin() const;
     void commit() const;
     void rollback() const noexcept;
@@ -95,8 +98,15 @@ private:
 
     sqlite3* db_ = nullptr;
     std::string path_;
+    mutable std::vector<bool> levels_; // per open level: true when it began the transaction
     std::vector<TableInfo> tables_;
 };
+
+// The connection a recordset or connection opens: a fresh one, or inside a Transaction the one it
+// shares for that connection string.
+std::shared_ptr<Database> openDatabase(const std::string& connectionString);
+// Hands a statement to the hook set with SetStatementHook.
+void traceStatement(const std::string& statement);
 
 // Creates the engine's catalog tables in a new, empty database.
 void createCatalog(sqlite3* db);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -17,7 +18,12 @@ namespace jet {
 // ADO's constants, with ADO's values.
 enum CursorLocationEnum { adUseServer = 2, adUseClient = 3 };
 enum CursorTypeEnum { adOpenForwardOnly = 0, adOpenKeyset = 1, adOpenDynamic = 2, adOpenStatic = 3 };
-enum LockTypeEnum { adLockReadOnly = 1, adLockPessimistic = 2, adLockOptimistic = 3, adLockBatchOptimistic = 4 };
+enum LockTypeEnum {
+    adLockReadOnly = 1,
+    adLockPessimistic = 2,
+    adLockOptimistic = 3,
+    adLockBatchOptimistic = 4
+};
 enum SchemaEnum { adSchemaTables = 20 };
 enum StreamTypeEnum { adTypeBinary = 1, adTypeText = 2 };
 enum SaveOptionsEnum { adSaveCreateNotExist = 1, adSaveCreateOverWrite = 2 };
@@ -158,14 +164,42 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// One unit of work. While a Transaction lives, every recordset, statement and connection this
+// thread opens on the same connection string shares one engine connection and one transaction:
+// UpdateBatch and the statements join it, and nothing becomes durable before Commit(). Destroyed
+// without Commit(), it takes everything back. Only one Transaction may live per thread at a time.
+class Transaction
+{
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Commits on every data file the work touched; on failure everything is taken back and the
+    // engine's error is thrown.
+    void Commit();
+    // Takes back everything done since the Transaction began.
+    void Rollback() noexcept;
+
+private:
+    bool done_ = false;
+};
+
+// Called with the text of every statement a recordset is about to open or run (for tracing).
+using StatementHook = std::function<void(const std::string& statement)>;
+void SetStatementHook(StatementHook hook);
+
 // ADOX: creates a new, empty data file without password.
-struct Catalog {
+struct Catalog
+{
     static void Create(const std::string& connectionString);
 };
 
 // JRO: writes a compacted copy of src (opened with its password) to dst (with dst's
 // password, none when absent). dst must not exist; it appears complete or not at all.
-struct JetEngine {
+struct JetEngine
+{
     static void CompactDatabase(const std::string& srcConnection, const std::string& dstConnection);
 };
 
@@ -188,7 +222,8 @@ private:
 };
 
 // Parses "Provider=...;Data Source=...;Jet OLEDB:Database Password=..." (keys ignore case).
-struct ConnectionInfo {
+struct ConnectionInfo
+{
     std::string dataSource;
     std::string password;
 };

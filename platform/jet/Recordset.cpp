@@ -120,7 +120,8 @@ void Recordset::Open()
     if (ActiveConnection.empty())
         throw Error(Error::Code::BadConnectionString, "The recordset has no ActiveConnection.");
     const detail::Statement st = detail::parseStatement(Source);
-    auto db = std::make_unique<detail::Database>(ActiveConnection);
+    detail::traceStatement(Source);
+    std::shared_ptr<detail::Database> db = detail::openDatabase(ActiveConnection);
     const auto* sel = std::get_if<detail::Select>(&st);
     if (!sel) {
         // Statements without rows run now; the recordset stays closed and so does its connection.

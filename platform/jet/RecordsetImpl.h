@@ -27,7 +27,7 @@ struct Recordset::Impl
     bool open = false;
     bool readOnly = true;
     bool batch = true;
-    std::unique_ptr<detail::Database> db;
+    std::shared_ptr<detail::Database> db;
     detail::TableInfo table;
     std::vector<Row> rows;
     long pos = 0; // -1 = BOF, rows.size() = EOF

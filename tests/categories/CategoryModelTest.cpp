@@ -227,7 +227,9 @@ TEST_F(CategoryModelTest, RenamingASubCategoryKeepsItsCount)
     ASSERT_TRUE(
         RenameClass(QString::number(poems), QStringLiteral("Poems"), QStringLiteral("Verse"), views()));
     EXPECT_EQ(tree.currentItem()->text(0), QStringLiteral("Verse[4]"));
-    EXPECT_FALSE(RenameClass(QString::number(poems), QStringLiteral("Poems"), QStringLiteral("X"), views()));
+    // The row is found by its ID alone; an ID that names no sub-category renames nothing.
+    EXPECT_FALSE(RenameClass(QString::number(books), QStringLiteral("Books"), QStringLiteral("X"), views()));
+    EXPECT_FALSE(RenameClass(QStringLiteral("999"), QStringLiteral("Verse"), QStringLiteral("X"), views()));
 }
 
 TEST_F(CategoryModelTest, ClassListHoldsThePlaceholderFirstAndSelected)

@@ -5,13 +5,21 @@
 #include "XServer.h"
 #include "browser/NativeFrame.h"
 #include "lib/ScrivletLib.h"
+#ifdef SCRIVORA_HAVE_SELECTION_READER
+#include "platform/selection/SelectionReader.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -273,5 +281,85 @@ TEST_F(HandOverTest, HostRefusesBadFramesWithoutTouchingTheClipboard)
     }
     EXPECT_EQ(ask(QStringLiteral("read")), "Tbefore");
 }
+
+#ifdef SCRIVORA_HAVE_SELECTION_READER
+// What the reader delivers for one request, and how long the window's thread was held up meanwhile.
+struct Delivered
+{
+    bool arrived = false;
+    std::optional<QString> text;
+    qint64 longestStallMs = 0;
+};
+
+Delivered readSelection(SelectionReader& reader)
+{
+    Delivered result;
+    QSignalSpy ready(&reader, &SelectionReader::ready);
+    QElapsedTimer sinceTick;
+    QTimer tick; // stands in for the window's 100 ms timers
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&] { result.longestStallMs = std::max(result.longestStallMs, sinceTick.restart()); });
+    tick.start(100);
+    sinceTick.start();
+    const quint64 request = reader.request();
+    result.arrived = ready.wait(SelectionReader::TimeoutMs * 3);
+    if (result.arrived) {
+        EXPECT_EQ(ready[0][0].value<quint64>(), request);
+        result.text = ready[0][1].value<std::optional<QString>>();
+    }
+    return result;
+}
+
+TEST_F(HandOverTest, ReaderFetchesTextWithoutHoldingUpTheWindow)
+{
+    std::unique_ptr<SelectionReader> reader = SelectionReader::create(x->display().toLatin1());
+    ASSERT_TRUE(reader);
+
+    Delivered nothing = readSelection(*reader);
+    ASSERT_TRUE(nothing.arrived);
+    EXPECT_FALSE(nothing.text);
+
+    QByteArray large;
+    for (int i = 0; large.size() < 3 * 1024 * 1024; ++i)
+        large += "行 " + QByteArray::number(i) + " of a long page\n";
+    for (const QByteArray& text : {QByteArray("短 text"), large}) {
+        hold(QStringLiteral("set"), text, environment());
+        const Delivered delivered = readSelection(*reader);
+        ASSERT_TRUE(delivered.arrived);
+        ASSERT_TRUE(delivered.text);
+        EXPECT_TRUE(delivered.text->toUtf8() == text) << delivered.text->size() << " characters";
+    }
+
+    // Another program hands large texts over in pieces.
+    const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
+    if (!xclip.isEmpty()) {
+        const QString file = dir.file(QStringLiteral("pieces.txt"));
+        ASSERT_TRUE(writeFile(file, large));
+        QProcess owner;
+        owner.setProcessEnvironment(environment());
+        owner.start(xclip, {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                            QStringLiteral("clipboard"), QStringLiteral("-i"), file});
+        ASSERT_TRUE(owner.waitForStarted());
+        QThread::msleep(500);
+        const Delivered delivered = readSelection(*reader);
+        ASSERT_TRUE(delivered.text);
+        EXPECT_TRUE(delivered.text->toUtf8() == large) << delivered.text->size() << " characters";
+        owner.kill();
+        owner.waitForFinished();
+    } else {
+        std::fprintf(stderr, "xclip is not installed: reading in pieces from another program not tried\n");
+    }
+
+    // A stopped owner never answers: the read gives up and the window's thread ran on meanwhile.
+    hold(QStringLiteral("set"), "frozen owner", environment());
+    const qint64 owner = holders.back()->processId();
+    ::kill(pid_t(owner), SIGSTOP);
+    const Delivered stopped = readSelection(*reader);
+    ::kill(pid_t(owner), SIGCONT);
+    ASSERT_TRUE(stopped.arrived);
+    EXPECT_FALSE(stopped.text);
+    EXPECT_LT(stopped.longestStallMs, 1000);
+}
+#endif
 
 } // namespace

@@ -65,10 +65,11 @@ cat >"$WORK/page/index.html" <<'HTML'
 <script>const r=document.createRange();r.selectNodeContents(document.getElementById('pick'));getSelection().addRange(r);</script>
 </body></html>
 HTML
-chromium --no-sandbox --no-first-run --no-default-browser-check --disable-gpu --password-store=basic \
+chromium --no-sandbox --no-first-run --no-default-browser-check --disable-gpu --password-store=basic --enable-logging=stderr \
   --load-extension="$WORK/app/browser-extension" --window-position=0,0 --window-size=1000,700 \
   "file://$WORK/page/index.html" >"$WORK/chromium.log" 2>&1 & pids+=($!)
-xdotool search --sync --name 'capture page' >/dev/null
+# Windows come and go while the browser starts; a search may meet one that is already gone.
+for _ in $(seq 100); do xdotool search --name 'capture page' >/dev/null 2>&1 && break; sleep 0.3; done
 sleep 4
 shot 2-page
 

@@ -23,17 +23,26 @@ function selectionHtml() {
   return box.innerHTML;
 }
 
+async function selectionAsHtml(info, tab) {
+  const [result] = await api.scripting.executeScript({
+    target: { tabId: tab.id, frameIds: [info.frameId ?? 0] },
+    func: selectionHtml,
+  });
+  return result && result.result;
+}
+
 async function capturedContent(info, tab) {
   if (!info.selectionText) return info.linkUrl ?? "";
-  try {
-    const [result] = await api.scripting.executeScript({
-      target: { tabId: tab.id, frameIds: [info.frameId ?? 0] },
-      func: selectionHtml,
-    });
-    if (result && result.result) return result.result;
-  } catch (error) {
-    // Pages the extension may not script (the browser's own pages, PDF viewers) give plain text.
-    console.warn("Scrivora: selection as plain text:", error.message);
+  // The menu click grants access to the page; a worker that was asleep may see the grant a moment late.
+  for (const delay of [0, 250, 1000]) {
+    if (delay) await new Promise((resolve) => setTimeout(resolve, delay));
+    try {
+      const html = await selectionAsHtml(info, tab);
+      if (html) return html;
+    } catch (error) {
+      // Pages the extension may not script (the browser's own pages, PDF viewers) give plain text.
+      console.warn("Scrivora: no access to the page yet:", error.message);
+    }
   }
   return info.selectionText;
 }

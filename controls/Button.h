@@ -75,6 +75,7 @@ Q_SIGNALS:
     void MouseMove(qint16 button, qint16 shift, float x, float y);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -89,6 +90,9 @@ private:
     void init();
     void leaveFace();
     void drawContent(QPainter& painter, const QRect& face) const;
+    QColor faceColor(quint32 color) const;
+    int mnemonicFlag() const;
+    void updateAccessKey();
 
     QString m_caption;
     quint32 m_backColor = units::SysButtonFace;
@@ -107,4 +111,5 @@ private:
     bool m_hover = false;
     bool m_mouseDown = false;
     bool m_keyDown = false;
+    int m_accessKeyId = 0;
 };

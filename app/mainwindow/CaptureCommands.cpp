@@ -77,7 +77,7 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
     });
     connect(Quit, &QAction::triggered, this, [] { ShutdownApp(); });
 
-    PopFile = new QMenu(main);
+    PopFile = new QMenu;
     PopFile->setObjectName(QStringLiteral("PopFile"));
     PopFile->addAction(ShowFrm);
     PopFile->addSeparator();
@@ -90,7 +90,11 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
 
 CaptureCommands::~CaptureCommands()
 {
-    delete frmAd_.data();
+    // Later, not now: a caller that listed every window before deleting them may still hold these.
+    if (frmAd_)
+        frmAd_->deleteLater();
+    if (PopFile)
+        PopFile->deleteLater();
 }
 
 FrmAd* CaptureCommands::floatingWindow() const

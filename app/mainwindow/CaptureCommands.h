@@ -4,6 +4,7 @@
 // about and quit. The main window owns them; its menus carry the same actions.
 #pragma once
 
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 
@@ -13,7 +14,6 @@ class CaptureController;
 class FrmAd;
 class FrmMain;
 class QAction;
-class QMenu;
 
 class CaptureCommands : public QObject
 {
@@ -29,7 +29,9 @@ public:
     QAction* Affix = nullptr;    // "粘贴文章(&P)"
     QAction* MenAbout = nullptr; // "关于(&A)"
     QAction* Quit = nullptr;     // "退出(&X)"
-    QMenu* PopFile = nullptr;
+    // A window of its own, not a child of the main window, so whoever closes all windows may delete
+    // it in any order.
+    QPointer<QMenu> PopFile;
 
     CaptureController& capture() { return *capture_; }
     // The floating window while it is shown, else null.

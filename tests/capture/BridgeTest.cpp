@@ -8,6 +8,7 @@
 #include "lib/ProcessList.h"
 #include "lib/ScrivletLib.h"
 #include "platform/registry/Registry.h"
+#include "platform/ui/WindowSystem.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -143,6 +144,39 @@ TEST(NativeFrame, ReadsAMessageThatArrivesInPieces)
     });
     ASSERT_TRUE(read.ok) << read.error.toStdString();
     EXPECT_EQ(read.text, QStringLiteral("片段 \"quoted\" <b>x</b>"));
+}
+
+TEST(WindowSystem, WaylandSessionsRunThroughXWaylandUnlessAPlatformWasChosen)
+{
+    const QByteArray savedWayland = qgetenv("WAYLAND_DISPLAY");
+    const QByteArray savedPlatform = qgetenv("QT_QPA_PLATFORM");
+    char program[] = "Scrivlet";
+    char option[] = "-platform";
+    char value[] = "wayland";
+    struct Case
+    {
+        const char* what;
+        const char* wayland;
+        const char* platform;
+        bool withOption;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Wayland, nothing chosen", "wayland-0", "", false, "xcb"},
+        {"Wayland, variable chosen", "wayland-0", "wayland", false, "wayland"},
+        {"Wayland, option chosen", "wayland-0", "", true, ""},
+        {"X11 session", "", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qputenv("WAYLAND_DISPLAY", c.wayland);
+        qputenv("QT_QPA_PLATFORM", c.platform);
+        char* argv[] = {program, option, value, nullptr};
+        PreferX11WindowSystem(c.withOption ? 3 : 1, argv);
+        EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(c.expected));
+    }
+    qputenv("WAYLAND_DISPLAY", savedWayland);
+    qputenv("QT_QPA_PLATFORM", savedPlatform);
 }
 
 class ProcessListTest : public ::testing::Test

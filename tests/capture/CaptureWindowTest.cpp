@@ -101,6 +101,20 @@ TEST_F(CaptureWindowTest, HandOverWaitsWhileTheRootIsSelectedThenOpensTheForm)
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("edited"));
 }
 
+TEST_F(CaptureWindowTest, TicksReadTheClipboardOncePerChange)
+{
+    selectNode(QStringLiteral("Board_1"));
+    const int before = capture().clipboard().transfers();
+    QApplication::clipboard()->setText(QString(100000, u'x'));
+    for (int tick = 0; tick < 20; ++tick)
+        capture().GetAd_Timer();
+    EXPECT_EQ(capture().clipboard().transfers(), before + 1);
+    QApplication::clipboard()->setText(QStringLiteral("new"));
+    capture().GetAd_Timer();
+    capture().GetAd_Timer();
+    EXPECT_EQ(capture().clipboard().transfers(), before + 2);
+}
+
 TEST_F(CaptureWindowTest, HandOverOfHtmlIsStoredAsText)
 {
     selectNode(QStringLiteral("Board_1"));

@@ -33,7 +33,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 1400x900x24 -nolisten tcp 2>"$WORK/xvfb.log")
+exec 3< <(Xvfb -displayfd 1 -noreset -screen 0 1400x900x24 -nolisten tcp 2>"$WORK/xvfb.log")
 pids+=($!)
 read -r -t 10 number <&3
 export DISPLAY=":$number"

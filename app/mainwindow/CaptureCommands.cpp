@@ -9,6 +9,7 @@
 #include "articles/FrmContent.h"
 #include "articles/capture/CaptureController.h"
 #include "categories/MainToolbar.h"
+#include "controls/Button.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Window.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 
@@ -46,6 +48,19 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
         bool ok = false;
         const qint64 limit = Global::FileSizeLimit.toLongLong(&ok);
         return ok && limit > 0 ? limit : qint64(10240000);
+    };
+    hooks.formHasUnsavedText = [main] {
+        const FrmContent* form = main->articles->content;
+        // The add button shows only on a new article's form.
+        if (!main->articles->isPanelOpen() || form->CmdADUP[0]->isHidden())
+            return false;
+        if (!form->txtContent->toPlainText().trimmed().isEmpty())
+            return true;
+        for (const QLineEdit* box : form->lineBoxes()) {
+            if (!box->text().trimmed().isEmpty())
+                return true;
+        }
+        return false;
     };
     hooks.caption = FrmMain::Caption();
     capture_ = new CaptureController(std::move(hooks), QApplication::clipboard(), this);

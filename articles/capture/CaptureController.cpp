@@ -26,10 +26,40 @@ CaptureController::CaptureController(CaptureHooks hooks, QClipboard* board, QObj
     connect(&TimerCut, &QTimer::timeout, this, &CaptureController::TimerCut_Timer);
 }
 
+CaptureController::Replace CaptureController::mayReplaceForm()
+{
+    if (asking_)
+        return Replace::Asking;
+    if (!hooks_.formHasUnsavedText || !hooks_.formHasUnsavedText())
+        return Replace::Yes;
+    asking_ = true;
+    const int answer =
+        MsgBox(QStringLiteral("正在编辑的新文章还没有保存。放弃它，用捕获的内容新建一篇文章吗？"),
+               msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2, hooks_.caption);
+    asking_ = false;
+    return answer == msgbox::Yes ? Replace::Yes : Replace::No;
+}
+
+bool CaptureController::tickMayReplaceForm()
+{
+    switch (mayReplaceForm()) {
+    case Replace::Yes:
+        return true;
+    case Replace::No:
+        watch_.decline();
+        return false;
+    case Replace::Asking:
+        return false;
+    }
+    return false;
+}
+
 void CaptureController::GetAd_Timer()
 {
+    if (watch_.declined())
+        return;
     const std::optional<QString> text = watch_.text();
-    if (!text || text->isEmpty() || !IsHandOver(*text) || !hooks_.canAdd())
+    if (!text || text->isEmpty() || !IsHandOver(*text) || !hooks_.canAdd() || !tickMayReplaceForm())
         return;
     hooks_.bringBack();
     hooks_.addCode();
@@ -40,13 +70,19 @@ void CaptureController::GetAd_Timer()
 
 void CaptureController::TimerCut_Timer()
 {
-    if (!hooks_.canAdd() || !watch_.text())
+    if (watch_.declined() || !hooks_.canAdd() || !watch_.text() || !tickMayReplaceForm())
         return;
-    AffixCip();
+    takeClipboardText();
     watch_.clear();
 }
 
 void CaptureController::AffixCip()
+{
+    if (watch_.text() && mayReplaceForm() == Replace::Yes)
+        takeClipboardText();
+}
+
+void CaptureController::takeClipboardText()
 {
     const std::optional<QString> text = watch_.text();
     if (!text)
@@ -58,6 +94,8 @@ void CaptureController::AffixCip()
 
 void CaptureController::NewC()
 {
+    if (mayReplaceForm() != Replace::Yes)
+        return;
     hooks_.bringBack();
     hooks_.addCode();
 }
@@ -99,6 +137,8 @@ bool CaptureController::Drop(const QMimeData* data, const std::function<void()>&
     case capture::Dropped::Kind::Text:
         break;
     }
+    if (mayReplaceForm() != Replace::Yes)
+        return false;
     if (beforeAdd)
         beforeAdd();
     hooks_.addCode();

@@ -24,6 +24,7 @@ struct CaptureHooks
     std::function<void()> bringBack;                // shows a minimised or hidden main window
     std::function<QVariant()> getContent;           // the library's GetContent
     std::function<qint64()> fileSizeLimit;          // "FileSize", in bytes
+    std::function<bool()> formHasUnsavedText;       // a new article's form holds typed text
     QString caption;                                // title of refusal messages
 };
 
@@ -59,6 +60,13 @@ public:
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    enum class Replace { Yes, No, Asking };
+    // Asks before a capture replaces a new article the user has typed and not saved.
+    Replace mayReplaceForm();
+    // The same for the timers: a refusal holds until the clipboard changes, so no tick asks again.
+    bool tickMayReplaceForm();
+    void takeClipboardText();
+    bool asking_ = false;
 
     CaptureHooks hooks_;
     ClipboardWatch watch_;

@@ -35,6 +35,7 @@ ClipboardWatch::~ClipboardWatch() = default;
 void ClipboardWatch::changed()
 {
     known_ = false;
+    declined_ = false;
     pending_ = 0;
 }
 

@@ -29,6 +29,10 @@ public:
     // Empties the clipboard.
     void clear();
 
+    // The user refused to take what the clipboard holds now; forgotten when it changes.
+    void decline() { declined_ = true; }
+    bool declined() const { return declined_; }
+
     // How often the text was actually fetched from the clipboard's owner.
     int transfers() const { return transfers_; }
 
@@ -40,6 +44,7 @@ private:
     std::unique_ptr<SelectionReader> reader_; // null where reads cannot stall the window
     quint64 pending_ = 0;                     // the read under way, 0 for none
     bool known_ = false;
+    bool declined_ = false;
     std::optional<QString> text_;
     int transfers_ = 0;
 };

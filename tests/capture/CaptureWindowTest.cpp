@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -143,6 +144,7 @@ TEST_F(CaptureWindowTest, TheWatchTakesAnyTextAndEmptiesTheClipboard)
 
     // Through the watch a hand-over keeps its marker.
     QApplication::clipboard()->setText(HandOverMarkerText() + QStringLiteral("x"));
+    msgbox::setNextAnswer(msgbox::Yes); // the first capture's form is not saved
     capture().TimerCut_Timer();
     EXPECT_EQ(content()->toPlainText(), HandOverMarkerText() + QStringLiteral("x"));
 
@@ -159,9 +161,39 @@ TEST_F(CaptureWindowTest, PasteKeepsTheClipboardAndNewOpensAnEmptyForm)
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("pasted"));
     EXPECT_EQ(clipboardText(), QStringLiteral("pasted"));
 
+    msgbox::setNextAnswer(msgbox::Yes);
     main->capture->NewC->trigger();
     EXPECT_TRUE(formOpen());
     EXPECT_TRUE(content()->toPlainText().isEmpty());
+}
+
+TEST_F(CaptureWindowTest, AnUnsavedNewArticleIsReplacedOnlyWhenTheUserAgrees)
+{
+    selectNode(QStringLiteral("Board_1"));
+    main->capture->NewC->trigger();
+    main->articles->content->txtTitle->setText(QStringLiteral("我的草稿"));
+    content()->setPlainText(QStringLiteral("typed and not saved"));
+    main->capture->Cut->trigger();
+
+    // Refused: the draft stays, the clipboard keeps its text, and no tick asks again.
+    QApplication::clipboard()->setText(QStringLiteral("copied from the draft"));
+    msgbox::setNextAnswer(msgbox::No);
+    capture().TimerCut_Timer();
+    capture().TimerCut_Timer();
+    capture().GetAd_Timer();
+    const QList<msgbox::Shown> asked = msgbox::takeShown();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].flags, msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2);
+    EXPECT_EQ(content()->toPlainText(), QStringLiteral("typed and not saved"));
+    EXPECT_EQ(clipboardText(), QStringLiteral("copied from the draft"));
+
+    // A new copy asks again; agreeing replaces the draft.
+    QApplication::clipboard()->setText(QStringLiteral("second copy"));
+    msgbox::setNextAnswer(msgbox::Yes);
+    capture().TimerCut_Timer();
+    EXPECT_EQ(content()->toPlainText(), QStringLiteral("second copy"));
+    EXPECT_TRUE(main->articles->content->txtTitle->text().isEmpty());
+    main->capture->Cut->trigger();
 }
 
 class DropTest : public CaptureWindowTest
@@ -219,13 +251,14 @@ TEST_F(DropTest, TextAndTextFilesBecomeTheContentOfANewForm)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        content()->setPlainText(QStringLiteral("before"));
+        if (formOpen())
+            msgbox::setNextAnswer(msgbox::Yes); // the previous drop's form is not saved
         EXPECT_TRUE(dropOn(box(), c.data));
         EXPECT_TRUE(formOpen());
         EXPECT_EQ(content()->toPlainText(), c.expected);
         delete c.data;
     }
-    EXPECT_TRUE(msgbox::takeShown().isEmpty());
+    EXPECT_EQ(msgbox::takeShown().size(), 3);
 }
 
 TEST_F(DropTest, FilesThatCannotBeReadAreRefusedAndTheFormKept)

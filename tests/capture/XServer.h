@@ -16,9 +16,11 @@ public:
         if (xvfb.isEmpty())
             return;
         // -displayfd 1: the server picks a free display and writes its number on its output.
-        server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
+        // -noreset: between two short-lived clients the server would otherwise start over, and a
+        // client connecting meanwhile is turned away.
+        server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                             QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!server_.waitForStarted(5000))
             return;
         QByteArray number;

@@ -56,10 +56,24 @@ void Button::init()
     m_fill = m_backColor;
 }
 
+QString Button::plainCaption() const
+{
+    QString plain;
+    plain.reserve(m_caption.size());
+    for (qsizetype i = 0; i < m_caption.size(); ++i) {
+        if (m_caption[i] == u'&' && i + 1 < m_caption.size())
+            ++i;
+        else if (m_caption[i] == u'&')
+            continue;
+        plain += m_caption[i];
+    }
+    return plain;
+}
+
 void Button::setCaption(const QString& caption)
 {
     m_caption = caption;
-    setAccessibleName(caption);
+    setAccessibleName(plainCaption());
     updateAccessKey();
     updateGeometry();
     update();
@@ -192,7 +206,7 @@ void Button::ReadProperties(const PropertyBag& bag)
         setFont(font.value<QFont>());
     m_picture = bag.ReadProperty("Picture").value<QPixmap>();
     m_ifDraw = bag.ReadProperty("IfDraw", false).toBool();
-    setAccessibleName(m_caption);
+    setAccessibleName(plainCaption());
     updateAccessKey();
     m_hover = false;
     m_mouseDown = false;

@@ -26,6 +26,8 @@ public:
     explicit Button(const QString& caption, QWidget* parent = nullptr);
 
     QString caption() const { return m_caption; }
+    // The caption as read out: without the access-key marker ("&&" reads as "&").
+    QString plainCaption() const;
     void setCaption(const QString& caption);
     // Colours are &HBBGGRR values; the system colours follow the palette.
     quint32 backColor() const { return m_backColor; }

@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  openbox xdotool xclip imagemagick bc chromium
+  openbox trayer xdotool xclip imagemagick bc chromium
   fonts-noto-cjk
   clang-format
 )

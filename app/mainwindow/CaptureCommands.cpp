@@ -92,6 +92,11 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
     });
     connect(Quit, &QAction::triggered, this, [] { ShutdownApp(); });
 
+    // The tray icon passes its mouse-ups on with the classic button codes (1 left, 2 right).
+    connect(main, &FrmMain::MenE, this, [this](qint16 button, bool allowDrag) {
+        MenE(button == 2 ? Qt::RightButton : button == 1 ? Qt::LeftButton : Qt::NoButton, allowDrag);
+    });
+
     PopFile = new QMenu;
     PopFile->setObjectName(QStringLiteral("PopFile"));
     PopFile->addAction(ShowFrm);

@@ -3,6 +3,7 @@
 
 #include "app/mainwindow/AppIcon.h"
 #include "app/mainwindow/CaptureCommands.h"
+#include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
 #include "articles/FrmContent.h"
@@ -35,11 +36,13 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(Caption());
     setWindowIcon(AppIcon());
     buildPanes();
+    dataCommands = new DataCommands(this);
     capture = new CaptureCommands(this);
 
     sysTray = new SysTray(this);
-    sysTray->setIcon(windowIcon());
-    sysTray->setToolTip(Caption());
+    sysTray->setTrayIcon(QVariant::fromValue(windowIcon()));
+    sysTray->setTrayToolTip(Caption());
+    connectTray();
 
     SuSpendTime.setObjectName(QStringLiteral("SuSpendTime"));
     SuSpendTime.setInterval(3000);
@@ -94,6 +97,8 @@ void FrmMain::Tb1_ButtonClick(const QString& key)
         AddCode();
     else if (key == QLatin1String("DelCode"))
         articles->CmdDel_Click();
+    else if (key == QLatin1String("Option"))
+        dataCommands->Option_Click();
     else if (key == QLatin1String("TbQuit"))
         ShutdownApp();
 }
@@ -114,6 +119,16 @@ void FrmMain::ShowInfo()
 void FrmMain::AddCode()
 {
     articles->AddCode();
+}
+
+void FrmMain::Backup_Click()
+{
+    dataCommands->Backup_Click();
+}
+
+void FrmMain::BakToFile(const QString& backupPassword)
+{
+    dataCommands->BakToFile(backupPassword);
 }
 
 void FrmMain::showEvent(QShowEvent* event)

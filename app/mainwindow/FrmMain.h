@@ -10,6 +10,7 @@
 class ArticlePane;
 class CaptureCommands;
 class CategoryPane;
+class DataCommands;
 class MainToolbar;
 class QComboBox;
 class QSplitter;
@@ -40,6 +41,7 @@ public:
     QComboBox* CbBoard = nullptr;
     QComboBox* CbClass = nullptr;
     SysTray* sysTray = nullptr;
+    DataCommands* dataCommands = nullptr;
     CaptureCommands* capture = nullptr; // PopFile's commands, clipboard timers and drops
     QTimer SuSpendTime;
 
@@ -49,6 +51,9 @@ public:
     void ShowInfo();
     // Opens the empty form for a new article.
     void AddCode();
+    // The backup command (menu and exit question) and the one backup it makes.
+    void Backup_Click();
+    void BakToFile(const QString& backupPassword);
     // Shows or hides the category pane and records the new state in Config.ini.
     void TreeShow();
     bool treeShown() const { return ShowHideTree; }
@@ -58,8 +63,14 @@ public:
     // The last window state that was not minimised: 0 normal, 2 maximised.
     int WindowStyle = 2;
 
+    // Brings the window back from the tray: its last state, shown and active.
+    void RestoreFromTray();
+
 Q_SIGNALS:
     void shown();
+    // The floating window's mouse routine: the tray icon passes every mouse-up here with its
+    // button (2 opens the pop-up menu PopFile) and AllowDrag false.
+    void MenE(qint16 Button, bool AllowDrag);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,6 +78,7 @@ protected:
 
 private:
     void buildPanes();
+    void connectTray();
     void Tb1_ButtonClick(const QString& key);
 
     QSplitter* splitter = nullptr;

@@ -9,8 +9,9 @@ packages=(
   libsqlite3-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  openbox trayer xdotool xclip imagemagick bc chromium
-  fonts-noto-cjk
+  openbox trayer xdotool xclip imagemagick bc
+  fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
+  poppler-utils unrtf chromium python3
   clang-format
 )
 

@@ -11,6 +11,7 @@
 #include "categories/CategoryPane.h"
 #include "categories/MainToolbar.h"
 #include "lib/ScrivletLib.h"
+#include "report/PreviewCommands.h"
 #include "store/Global.h"
 #include "tray/SysTray.h"
 
@@ -70,6 +71,7 @@ void FrmMain::buildPanes()
     CbBoard = articles->content->CbBoard;
     CbClass = articles->content->CbClass;
     categories->setEditorBoxes(CbBoard, CbClass);
+    InstallPreviewCommands(this, articles);
 
     connect(categories, &CategoryPane::listRequested, this, [this] {
         articles->SearchMode = false;

@@ -27,6 +27,8 @@ public:
     QString GetFileName(const QString& Str) override;
     QString GetFilePath(const QString& Str) override;
     QString GetFileExt(const QString& Str) override;
+    void AddContent(const QVariant& Str) override;
+    QVariant GetContent() override;
     void SetToolTip(WId hWnd, const QString& Str, qint16 IconType, const QString& Title, quint32& BackColor,
                     quint32& ForeColor) override;
     QString GetIDToStr(const QString& Class, qint16 Id) override;

@@ -79,7 +79,8 @@ public:
     virtual QString GetFileName(const QString& Str) = 0;
     virtual QString GetFilePath(const QString& Str) = 0;
     virtual QString GetFileExt(const QString& Str) = 0;
-    // The capture members AddContent and GetContent take their places here.
+    virtual void AddContent(const QVariant& Str) = 0;
+    virtual QVariant GetContent() = 0;
     virtual void SetToolTip(WId hWnd, const QString& Str, qint16 IconType = 0,
                             const QString& Title = QString(),
                             quint32& BackColor = scrivlet_defaults::backColor(),
@@ -108,3 +109,18 @@ Q_DECL_EXPORT _Scrivlet* CreateScrivlet();
 
 // The ProgID under which the program creates the class.
 inline constexpr const char* ScrivletProgId = "ScrivletLib.Scrivlet";
+
+// The 12 characters that open a hand-over on the clipboard; the payload follows them.
+inline constexpr const char16_t HandOverMarker[] = u"|$Scrivlet$|";
+inline constexpr qsizetype HandOverMarkerLength = 12;
+
+inline QString HandOverMarkerText()
+{
+    return QString::fromUtf16(HandOverMarker, HandOverMarkerLength);
+}
+
+// True when `text` is a hand-over: it starts with the marker, letter case included.
+inline bool IsHandOver(const QString& text)
+{
+    return text.startsWith(HandOverMarkerText(), Qt::CaseSensitive);
+}

@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
-  libsqlite3-dev
+  libsqlite3-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  openbox trayer xdotool
+  openbox trayer xdotool xclip imagemagick bc
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
   poppler-utils unrtf chromium python3
   clang-format

@@ -2,6 +2,7 @@
 #include "app/mainwindow/FrmMain.h"
 
 #include "app/mainwindow/AppIcon.h"
+#include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
@@ -44,6 +45,7 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     setWindowIcon(AppIcon());
     buildPanes();
     dataCommands = new DataCommands(this);
+    capture = new CaptureCommands(this);
 
     sysTray = new SysTray(this);
     sysTray->setTrayIcon(QVariant::fromValue(windowIcon()));
@@ -187,8 +189,10 @@ void FrmMain::showEvent(QShowEvent* event)
 void FrmMain::SuSpendTime_Timer()
 {
     SuSpendTime.stop();
-    if (Global::LoginPassed)
-        sysTray->setInTray(true);
+    if (!Global::LoginPassed)
+        return;
+    capture->ShowStoredFloatingWindow();
+    sysTray->setInTray(true);
 }
 
 void FrmMain::closeEvent(QCloseEvent* event)

@@ -9,6 +9,7 @@
 
 class ArticlePane;
 class AttachmentsPanel;
+class CaptureCommands;
 class CategoryPane;
 class FraSearch;
 class TextIndexBuild;
@@ -47,6 +48,7 @@ public:
     FraSearch* searchPanel = nullptr; // FraSearch
     TextIndexBuild* textIndex = nullptr;
     DataCommands* dataCommands = nullptr;
+    CaptureCommands* capture = nullptr; // PopFile's commands, clipboard timers and drops
     QTimer SuSpendTime;
 
     // Floating-window and tray step, three seconds after the window loads.

@@ -57,6 +57,11 @@ int RunSelfTest()
     if (datahome::ForThisProgram().place == datahome::Place::ProgramFolder)
         Global::setAppPath(folder.path());
     std::fprintf(stderr, "data folder: %s\n", qPrintable(Global::AppPath()));
+    // The per-user files written at start (registry hive, browser manifests) go to the temporary
+    // folder, never to the user's own configuration.
+    qputenv("SCRIVORA_REGISTRY", QFile::encodeName(folder.filePath(QStringLiteral("registry.ini"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    qputenv("HOME", QFile::encodeName(folder.path()));
     if (StartProgram() != StartCheck::Go) {
         std::fprintf(stderr, "FAILED: the program did not start\n");
         return 1;

@@ -3,6 +3,7 @@
 
 #include "app/config/Config.h"
 #include "app/mainwindow/DataCommands.h"
+#include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/FrmMain.h"
 #include "articles/AttachmentsPanel.h"
 #include "app/mainwindow/Shutdown.h"
@@ -13,6 +14,7 @@
 #include "articles/FrmContent.h"
 #include "articles/FrmPage.h"
 #include "articles/ListLook.h"
+#include "browser/BrowserBridge.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
 #include "categories/MainToolbar.h"
@@ -66,6 +68,7 @@ void applyConfig(FrmMain* main)
     Global::FileSizeLimit = main->settings.fileSizeLimit;
     if (main->settings.windowStyle)
         main->WindowStyle = *main->settings.windowStyle;
+    main->capture->ApplyConfig(main->settings.suspend, main->settings.cut);
     // Grid lines are on unless the file says "False"; colour and picture only when given.
     SetGridLines(main->Lv1, main->settings.gridLines.value_or(true));
     if (main->settings.bgColor)
@@ -100,6 +103,7 @@ FrmMain* StartMainWindow()
 {
     auto* main = new FrmMain;
     main->setAttribute(Qt::WA_DeleteOnClose);
+    bridge::RegisterBrowserBridge(Global::Lib(), main->windowTitle(), Global::AppPath());
     applyConfig(main);
 
     // The panel's command buttons take the add and delete pictures of the toolbar.

@@ -143,6 +143,11 @@ int MsgBox(const QString& text, int flags, const QString& title)
     if (!answers().isEmpty())
         return answers().dequeue();
     if (underTest()) {
+        // A program started by a test takes its answer from the environment.
+        bool numeric = false;
+        const int fromEnvironment = qEnvironmentVariableIntValue("SCRIVORA_MSGBOX_ANSWER", &numeric);
+        if (numeric)
+            return fromEnvironment;
         // A box with only OK offers no choice; any other needs an answer from the test.
         if ((flags & 0x7) == msgbox::OKOnly)
             return msgbox::OK;

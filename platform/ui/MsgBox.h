@@ -43,6 +43,7 @@ int pendingAnswers();
 } // namespace msgbox
 
 // Shows a message box and returns the button pressed. An empty title uses the application's name.
-// Under tests (SCRIVORA_TEST set) an OK-only box answers OK; any other unanswered box ends the
-// test program instead of blocking.
+// Under tests (SCRIVORA_TEST set) an unanswered box takes SCRIVORA_MSGBOX_ANSWER when it is set (for
+// programs a test starts); otherwise an OK-only box answers OK and any other ends the test program
+// instead of blocking.
 int MsgBox(const QString& text, int flags = msgbox::OKOnly, const QString& title = QString());

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+#include "app/mainwindow/CaptureCommands.h"
+
+#include "app/config/Config.h"
+#include "app/mainwindow/FrmAd.h"
+#include "app/mainwindow/FrmMain.h"
+#include "app/mainwindow/Shutdown.h"
+#include "articles/ArticlePane.h"
+#include "articles/FrmContent.h"
+#include "articles/capture/CaptureController.h"
+#include "categories/MainToolbar.h"
+#include "controls/Button.h"
+#include "lib/ScrivletLib.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Window.h"
+#include "store/Global.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+namespace {
+
+const QString ShownCaption = QStringLiteral("隐藏窗口(&O)");
+const QString HiddenCaption = QStringLiteral("显示窗口(&O)");
+
+QString configPath()
+{
+    return config::ConfigPath(Global::AppPath());
+}
+
+} // namespace
+
+CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
+{
+    CaptureHooks hooks;
+    hooks.canAdd = [this] { return canAdd(); };
+    hooks.addCode = [main] { main->AddCode(); };
+    hooks.setContent = [main](const QString& text) {
+        main->articles->content->txtContent->setPlainText(text);
+    };
+    hooks.bringBack = [this] { BringBack(); };
+    hooks.getContent = [] { return Global::Lib().GetContent(); };
+    hooks.fileSizeLimit = [] {
+        bool ok = false;
+        const qint64 limit = Global::FileSizeLimit.toLongLong(&ok);
+        return ok && limit > 0 ? limit : qint64(10240000);
+    };
+    hooks.formHasUnsavedText = [main] {
+        const FrmContent* form = main->articles->content;
+        // The add button shows only on a new article's form.
+        if (!main->articles->isPanelOpen() || form->CmdADUP[0]->isHidden())
+            return false;
+        if (!form->txtContent->toPlainText().trimmed().isEmpty())
+            return true;
+        for (const QLineEdit* box : form->lineBoxes()) {
+            if (!box->text().trimmed().isEmpty())
+                return true;
+        }
+        return false;
+    };
+    hooks.caption = FrmMain::Caption();
+    capture_ = new CaptureController(std::move(hooks), QApplication::clipboard(), this);
+    capture_->acceptDrops(main->articles->content->txtContent->viewport());
+
+    auto action = [this](const char* name, const QString& text) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    ShowFrm = action("ShowFrm", ShownCaption);
+    Suspend = action("Suspend", QStringLiteral("悬浮窗(&Z)"));
+    Suspend->setCheckable(true);
+    Cut = action("Cut", QStringLiteral("监视剪切板(&M)"));
+    Cut->setCheckable(true);
+    NewC = action("NewC", QStringLiteral("新建文章(&N)"));
+    Affix = action("Affix", QStringLiteral("粘贴文章(&P)"));
+    MenAbout = action("MenAbout", QStringLiteral("关于(&A)"));
+    Quit = action("Quit", QStringLiteral("退出(&X)"));
+
+    connect(ShowFrm, &QAction::triggered, this, &CaptureCommands::ShowHideFrm);
+    connect(Suspend, &QAction::triggered, this, &CaptureCommands::setSuspend);
+    connect(Cut, &QAction::triggered, this, &CaptureCommands::setCut);
+    connect(NewC, &QAction::triggered, capture_, &CaptureController::NewC);
+    connect(Affix, &QAction::triggered, capture_, &CaptureController::AffixCip);
+    connect(MenAbout, &QAction::triggered, this, [] {
+        MsgBox(QStringLiteral("Scrivora 文章收藏管理\n版本 %1").arg(QApplication::applicationVersion()),
+               msgbox::Information, FrmMain::Caption());
+    });
+    connect(Quit, &QAction::triggered, this, [] { ShutdownApp(); });
+
+    // The tray icon passes its mouse-ups on with the classic button codes (1 left, 2 right).
+    connect(main, &FrmMain::MenE, this, [this](qint16 button, bool allowDrag) {
+        MenE(button == 2 ? Qt::RightButton : button == 1 ? Qt::LeftButton : Qt::NoButton, allowDrag);
+    });
+
+    PopFile = new QMenu;
+    PopFile->setObjectName(QStringLiteral("PopFile"));
+    PopFile->addAction(ShowFrm);
+    PopFile->addSeparator();
+    PopFile->addActions({Suspend, Cut, NewC, Affix});
+    PopFile->addSeparator();
+    PopFile->addAction(MenAbout);
+    PopFile->addSeparator();
+    PopFile->addAction(Quit);
+}
+
+CaptureCommands::~CaptureCommands()
+{
+    // Later, not now: a caller that listed every window before deleting them may still hold these.
+    if (frmAd_)
+        frmAd_->deleteLater();
+    if (PopFile)
+        PopFile->deleteLater();
+}
+
+FrmAd* CaptureCommands::floatingWindow() const
+{
+    return frmAd_;
+}
+
+bool CaptureCommands::canAdd() const
+{
+    const QAction* button = main_->Tb1->button(QStringLiteral("AddCode"));
+    return button && button->isEnabled();
+}
+
+void CaptureCommands::ShowHideFrm()
+{
+    if (ShowFrm->text().startsWith(QStringLiteral("显示窗口"))) {
+        BringBack();
+    } else if (ShowFrm->text().startsWith(QStringLiteral("隐藏窗口"))) {
+        main_->showMinimized();
+        main_->hide();
+        ShowFrm->setText(HiddenCaption);
+    }
+}
+
+void CaptureCommands::BringBack()
+{
+    if (main_->isMinimized() || !main_->isVisible()) {
+        if (main_->WindowStyle == 2)
+            main_->showMaximized();
+        else
+            main_->showNormal();
+    }
+    main_->raise();
+    main_->activateWindow();
+    ShowFrm->setText(ShownCaption);
+}
+
+void CaptureCommands::setSuspend(bool on)
+{
+    Suspend->setChecked(on);
+    if (on)
+        showFloatingWindow();
+    else
+        unloadFloatingWindow();
+    config::WriteConfigBool(Global::Lib(), configPath(), QStringLiteral("SuSpend"), on);
+}
+
+void CaptureCommands::setCut(bool on)
+{
+    Cut->setChecked(on);
+    capture_->setWatching(on);
+    config::WriteConfigBool(Global::Lib(), configPath(), QStringLiteral("Cut"), on);
+}
+
+void CaptureCommands::ApplyConfig(std::optional<bool> suspend, std::optional<bool> cut)
+{
+    if (suspend)
+        Suspend->setChecked(*suspend);
+    if (cut) {
+        Cut->setChecked(*cut);
+        capture_->setWatching(*cut);
+    }
+}
+
+void CaptureCommands::ShowStoredFloatingWindow()
+{
+    const QString stored =
+        Global::Lib().ReadIni(QLatin1String(config::Section), QStringLiteral("Suspend"), configPath());
+    if (stored.toUpper() == QLatin1String("TRUE"))
+        showFloatingWindow();
+    else
+        unloadFloatingWindow();
+}
+
+void CaptureCommands::showFloatingWindow()
+{
+    if (!frmAd_) {
+        frmAd_ = new FrmAd(Global::Lib(), configPath());
+        // A drop on the floating window shows the main window with the new form in it.
+        capture_->acceptDrops(frmAd_->PicAd(), [this] { BringBack(); });
+        connect(frmAd_, &FrmAd::menuRequested, this, &CaptureCommands::showPopFile);
+        connect(frmAd_, &FrmAd::showHideRequested, this, &CaptureCommands::ShowHideFrm);
+    }
+    SetWindowAlpha(frmAd_, FrmAd::Alpha);
+    SetTopMost(frmAd_, true);
+    frmAd_->show();
+}
+
+void CaptureCommands::unloadFloatingWindow()
+{
+    delete frmAd_.data();
+}
+
+void CaptureCommands::MenE(Qt::MouseButton button, bool allowDrag)
+{
+    if (allowDrag && button == Qt::LeftButton) {
+        if (frmAd_)
+            frmAd_->MenE(button, allowDrag);
+    } else if (button == Qt::RightButton) {
+        showPopFile(QCursor::pos());
+    }
+}
+
+void CaptureCommands::showPopFile(const QPoint& globalPos)
+{
+    const bool adding = canAdd();
+    NewC->setEnabled(adding);
+    Affix->setEnabled(adding && capture_->clipboardHasText());
+    PopFile->popup(globalPos);
+}

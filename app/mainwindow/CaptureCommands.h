@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+// The commands of the popup menu PopFile, which the floating window and the tray icon show:
+// show/hide the window, the floating window, the clipboard watch, new article, paste article,
+// about and quit. The main window owns them; its menus carry the same actions.
+#pragma once
+
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class CaptureController;
+class FrmAd;
+class FrmMain;
+class QAction;
+
+class CaptureCommands : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CaptureCommands(FrmMain* main);
+    ~CaptureCommands() override;
+
+    QAction* ShowFrm = nullptr;  // "隐藏窗口(&O)" / "显示窗口(&O)"
+    QAction* Suspend = nullptr;  // "悬浮窗(&Z)", checked while the floating window is shown
+    QAction* Cut = nullptr;      // "监视剪切板(&M)", checked while the clipboard watch runs
+    QAction* NewC = nullptr;     // "新建文章(&N)"
+    QAction* Affix = nullptr;    // "粘贴文章(&P)"
+    QAction* MenAbout = nullptr; // "关于(&A)"
+    QAction* Quit = nullptr;     // "退出(&X)"
+    // A window of its own, not a child of the main window, so whoever closes all windows may delete
+    // it in any order.
+    QPointer<QMenu> PopFile;
+
+    CaptureController& capture() { return *capture_; }
+    // The floating window while it is shown, else null.
+    FrmAd* floatingWindow() const;
+
+    // Shows a hidden window in its remembered state, or minimises and hides a shown one.
+    void ShowHideFrm();
+    // Brings a minimised or hidden window back in its remembered state.
+    void BringBack();
+    // Switches the floating window and records "SuSpend".
+    void setSuspend(bool on);
+    // Switches the clipboard watch and records "Cut".
+    void setCut(bool on);
+    // Start-up: the stored states check their items; the watch starts at once.
+    void ApplyConfig(std::optional<bool> suspend, std::optional<bool> cut);
+    // Three seconds after start: the floating window as "Suspend" says.
+    void ShowStoredFloatingWindow();
+    // The mouse routine shared by the floating window and the tray icon.
+    void MenE(Qt::MouseButton button, bool allowDrag);
+    // Sets the enabled states of NewC and Affix and shows PopFile at `globalPos`.
+    void showPopFile(const QPoint& globalPos);
+
+private:
+    void showFloatingWindow();
+    void unloadFloatingWindow();
+    bool canAdd() const;
+
+    FrmMain* main_;
+    CaptureController* capture_ = nullptr;
+    QPointer<FrmAd> frmAd_;
+};

@@ -1,0 +1,454 @@
+// SPDX-License-Identifier: MIT
+// Capture in the main window: the hand-over timer, the clipboard watch, paste, drops on the content
+// box and on the floating window, and the popup menu's states.
+#include "DataFolder.h"
+#include "app/config/Config.h"
+#include "app/mainwindow/CaptureCommands.h"
+#include "app/mainwindow/FrmAd.h"
+#include "app/mainwindow/FrmMain.h"
+#include "app/mainwindow/Shutdown.h"
+#include "app/startup/StartMainWindow.h"
+#include "articles/ArticlePane.h"
+#include "articles/FrmContent.h"
+#include "articles/capture/CaptureController.h"
+#include "categories/CategoryModel.h"
+#include "categories/CategoryPane.h"
+#include "categories/MainToolbar.h"
+#include "categories/TreeNodes.h"
+#include "lib/ScrivletLib.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Units.h"
+#include "store/Global.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+class CaptureWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shutdown::reset();
+        folder.createDataFile();
+        main = StartMainWindow();
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories->views()));
+        msgbox::takeShown();
+        QApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        QApplication::clipboard()->clear();
+        Global::DataChanged = false;
+        delete main;
+        shutdown::reset();
+        EXPECT_EQ(msgbox::pendingAnswers(), 0);
+    }
+
+    void selectNode(const QString& key)
+    {
+        main->TV1->setCurrentItem(nodes::Find(main->TV1, key));
+        main->categories->TV1_Click();
+        main->categories->ShowCommand();
+    }
+    CaptureController& capture() { return main->capture->capture(); }
+    QPlainTextEdit* content() { return main->articles->content->txtContent; }
+    bool formOpen() { return main->articles->isPanelOpen(); }
+    QString clipboardText() { return QApplication::clipboard()->text(); }
+    QString config(const QString& key)
+    {
+        return Global::Lib().ReadIni(QLatin1String(config::Section), key,
+                                     config::ConfigPath(Global::AppPath()));
+    }
+
+    DataFolder folder;
+    FrmMain* main = nullptr;
+};
+
+TEST_F(CaptureWindowTest, HandOverWaitsWhileTheRootIsSelectedThenOpensTheForm)
+{
+    QApplication::clipboard()->setText(HandOverMarkerText() + QStringLiteral("床前明月光"));
+    capture().GetAd_Timer();
+    EXPECT_FALSE(formOpen());
+    EXPECT_EQ(clipboardText(), HandOverMarkerText() + QStringLiteral("床前明月光"));
+
+    selectNode(QStringLiteral("Board_1"));
+    capture().GetAd_Timer();
+    ASSERT_TRUE(formOpen());
+    EXPECT_EQ(content()->toPlainText(), QStringLiteral("床前明月光"));
+    EXPECT_EQ(main->articles->content->CbBoard->currentText(), QStringLiteral("文学"));
+    EXPECT_TRUE(clipboardText().isEmpty());
+
+    // Taken once: the next tick finds nothing and leaves the form alone.
+    content()->setPlainText(QStringLiteral("edited"));
+    capture().GetAd_Timer();
+    EXPECT_EQ(content()->toPlainText(), QStringLiteral("edited"));
+}
+
+TEST_F(CaptureWindowTest, TicksReadTheClipboardOncePerChange)
+{
+    selectNode(QStringLiteral("Board_1"));
+    const int before = capture().clipboard().transfers();
+    QApplication::clipboard()->setText(QString(100000, u'x'));
+    for (int tick = 0; tick < 20; ++tick)
+        capture().GetAd_Timer();
+    EXPECT_EQ(capture().clipboard().transfers(), before + 1);
+    QApplication::clipboard()->setText(QStringLiteral("new"));
+    capture().GetAd_Timer();
+    capture().GetAd_Timer();
+    EXPECT_EQ(capture().clipboard().transfers(), before + 2);
+}
+
+TEST_F(CaptureWindowTest, HandOverOfHtmlIsStoredAsText)
+{
+    selectNode(QStringLiteral("Board_1"));
+    const QString html = QStringLiteral("<p onclick=\"x()\">A &amp; B<b>broken<script>alert(1)</script>");
+    QApplication::clipboard()->setText(HandOverMarkerText() + html);
+    capture().GetAd_Timer();
+    EXPECT_EQ(content()->toPlainText(), html);
+}
+
+TEST_F(CaptureWindowTest, TheWatchTakesAnyTextAndEmptiesTheClipboard)
+{
+    selectNode(QStringLiteral("Board_1"));
+    QApplication::clipboard()->setText(QStringLiteral("plain words"));
+    capture().GetAd_Timer();
+    EXPECT_FALSE(formOpen());
+    EXPECT_EQ(clipboardText(), QStringLiteral("plain words"));
+
+    main->capture->Cut->trigger();
+    EXPECT_TRUE(main->capture->Cut->isChecked());
+    EXPECT_TRUE(capture().TimerCut.isActive());
+    EXPECT_EQ(config(QStringLiteral("Cut")), QStringLiteral("True"));
+    capture().TimerCut_Timer();
+    ASSERT_TRUE(formOpen());
+    EXPECT_EQ(content()->toPlainText(), QStringLiteral("plain words"));
+    EXPECT_TRUE(clipboardText().isEmpty());
+
+    // Through the watch a hand-over keeps its marker.
+    QApplication::clipboard()->setText(HandOverMarkerText() + QStringLiteral("x"));
+    msgbox::setNextAnswer(msgbox::Yes); // the first capture's form is not saved
+    capture().TimerCut_Timer();
+    EXPECT_EQ(content()->toPlainText(), HandOverMarkerText() + QStringLiteral("x"));
+
+    main->capture->Cut->trigger();
+    EXPECT_FALSE(capture().TimerCut.isActive());
+    EXPECT_EQ(config(QStringLiteral("Cut")), QStringLiteral("False"));
+}
+
+TEST_F(CaptureWindowTest, PasteKeepsTheClipboardAndNewOpensAnEmptyForm)
+{
+    selectNode(QStringLiteral("Board_1"));
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    main->capture->Affix->trigger();
+    EXPECT_EQ(content()->toPlainText(), QStringLiteral("pasted"));
+    EXPECT_EQ(clipboardText(), QStringLiteral("pasted"));
+
+    msgbox::setNextAnswer(msgbox::Yes);
+    main->capture->NewC->trigger();
+    EXPECT_TRUE(formOpen());
+    EXPECT_TRUE(content()->toPlainText().isEmpty());
+}
+
+TEST_F(CaptureWindowTest, AnUnsavedNewArticleIsReplacedOnlyWhenTheUserAgrees)
+{
+    selectNode(QStringLiteral("Board_1"));
+    main->capture->NewC->trigger();
+    main->articles->content->txtTitle->setText(QStringLiteral("我的草稿"));
+    content()->setPlainText(QStringLiteral("typed and not saved"));
+    main->capture->Cut->trigger();
+
+    // Refused: the draft stays, the clipboard keeps its text, and no tick asks again.
+    QApplication::clipboard()->setText(QStringLiteral("copied from the draft"));
+    msgbox::setNextAnswer(msgbox::No);
+    capture().TimerCut_Timer();
+    capture().TimerCut_Timer();
+    capture().GetAd_Timer();
+    const QList<msgbox::Shown> asked = msgbox::takeShown();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].flags, msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2);
+    EXPECT_EQ(content()->toPlainText(), QStringLiteral("typed and not saved"));
+    EXPECT_EQ(clipboardText(), QStringLiteral("copied from the draft"));
+
+    // A new copy asks again; agreeing replaces the draft.
+    QApplication::clipboard()->setText(QStringLiteral("second copy"));
+    msgbox::setNextAnswer(msgbox::Yes);
+    capture().TimerCut_Timer();
+    EXPECT_EQ(content()->toPlainText(), QStringLiteral("second copy"));
+    EXPECT_TRUE(main->articles->content->txtTitle->text().isEmpty());
+    main->capture->Cut->trigger();
+}
+
+class DropTest : public CaptureWindowTest
+{
+protected:
+    // Drags `data` over the content box and drops it; answers whether the drag was accepted.
+    bool dropOn(QWidget* target, QMimeData* data)
+    {
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+    }
+    QMimeData* files(const QString& path, const QString& alsoText = QString())
+    {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(path)});
+        if (!alsoText.isEmpty())
+            data->setText(alsoText);
+        return data;
+    }
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(folder.file(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    QWidget* box() { return content()->viewport(); }
+};
+
+TEST_F(DropTest, TextAndTextFilesBecomeTheContentOfANewForm)
+{
+    selectNode(QStringLiteral("Board_1"));
+    struct Case
+    {
+        const char* what;
+        QMimeData* data;
+        QString expected;
+    };
+    const QString utf8 = write(QStringLiteral("note.txt"), QStringLiteral("第一行\nsecond line\n").toUtf8());
+    const QString invalid = write(QStringLiteral("bytes.bin"), QByteArray("ok\xff\xfe\xc3(\0end", 10));
+    auto* text = new QMimeData;
+    text->setText(QStringLiteral("dragged words"));
+    const Case cases[] = {
+        {"text", text, QStringLiteral("dragged words")},
+        {"UTF-8 file", files(utf8), QStringLiteral("第一行\nsecond line\n")},
+        // A file manager offers the path as text beside the file; the file's content wins.
+        {"file with its path as text", files(utf8, utf8), QStringLiteral("第一行\nsecond line\n")},
+        {"invalid UTF-8", files(invalid), QString::fromUtf8(QByteArray("ok\xff\xfe\xc3(\0end", 10))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (formOpen())
+            msgbox::setNextAnswer(msgbox::Yes); // the previous drop's form is not saved
+        EXPECT_TRUE(dropOn(box(), c.data));
+        EXPECT_TRUE(formOpen());
+        EXPECT_EQ(content()->toPlainText(), c.expected);
+        delete c.data;
+    }
+    EXPECT_EQ(msgbox::takeShown().size(), 3);
+}
+
+TEST_F(DropTest, FilesThatCannotBeReadAreRefusedAndTheFormKept)
+{
+    selectNode(QStringLiteral("Board_1"));
+    main->capture->NewC->trigger();
+    content()->setPlainText(QStringLiteral("unsaved work"));
+
+    const QString big = folder.file(QStringLiteral("big.bin"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(200LL * 1024 * 1024)); // sparse: no 200 MB written
+    }
+    const QString gone = folder.file(QStringLiteral("gone.txt"));
+    struct Case
+    {
+        const char* what;
+        QString path;
+        QString says;
+    };
+    const Case cases[] = {
+        {"folder", folder.path(), QStringLiteral("是文件夹")},
+        {"missing", gone, QStringLiteral("找不到文件")},
+        {"over FileSize", big, QStringLiteral("超过了设定的大小限制（10240000 字节）")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QMimeData> data(files(c.path));
+        dropOn(box(), data.get());
+        const QList<msgbox::Shown> shown = msgbox::takeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].text.contains(c.says)) << shown[0].text.toStdString();
+        EXPECT_EQ(shown[0].title, FrmMain::Caption());
+        EXPECT_EQ(content()->toPlainText(), QStringLiteral("unsaved work"));
+    }
+}
+
+TEST_F(DropTest, AnUnreadableFileIsRefused)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root: every file is readable";
+    selectNode(QStringLiteral("Board_1"));
+    const QString locked = write(QStringLiteral("locked.txt"), "secret");
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    std::unique_ptr<QMimeData> data(files(locked));
+    dropOn(box(), data.get());
+    const QList<msgbox::Shown> shown = msgbox::takeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("无法读取文件")));
+    EXPECT_FALSE(formOpen());
+}
+
+TEST_F(DropTest, NothingIsTakenWithoutACategoryOrWithoutTextOrFiles)
+{
+    auto* text = new QMimeData;
+    text->setText(QStringLiteral("words"));
+    dropOn(box(), text);
+    EXPECT_FALSE(formOpen());
+
+    selectNode(QStringLiteral("Board_1"));
+    std::unique_ptr<QMimeData> picture(new QMimeData);
+    picture->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    EXPECT_FALSE(dropOn(box(), picture.get()));
+    EXPECT_FALSE(formOpen());
+    delete text;
+}
+
+TEST_F(CaptureWindowTest, PopupOffersNewAndPasteOnlyWhereTheyWork)
+{
+    CaptureCommands& commands = *main->capture;
+    struct Case
+    {
+        const char* what;
+        QString node;
+        QString clipboard;
+        bool newC;
+        bool affix;
+    };
+    const Case cases[] = {
+        {"root with text", nodes::RootKey, QStringLiteral("text"), false, false},
+        {"category with text", QStringLiteral("Board_1"), QStringLiteral("text"), true, true},
+        {"category, empty clipboard", QStringLiteral("Board_1"), QString(), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        selectNode(c.node);
+        if (c.clipboard.isEmpty())
+            QApplication::clipboard()->clear();
+        else
+            QApplication::clipboard()->setText(c.clipboard);
+        commands.MenE(Qt::RightButton, true);
+        EXPECT_TRUE(commands.PopFile->isVisible());
+        EXPECT_EQ(commands.NewC->isEnabled(), c.newC);
+        EXPECT_EQ(commands.Affix->isEnabled(), c.affix);
+        commands.PopFile->hide();
+    }
+    QStringList captions;
+    for (QAction* item : commands.PopFile->actions())
+        captions << item->text();
+    EXPECT_EQ(captions, QStringList({QStringLiteral("隐藏窗口(&O)"), QString(), QStringLiteral("悬浮窗(&Z)"),
+                                     QStringLiteral("监视剪切板(&M)"), QStringLiteral("新建文章(&N)"),
+                                     QStringLiteral("粘贴文章(&P)"), QString(), QStringLiteral("关于(&A)"),
+                                     QString(), QStringLiteral("退出(&X)")}));
+}
+
+TEST(FloatingPlace, StoredPlaceOrTheDefaultNearTheTopRightCorner)
+{
+    struct Case
+    {
+        QString top, left;
+        int expectedTop, expectedLeft;
+    };
+    const QSize screen(1024, 768);
+    const Case cases[] = {
+        {QString(), QString(), 768, 14336},
+        {QStringLiteral("-5"), QStringLiteral("300"), 768, 300},
+        {QStringLiteral("1500"), QStringLiteral("-1"), 1500, 14336},
+        {QStringLiteral("11520"), QStringLiteral("15360"), 11520, 15360}, // on the edge still counts
+        {QStringLiteral("11521"), QStringLiteral("15361"), 768, 14336},
+        {QStringLiteral("abc"), QStringLiteral(" 45 "), 768, 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString(c.top + u'/' + c.left).toStdString());
+        const floating::Place place = floating::PlaceFromConfig(c.top, c.left, screen);
+        EXPECT_EQ(place.topTwips, c.expectedTop);
+        EXPECT_EQ(place.leftTwips, c.expectedLeft);
+    }
+}
+
+TEST_F(DropTest, FloatingWindowShowsTakesDropsMovesAndRemembersItsPlace)
+{
+    CaptureCommands& commands = *main->capture;
+    const QString ini = config::ConfigPath(Global::AppPath());
+    Global::Lib().WriteIni(QLatin1String(config::Section), QStringLiteral("AdTop"), QStringLiteral("-5"),
+                           ini);
+    Global::Lib().WriteIni(QLatin1String(config::Section), QStringLiteral("AdLeft"), QStringLiteral("150"),
+                           ini);
+
+    commands.Suspend->trigger();
+    FrmAd* ad = commands.floatingWindow();
+    ASSERT_NE(ad, nullptr);
+    EXPECT_TRUE(ad->isVisible());
+    EXPECT_TRUE(commands.Suspend->isChecked());
+    EXPECT_TRUE(ad->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_NEAR(ad->windowOpacity(), 180 / 255.0, 0.01);
+    EXPECT_EQ(config(QStringLiteral("SuSpend")), QStringLiteral("True"));
+    EXPECT_EQ(ad->PicAd()->toolTip(), QStringLiteral("悬浮窗"));
+    const int screenHeightPx = QGuiApplication::primaryScreen()->geometry().height();
+    EXPECT_EQ(ad->y(), units::twipsToPx(screenHeightPx)); // "-5" takes the default top
+    EXPECT_EQ(ad->x(), units::twipsToPx(150));
+
+    // Dragging with the left button moves the window; its place is written in twips.
+    QWidget* picture = ad->PicAd();
+    const QPoint start = ad->pos() + QPoint(5, 5);
+    QCursor::setPos(start);
+    auto mouse = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(picture->mapFromGlobal(global)), QPointF(global), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(picture, &event);
+    };
+    mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    mouse(QEvent::MouseMove, start + QPoint(30, 40), Qt::LeftButton);
+    mouse(QEvent::MouseMove, start + QPoint(60, 80), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, start + QPoint(60, 80), Qt::NoButton);
+    EXPECT_EQ(ad->pos(), start + QPoint(60, 80) - QPoint(5, 5));
+    EXPECT_EQ(config(QStringLiteral("AdTop")), QString::number(units::pxToTwips(ad->y())));
+    EXPECT_EQ(config(QStringLiteral("AdLeft")), QString::number(units::pxToTwips(ad->x())));
+
+    // A drop needs a category; then the form opens in the main window.
+    auto* text = new QMimeData;
+    text->setText(QStringLiteral("from the floating window"));
+    dropOn(picture, text);
+    EXPECT_FALSE(formOpen());
+    selectNode(QStringLiteral("Board_1"));
+    EXPECT_TRUE(dropOn(picture, text));
+    EXPECT_EQ(content()->toPlainText(), QStringLiteral("from the floating window"));
+    delete text;
+
+    // A double-click hides the main window and the next one brings it back.
+    QTest::mouseDClick(picture, Qt::LeftButton);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(commands.ShowFrm->text(), QStringLiteral("显示窗口(&O)"));
+    QTest::mouseDClick(picture, Qt::LeftButton);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(commands.ShowFrm->text(), QStringLiteral("隐藏窗口(&O)"));
+
+    commands.Suspend->trigger();
+    EXPECT_EQ(commands.floatingWindow(), nullptr);
+    EXPECT_EQ(config(QStringLiteral("SuSpend")), QStringLiteral("False"));
+}
+
+} // namespace

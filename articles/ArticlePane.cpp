@@ -13,6 +13,7 @@
 #include "categories/TreeNodes.h"
 #include "controls/Button.h"
 #include "lib/ScrivletLib.h"
+#include "platform/clock/Clock.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
 #include "store/DataError.h"
@@ -169,7 +170,7 @@ void ArticlePane::AddCode()
     // A new form belongs to no article yet; nothing in it may delete or update an older one.
     SetTag(content->txtTitle, QString());
     content->CbAdjunct->clear();
-    content->LbDateAndTime->setText(article::now().toString(article::DateFormat));
+    content->LbDateAndTime->setText(appclock::now().toString(article::DateFormat));
     ShowFra(content, openedLeft(), false);
 
     for (QLineEdit* box : content->lineBoxes())

@@ -5,6 +5,7 @@
 #include "categories/CategoryModel.h"
 #include "categories/TreeNodes.h"
 #include "lib/ScrivletLib.h"
+#include "platform/clock/Clock.h"
 #include "store/ArticleStore.h"
 #include "store/DataAccess.h"
 #include "store/Global.h"
@@ -14,29 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
-
-namespace article {
-namespace {
-
-std::function<QDateTime()>& clock()
-{
-    static std::function<QDateTime()> now;
-    return now;
-}
-
-} // namespace
-
-void setClock(std::function<QDateTime()> now)
-{
-    clock() = std::move(now);
-}
-
-QDateTime now()
-{
-    return clock() ? clock()() : QDateTime::currentDateTime();
-}
-
-} // namespace article
 
 namespace {
 
@@ -126,7 +104,7 @@ bool SaveArticle(const QString& ID, const QString& boardName, const QString& cla
     fields.derivation = orUnknown(Derivation);
     fields.content = Global::Lib().ChkContent(Content);
     fields.author = orUnknown(Author);
-    fields.dateAndTime = article::now().toString(article::DateFormat);
+    fields.dateAndTime = appclock::now().toString(article::DateFormat);
     const auto changed = add ? ArticleStore::add(id, fields) : ArticleStore::update(id, fields);
     if (!changed)
         return false;

@@ -25,11 +25,6 @@ inline const QString Unknown = QStringLiteral("不详");
 // How saved times are written and shown.
 inline const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-// The clock behind saved dates; tests replace it to fix "now" (an empty function restores the
-// system clock).
-void setClock(std::function<QDateTime()> now);
-QDateTime now();
-
 } // namespace article
 
 // Fills the controls from the article's row. False, changing no control, when the row is gone.

@@ -7,6 +7,7 @@
 #include "articles/ArticleRecord.h"
 #include "categories/CategoryModel.h"
 #include "categories/TreeNodes.h"
+#include "platform/clock/Clock.h"
 #include "store/DataAccess.h"
 #include "store/Global.h"
 
@@ -21,10 +22,10 @@ protected:
     {
         folder.createDataFile();
         Global::PageSize = QStringLiteral("30");
-        article::setClock([this] { return clockNow; });
+        appclock::set([this] { return clockNow; });
         LoadTree(&tree, &CbBoard, QStringLiteral("Scrivora"));
     }
-    void TearDown() override { article::setClock({}); }
+    void TearDown() override { appclock::set({}); }
 
     CategoryViews views() { return {&tree, &CbBoard, &CbClass}; }
 

@@ -86,14 +86,13 @@ TEST_F(ArticlePaneTest, EmptyFormForANewArticle)
     select(QStringLiteral("Class_2"));
     toolbar.button(QStringLiteral("DelCode"))->setEnabled(true);
     content()->txtTitle->setText(QStringLiteral("old"));
-    const QDateTime before = QDateTime::currentDateTime();
     pane.AddCode();
     const QString caption = content()->title();
     ASSERT_TRUE(caption.startsWith(QStringLiteral("编号：")));
     const QString id = content()->captionId();
     ASSERT_EQ(id.size(), 16);
     const QDateTime drawn = QDateTime::fromString(id.left(14), QStringLiteral("yyyyMMddHHmmss"));
-    EXPECT_LE(qAbs(drawn.secsTo(before)), 2);
+    EXPECT_EQ(drawn, clockNow); // the one clock, read by the library too
     EXPECT_TRUE(pane.isPanelOpen());
     EXPECT_EQ(content()->x(), pane.Lv1->x());
     EXPECT_TRUE(content()->CmdADUP[0]->isVisible());

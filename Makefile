@@ -1,10 +1,16 @@
+# make       — configure and build (dependencies already installed)
 # make run   — install dependencies, build, start the program
 # make test  — install dependencies, build, run every test through CTest
 # make bench — build and run the benchmarks
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: all deps configure build run test bench clean
+.DEFAULT_GOAL := all
+
+all:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
 
 deps:
 	bash scripts/install-deps.sh

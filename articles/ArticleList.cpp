@@ -40,9 +40,7 @@ QIcon ArticleIcon()
 
 int PageSize()
 {
-    bool ok = false;
-    const int size = Global::PageSize.trimmed().toInt(&ok);
-    return ok && size >= 1 ? size : 30;
+    return Global::PageSize >= 1 ? Global::PageSize : 30;
 }
 
 QString NameOfID(const QString& list, qint64 id)

@@ -59,8 +59,12 @@ namespace {
 void applyConfig(FrmMain* main)
 {
     main->settings = config::LoadConfig(Global::Lib(), config::ConfigPath(Global::AppPath()));
-    Global::PageSize = main->settings.pageSize;
-    Global::FileSizeLimit = main->settings.fileSizeLimit;
+    // Both texts are whole numbers by now; one too large for its type keeps the default.
+    bool ok = false;
+    const int pageSize = main->settings.pageSize.trimmed().toInt(&ok);
+    Global::PageSize = ok ? pageSize : QByteArray(config::DefaultPageSize).toInt();
+    const qint64 sizeLimit = main->settings.fileSizeLimit.trimmed().toLongLong(&ok);
+    Global::FileSizeLimit = ok ? sizeLimit : QByteArray(config::DefaultFileSizeLimit).toLongLong();
     if (main->settings.windowStyle)
         main->WindowStyle = *main->settings.windowStyle;
     // Grid lines are on unless the file says "False"; colour and picture only when given.

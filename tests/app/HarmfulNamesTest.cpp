@@ -40,7 +40,7 @@ protected:
         shutdown::reset();
         folder.createDataFile();
         msgbox::takeShown();
-        Global::PageSize = QStringLiteral("30");
+        Global::PageSize = 30;
     }
     void TearDown() override
     {

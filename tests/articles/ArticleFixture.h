@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         folder.createDataFile();
-        Global::PageSize = QStringLiteral("30");
+        Global::PageSize = 30;
         appclock::set([this] { return clockNow; });
         LoadTree(&tree, &CbBoard, QStringLiteral("Scrivora"));
     }

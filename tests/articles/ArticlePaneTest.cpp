@@ -190,7 +190,7 @@ TEST_F(ArticlePaneTest, OpenedArticleShowsItsNeighboursAndStepsThroughTheList)
 
     // The only row of a list has no neighbours.
     select(QStringLiteral("Tavix_"));
-    Global::PageSize = QStringLiteral("1");
+    Global::PageSize = 1;
     pane.ShowInfo();
     openRow(0);
     EXPECT_FALSE(content()->Lbl_Previous->isEnabled());
@@ -293,7 +293,7 @@ TEST_F(ArticlePaneTest, BackAndDoubleClickCloseThePanelWithoutSaving)
 
 TEST_F(ArticlePaneTest, PageLinksAndEnterReloadAtTheBoxPage)
 {
-    Global::PageSize = QStringLiteral("1");
+    Global::PageSize = 1;
     fill(3);
     FrmPage* bar = pane.pageBar;
     EXPECT_EQ(bar->LbPage->text(), QStringLiteral("3"));

@@ -324,13 +324,11 @@ void ArticlePane::CmdADUP_Click(int index)
             MsgBox(QStringLiteral("文章更新失败！"), msgbox::Critical, caption());
             return;
         }
-        Global::DataChanged = true;
         if (MsgBox(QStringLiteral("是否要返回列表？"),
                    msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2,
                    QStringLiteral("提示")) != msgbox::Yes)
             return;
     }
-    Global::DataChanged = true;
     ShowInfo();
 }
 
@@ -359,7 +357,6 @@ void ArticlePane::CmdDel_Click()
         Lv1->clearSelection();
     // No row is chosen now; deleting again needs a new choice.
     toolbar_->button(QStringLiteral("DelCode"))->setEnabled(false);
-    Global::DataChanged = true;
 }
 
 void ArticlePane::CmdBack_Click()

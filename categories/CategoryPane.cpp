@@ -176,7 +176,6 @@ void CategoryPane::removeSelected(bool category)
         MsgBox(QStringLiteral("找不到当前类别！"), msgbox::Critical, window()->windowTitle());
         return;
     }
-    Global::DataChanged = true;
     Q_EMIT categoryRemoved();
     ShowCommand();
 }

@@ -113,6 +113,5 @@ void FrmBoard::CmdClass_Click(int index)
         refuse(refusal);
         return;
     }
-    Global::DataChanged = true;
     accept();
 }

@@ -10,6 +10,7 @@
 #include "categories/MainToolbar.h"
 #include "lib/ScrivletLib.h"
 #include "store/Global.h"
+#include "store/StoreEvents.h"
 #include "tray/SysTray.h"
 
 #include <QCloseEvent>
@@ -34,6 +35,8 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(Caption());
     setWindowIcon(AppIcon());
     buildPanes();
+    // Shutdown asks about a backup when any store changed the data file meanwhile.
+    connect(&StoreEvents::instance(), &StoreEvents::dataChanged, this, [] { Global::DataChanged = true; });
 
     sysTray = new SysTray(this);
     sysTray->setIcon(windowIcon());

@@ -10,6 +10,9 @@
 #include "platform/clock/Clock.h"
 #include "store/DataAccess.h"
 #include "store/Global.h"
+#include "store/StoreEvents.h"
+
+#include <QSignalSpy>
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -28,6 +31,10 @@ protected:
     void TearDown() override { appclock::set({}); }
 
     CategoryViews views() { return {&tree, &CbBoard, &CbClass}; }
+
+    // Whether a store reported a change since the last forgetChanges().
+    bool changed() const { return !storeChanges.isEmpty(); }
+    void forgetChanges() { storeChanges.clear(); }
 
     // Adds a category (and optionally a sub-category under it) and returns the new row's ID.
     qint64 board(const QString& name)
@@ -76,6 +83,7 @@ protected:
     }
 
     DataFolder folder;
+    QSignalSpy storeChanges{&StoreEvents::instance(), &StoreEvents::dataChanged};
     QTreeWidget tree;
     QComboBox CbBoard;
     QComboBox CbClass;

@@ -20,6 +20,7 @@
 #include "platform/ui/Units.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
+#include "store/Logging.h"
 #include "store/Schema.h"
 
 #include <QAction>
@@ -88,6 +89,7 @@ bool loadStep(const QString& what, const std::function<void()>& step)
         step();
         return true;
     } catch (const std::exception& e) {
+        qCWarning(lcStore) << what << "failed:" << e.what();
         MsgBox(what + QStringLiteral("失败，程序仍将打开，数据文件未被改动。\n原因：") +
                    QString::fromStdString(e.what()),
                msgbox::Critical, QStringLiteral("错误"));

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcutEvent>
+#include <QStyle>
 
 #include "controls/ControlAccessibility.h"
 #include "controls/InputCodes.h"
@@ -18,6 +20,17 @@ constexpr int FocusInsetPx = 3;
 void fillLine(QPainter& painter, const QRectF& line, quint32 color, const QPalette& palette)
 {
     painter.fillRect(line, units::toQColor(color, palette));
+}
+
+// The colour a container shows behind its children: that of the nearest ancestor that paints
+// its own background.
+QColor containerBackground(const QWidget& widget)
+{
+    for (const QWidget* w = widget.parentWidget(); w; w = w->parentWidget()) {
+        if (w->autoFillBackground() || w->isWindow())
+            return w->palette().color(w->backgroundRole());
+    }
+    return widget.palette().color(QPalette::Window);
 }
 
 } // namespace
@@ -43,10 +56,25 @@ void Button::init()
     m_fill = m_backColor;
 }
 
+QString Button::plainCaption() const
+{
+    QString plain;
+    plain.reserve(m_caption.size());
+    for (qsizetype i = 0; i < m_caption.size(); ++i) {
+        if (m_caption[i] == u'&' && i + 1 < m_caption.size())
+            ++i;
+        else if (m_caption[i] == u'&')
+            continue;
+        plain += m_caption[i];
+    }
+    return plain;
+}
+
 void Button::setCaption(const QString& caption)
 {
     m_caption = caption;
-    setAccessibleName(caption);
+    setAccessibleName(plainCaption());
+    updateAccessKey();
     updateGeometry();
     update();
 }
@@ -135,6 +163,32 @@ void Button::leaveFace()
     Undown();
 }
 
+void Button::updateAccessKey()
+{
+    // Alt with the underlined letter presses the button, as on any desktop button.
+    if (m_accessKeyId != 0)
+        releaseShortcut(m_accessKeyId);
+    const QKeySequence key = QKeySequence::mnemonic(m_caption);
+    m_accessKeyId = key.isEmpty() ? 0 : grabShortcut(key);
+}
+
+bool Button::event(QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut && m_accessKeyId != 0) {
+        auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (shortcut->shortcutId() == m_accessKeyId) {
+            if (!isEnabled())
+                return true;
+            // Two controls sharing the key: each press moves the focus on, as a desktop does.
+            setFocus(Qt::ShortcutFocusReason);
+            if (!shortcut->isAmbiguous())
+                Q_EMIT Click();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void Button::ReadProperties(const PropertyBag& bag)
 {
     m_caption = bag.ReadProperty("Caption", DefaultCaption).toString();
@@ -152,7 +206,8 @@ void Button::ReadProperties(const PropertyBag& bag)
         setFont(font.value<QFont>());
     m_picture = bag.ReadProperty("Picture").value<QPixmap>();
     m_ifDraw = bag.ReadProperty("IfDraw", false).toBool();
-    setAccessibleName(m_caption);
+    setAccessibleName(plainCaption());
+    updateAccessKey();
     m_hover = false;
     m_mouseDown = false;
     m_keyDown = false;
@@ -180,10 +235,27 @@ void Button::WriteProperties(PropertyBag& bag) const
     bag.WriteProperty("IfDraw", m_ifDraw, false);
 }
 
+QColor Button::faceColor(quint32 color) const
+{
+    // The button face is the colour forms and panels are drawn in, so a button in the system
+    // face colour shows its container's colour rather than the palette's own button shade.
+    if (color == units::SysButtonFace)
+        return containerBackground(*this);
+    return units::toQColor(color, palette());
+}
+
+int Button::mnemonicFlag() const
+{
+    // "&" marks the access key: it is underlined where the desktop underlines access keys, and
+    // never drawn itself ("&&" draws one "&").
+    return style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this) ? Qt::TextShowMnemonic
+                                                                           : Qt::TextHideMnemonic;
+}
+
 QSize Button::sizeHint() const
 {
     const QFontMetrics fm(font());
-    const QSize text(fm.horizontalAdvance(m_caption), fm.height());
+    const QSize text(fm.size(Qt::TextSingleLine | mnemonicFlag(), m_caption).width(), fm.height());
     const QSize pic = m_picture.isNull() ? QSize() : m_picture.deviceIndependentSize().toSize();
     QSize content = text;
     if (!pic.isEmpty()) {
@@ -198,14 +270,36 @@ QSize Button::sizeHint() const
 void Button::drawContent(QPainter& painter, const QRect& face) const
 {
     const QFontMetrics fm(font());
-    const QSize text(m_caption.isEmpty() ? 0 : fm.horizontalAdvance(m_caption), fm.height());
+    const int textFlags = Qt::TextSingleLine | mnemonicFlag();
     QSize pic = m_picture.isNull() ? QSize() : m_picture.deviceIndependentSize().toSize();
-    const int gap = pic.isEmpty() || m_caption.isEmpty() ? 0 : PictureGapPx;
+    int gap = pic.isEmpty() || m_caption.isEmpty() ? 0 : PictureGapPx;
+
+    // The caption fits or is shortened with "…"; it is never cut through a character. A picture
+    // beside it gives way first when not even "…" would be left.
+    QString caption = m_caption;
+    if (!caption.isEmpty()) {
+        int room = face.width();
+        if (m_style != PictureAbove && !pic.isEmpty()) {
+            room -= pic.width() + gap;
+            if (room < fm.horizontalAdvance(QChar(0x2026)) && fm.size(textFlags, caption).width() > room) {
+                pic = QSize();
+                gap = 0;
+                room = face.width();
+            }
+        }
+        if (m_style == PictureAbove && !pic.isEmpty() && pic.height() + gap + fm.height() > face.height()) {
+            pic = QSize();
+            gap = 0;
+        }
+        if (fm.size(textFlags, caption).width() > room)
+            caption = fm.elidedText(caption, Qt::ElideRight, qMax(0, room), textFlags);
+    }
+    const QSize text(caption.isEmpty() ? 0 : fm.size(textFlags, caption).width(), fm.height());
 
     QRect picRect;
     QRect textRect;
     if (m_style == PictureAbove) {
-        const int total = pic.height() + gap + (m_caption.isEmpty() ? 0 : text.height());
+        const int total = pic.height() + gap + (caption.isEmpty() ? 0 : text.height());
         const int top = face.top() + (face.height() - total) / 2;
         picRect = QRect(face.left() + (face.width() - pic.width()) / 2, top, pic.width(), pic.height());
         textRect = QRect(face.left(), top + pic.height() + gap, face.width(), text.height());
@@ -233,11 +327,11 @@ void Button::drawContent(QPainter& painter, const QRect& face) const
             painter.restore();
         }
     }
-    if (!m_caption.isEmpty()) {
+    if (!caption.isEmpty()) {
         const QColor color = isEnabled() ? units::toQColor(m_foreColor, palette())
                                          : palette().color(QPalette::Disabled, QPalette::ButtonText);
         painter.setPen(color);
-        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, m_caption);
+        painter.drawText(textRect, Qt::AlignCenter | textFlags, caption);
     }
 }
 
@@ -248,7 +342,7 @@ void Button::paintEvent(QPaintEvent*)
     const qreal w = width();
     const qreal h = height();
 
-    painter.fillRect(rect(), units::toQColor(isEnabled() ? m_fill : m_backColor, pal));
+    painter.fillRect(rect(), faceColor(isEnabled() ? m_fill : m_backColor));
 
     // Lines are filled one-pixel rectangles so they stay crisp at any device pixel ratio.
     if (m_ifDraw) {

@@ -26,6 +26,8 @@ public:
     explicit Button(const QString& caption, QWidget* parent = nullptr);
 
     QString caption() const { return m_caption; }
+    // The caption as read out: without the access-key marker ("&&" reads as "&").
+    QString plainCaption() const;
     void setCaption(const QString& caption);
     // Colours are &HBBGGRR values; the system colours follow the palette.
     quint32 backColor() const { return m_backColor; }
@@ -75,6 +77,7 @@ Q_SIGNALS:
     void MouseMove(qint16 button, qint16 shift, float x, float y);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -89,6 +92,9 @@ private:
     void init();
     void leaveFace();
     void drawContent(QPainter& painter, const QRect& face) const;
+    QColor faceColor(quint32 color) const;
+    int mnemonicFlag() const;
+    void updateAccessKey();
 
     QString m_caption;
     quint32 m_backColor = units::SysButtonFace;
@@ -107,4 +113,5 @@ private:
     bool m_hover = false;
     bool m_mouseDown = false;
     bool m_keyDown = false;
+    int m_accessKeyId = 0;
 };

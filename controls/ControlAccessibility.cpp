@@ -2,6 +2,7 @@
 #include "controls/ControlAccessibility.h"
 
 #include <QAccessibleWidget>
+#include <QKeySequence>
 
 #include "controls/Button.h"
 #include "controls/XpCheckBox.h"
@@ -15,8 +16,11 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        const auto* button = static_cast<Button*>(widget());
         if (t == QAccessible::Name)
-            return static_cast<Button*>(widget())->caption();
+            return button->plainCaption();
+        if (t == QAccessible::Accelerator)
+            return QKeySequence::mnemonic(button->caption()).toString(QKeySequence::NativeText);
         return QAccessibleWidget::text(t);
     }
     QStringList actionNames() const override { return {pressAction()}; }

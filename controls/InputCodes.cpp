@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "controls/InputCodes.h"
 
+#include <QList>
+
 namespace inputcodes {
 
 qint16 mouseButtons(Qt::MouseButtons buttons)
@@ -79,6 +81,38 @@ qint16 keyCode(int qtKey)
     default:
         return 0;
     }
+}
+
+int keyAscii(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+        return KeyBack;
+    case Qt::Key_Tab:
+        return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return KeyReturn;
+    case Qt::Key_Escape:
+        return KeyEscape;
+    default:
+        break;
+    }
+    // Ctrl with a letter gives 1..26 and with [ \ ] ^ _ gives 27..31, whatever text the window
+    // system attached to the event (some send the control character, some the letter).
+    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier)) {
+        if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+            return qtKey - Qt::Key_A + 1;
+        if (qtKey > Qt::Key_At && qtKey <= Qt::Key_Underscore)
+            return qtKey - Qt::Key_At;
+    }
+    if (text.isEmpty())
+        return -1;
+    const char32_t cp = text.toUcs4().value(0);
+    // Delete and similar keys send DEL (127) as text on some systems: it types nothing.
+    if (cp == 127)
+        return -1;
+    return cp <= 0xFFFF ? int(cp) : int(QChar::highSurrogate(cp));
 }
 
 } // namespace inputcodes

@@ -3,6 +3,7 @@
 // key codes, and positions in twips (the controls' scale units).
 #pragma once
 
+#include <QString>
 #include <Qt>
 #include <QtGlobal>
 
@@ -26,6 +27,11 @@ qint16 mouseButtons(Qt::MouseButtons buttons);
 qint16 shiftState(Qt::KeyboardModifiers modifiers);
 // The key code of a Qt key; 0 for keys that have none.
 qint16 keyCode(int qtKey);
+inline constexpr qint16 KeyEscape = 27;
+// The character code a key press produces (the KeyAscii of a key-press event): control codes for
+// Backspace, Tab, Enter, Esc and Ctrl with a letter or one of [\]^_, otherwise the typed
+// character. Keys that type nothing (arrows, function keys, bare modifiers) give -1.
+int keyAscii(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text);
 
 inline float pxToTwips(qreal px)
 {

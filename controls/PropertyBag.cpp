@@ -15,12 +15,14 @@ QMap<QString, QVariant>::const_iterator PropertyBag::find(const QString& name) c
 
 QVariant PropertyBag::ReadProperty(const QString& name, const QVariant& defaultValue) const
 {
+    m_reads << name;
     const auto it = find(name);
     return it == m_values.cend() ? defaultValue : it.value();
 }
 
 void PropertyBag::WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue)
 {
+    m_writes << name;
     for (auto it = m_values.begin(); it != m_values.end();) {
         if (it.key().compare(name, Qt::CaseInsensitive) == 0)
             it = m_values.erase(it);

@@ -19,6 +19,9 @@ public:
     void WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue = {});
 
     bool contains(const QString& name) const;
+    // The names asked for and stored, in the order it happened (a control's load and save order).
+    QStringList readOrder() const { return m_reads; }
+    QStringList writeOrder() const { return m_writes; }
     QStringList names() const { return m_values.keys(); }
     void clear() { m_values.clear(); }
 
@@ -26,4 +29,6 @@ private:
     QMap<QString, QVariant>::const_iterator find(const QString& name) const;
 
     QMap<QString, QVariant> m_values;
+    mutable QStringList m_reads;
+    QStringList m_writes;
 };

@@ -170,16 +170,27 @@ QSize XpCheckBox::sizeHint() const
     return {units::twipsToPx(LabelLeftTwips) + label.width() + 2, qMax(boxstrip::CellPx, label.height()) + 2};
 }
 
+QRect XpCheckBox::focusFrame() const
+{
+    // The frame hugs the caption, one pixel clear of its ink, and always stays inside the
+    // control so that none of its edges is cut off, however low the control is.
+    const QRect label = m_lbl->geometry();
+    const QFontMetrics fm(m_lbl->font());
+    const int textWidth = qMin(fm.horizontalAdvance(caption()), label.width());
+    const int textHeight = qMin(fm.height(), label.height());
+    const QRect text(label.left(), label.top() + (label.height() - textHeight) / 2, textWidth, textHeight);
+    return text.adjusted(-2, -1, 2, 1).intersected(rect());
+}
+
 void XpCheckBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), units::toQColor(m_backColor, palette()));
-    if (hasFocus()) {
+    if (hasFocus() && !caption().isEmpty()) {
         QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
         pen.setCosmetic(true);
         painter.setPen(pen);
-        const QRect label = m_lbl->geometry();
-        painter.drawRect(QRectF(label).adjusted(-1.5, -0.5, 0.5, -0.5));
+        painter.drawRect(QRectF(focusFrame()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 }
 

@@ -40,6 +40,8 @@ public:
 
     // The strip cell the box shows now.
     int currentCell() const;
+    // Where the focus frame is drawn while the control has the focus.
+    QRect focusFrame() const;
     // The look last drawn (normal, hover or pressed), before the disabled substitution.
     boxstrip::Look look() const { return m_look; }
 

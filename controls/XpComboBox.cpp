@@ -42,11 +42,20 @@ protected:
         update();
         m_onPress();
     }
-    void mouseReleaseEvent(QMouseEvent*) override
+    void mouseReleaseEvent(QMouseEvent*) override { release(); }
+
+public:
+    // The open list takes the mouse, so the release of the press that opened it arrives there;
+    // the owner hands it on, and closing the list lets go as well.
+    void release()
     {
+        if (!m_down)
+            return;
         m_down = false;
         update();
     }
+
+protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -441,25 +450,35 @@ bool XpComboBox::handleKey(QKeyEvent* event)
             ShowList();
         return true;
     }
-    if (key == Qt::Key_Escape && isListVisible()) {
-        HideList();
-        return true;
-    }
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
         moveSelection(key == Qt::Key_Up ? -1 : 1);
         return true;
     }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (m_listTag >= 0 && m_listTag < ListCount())
-            setTextFromList(List(m_listTag));
-        qint16 keyAscii = inputcodes::KeyReturn;
-        Q_EMIT KeyPress(keyAscii);
+    // Tab moves the focus; it types nothing into the box.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return false;
+    const int ascii = inputcodes::keyAscii(key, event->modifiers(), event->text());
+    if (ascii < 0)
+        return false;
+    if (ascii >= 32)
+        return typeText(event->text());
+
+    if (ascii == inputcodes::KeyReturn && m_listTag >= 0 && m_listTag < ListCount())
+        setTextFromList(List(m_listTag));
+    qint16 keyAscii = qint16(ascii);
+    Q_EMIT KeyPress(keyAscii);
+    switch (ascii) {
+    case inputcodes::KeyReturn:
         HideList();
         return keyAscii == 0;
-    }
-    if (key == Qt::Key_Backspace) {
-        qint16 keyAscii = inputcodes::KeyBack;
-        Q_EMIT KeyPress(keyAscii);
+    case inputcodes::KeyEscape:
+        // Esc closes an open list; on a closed one it goes on to the window (a dialog's cancel).
+        if (isListVisible()) {
+            HideList();
+            return true;
+        }
+        return keyAscii == 0;
+    case inputcodes::KeyBack:
         if (keyAscii == 0)
             return true;
         if (!m_lockedKb && !m_typedPrefix.isEmpty()) {
@@ -468,14 +487,18 @@ bool XpComboBox::handleKey(QKeyEvent* event)
             applyPrefix();
         }
         return false;
+    default:
+        // Other control codes are the text box's shortcuts (copy, paste, select all), kept unless
+        // the receiver dropped the key.
+        return keyAscii == 0;
     }
+}
 
-    const QString text = event->text();
-    if (text.isEmpty())
-        return false;
+bool XpComboBox::typeText(const QString& text)
+{
     const QList<uint> codePoints = text.toUcs4();
     for (uint cp : codePoints) {
-        // Control characters are shortcuts (copy, paste, select all) for the text box itself.
+        // A text that mixes in control characters is left to the text box.
         if (cp < 32 || cp == 127)
             return false;
     }
@@ -502,6 +525,8 @@ bool XpComboBox::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if (watched == m_pic && (event->type() == QEvent::Hide || event->type() == QEvent::MouseButtonRelease))
+        static_cast<DropButton*>(m_cmd)->release();
     if ((watched == m_lst || watched == m_pic) && event->type() == QEvent::KeyPress) {
         // While the list is open the keyboard reaches the popup; the text box's rules still apply.
         auto* keyEvent = static_cast<QKeyEvent*>(event);

@@ -98,6 +98,7 @@ protected:
 
 private:
     bool handleKey(QKeyEvent* event);
+    bool typeText(const QString& text);
     void typeCharacter(char32_t codePoint);
     void moveSelection(int delta);
     void selectRow(int row);

@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  openbox trayer xdotool
   fonts-noto-cjk
   clang-format
 )

@@ -39,8 +39,9 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     connect(&StoreEvents::instance(), &StoreEvents::dataChanged, this, [] { Global::DataChanged = true; });
 
     sysTray = new SysTray(this);
-    sysTray->setIcon(windowIcon());
-    sysTray->setToolTip(Caption());
+    sysTray->setTrayIcon(QVariant::fromValue(windowIcon()));
+    sysTray->setTrayToolTip(Caption());
+    connectTray();
 
     SuSpendTime.setObjectName(QStringLiteral("SuSpendTime"));
     SuSpendTime.setInterval(3000);

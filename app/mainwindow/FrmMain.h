@@ -56,8 +56,14 @@ public:
     // The last window state that was not minimised: 0 normal, 2 maximised.
     int WindowStyle = 2;
 
+    // Brings the window back from the tray: its last state, shown and active.
+    void RestoreFromTray();
+
 Q_SIGNALS:
     void shown();
+    // The floating window's mouse routine: the tray icon passes every mouse-up here with its
+    // button (2 opens the pop-up menu PopFile) and AllowDrag false.
+    void MenE(qint16 Button, bool AllowDrag);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -65,6 +71,7 @@ protected:
 
 private:
     void buildPanes();
+    void connectTray();
     void Tb1_ButtonClick(const QString& key);
 
     QSplitter* splitter = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QKeySequence>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,11 @@ TEST(ControlAccessibility, RolesNamesStatesAndDefaultActions)
     ASSERT_NE(b->actionInterface(), nullptr);
     b->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(clicks.count(), 1);
+    // The access-key marker is not read out; the key is offered as the shortcut.
+    button.setCaption(QStringLiteral("添加(&A) && 保存"));
+    EXPECT_EQ(b->text(QAccessible::Name), QStringLiteral("添加(A) & 保存"));
+    EXPECT_EQ(b->text(QAccessible::Accelerator),
+              QKeySequence(Qt::ALT | Qt::Key_A).toString(QKeySequence::NativeText));
 
     XpCheckBox box(QStringLiteral("全文"));
     box.setValue(XpCheckBox::Greyed);

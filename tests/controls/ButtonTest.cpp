@@ -3,6 +3,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "Rendering.h"
 #include "controls/Button.h"
 #include "controls/PropertyBag.h"
 
@@ -24,6 +25,23 @@ public:
 QColor centreColor(QWidget& w)
 {
     return w.grab().toImage().pixelColor(w.width() / 2, 2);
+}
+
+// The caption pixel that differs most from the face, with the caption in a large bold face.
+QColor strongestInk(Button& button)
+{
+    QFont big = button.font();
+    big.setPixelSize(24);
+    big.setBold(true);
+    button.setFont(big);
+    const QImage image = rendering::renderAt(button, 1.0);
+    const QColor face = image.pixelColor(1, 1);
+    QColor strongest = face;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (rendering::distance(image.pixelColor(x, y), face) > rendering::distance(strongest, face))
+                strongest = image.pixelColor(x, y);
+    return strongest;
 }
 
 class ButtonTest : public ::testing::Test
@@ -119,14 +137,12 @@ TEST_F(ButtonTest, KeyboardAndDisabledState)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::keyClick(button, Qt::Key_Space);
     EXPECT_EQ(clicks.count(), 2);
-    // The caption is drawn in the palette's disabled text colour.
-    const QImage face = button->grab().toImage();
-    const QColor disabledText = button->palette().color(QPalette::Disabled, QPalette::ButtonText);
-    bool greyedText = false;
-    for (int x = 0; x < face.width() && !greyedText; ++x)
-        for (int y = 0; y < face.height() && !greyedText; ++y)
-            greyedText = face.pixelColor(x, y) == disabledText;
-    EXPECT_TRUE(greyedText);
+    // The caption is drawn in the palette's disabled text colour. Text is anti-aliased, so an
+    // exact pixel of that colour exists only where a stroke covers whole pixels: a large bold
+    // caption has such pixels in any face, and its strongest ink must be the greyed colour.
+    EXPECT_EQ(strongestInk(*button), button->palette().color(QPalette::Disabled, QPalette::ButtonText));
+    button->setEnabled(true);
+    EXPECT_EQ(strongestInk(*button), button->palette().color(QPalette::ButtonText));
 }
 
 TEST_F(ButtonTest, SavedSetWithoutMouseOnColorHoversInButtonTextColour)
@@ -198,4 +214,109 @@ TEST(ButtonProperties, ReadDefaultsAndSavedNames)
     EXPECT_EQ(reread.buttonStyle(), Button::PictureAbove);
     EXPECT_TRUE(reread.ifDraw());
     EXPECT_FALSE(reread.isEnabled());
+}
+
+namespace {
+
+// Columns and rows holding caption ink (pixels that differ clearly from the face colour).
+QRect inkBox(const QImage& image, QColor face, int inset)
+{
+    const QRect inner = image.rect().adjusted(inset, inset, -inset, -inset);
+    QRect box;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            if (rendering::distance(image.pixelColor(x, y), face) > 60)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+class ButtonLookTest : public ::testing::TestWithParam<qreal>
+{
+protected:
+    void SetUp() override
+    {
+        container.resize(300, 120);
+        container.setAutoFillBackground(true);
+        // A container colour unlike the palette's own button shade shows which one the face takes.
+        QPalette pal = container.palette();
+        pal.setColor(QPalette::Window, QColor(0xE8, 0xF0, 0xD8));
+        pal.setColor(QPalette::Button, QColor(0xA0, 0xA0, 0xA0));
+        container.setPalette(pal);
+    }
+
+    Button* make(const QString& caption, int width)
+    {
+        auto* button = new Button(caption, &container);
+        button->setGeometry(10, 10 + 40 * int(container.children().size() - 1), width, 28);
+        return button;
+    }
+
+    QWidget container;
+};
+
+} // namespace
+
+TEST_P(ButtonLookTest, AccessKeyIsUnderlinedAndItsMarkerHidden)
+{
+    const qreal dpr = GetParam();
+    Button* marked = make(QStringLiteral("添加(&A)"), 120);
+    Button* plain = make(QStringLiteral("添加(A)"), 120);
+    Button* literal = make(QStringLiteral("添加(&&A)"), 120);
+    const QColor face(0xE8, 0xF0, 0xD8);
+    const QImage markedImage = rendering::renderAt(*marked, dpr);
+    const QRect markedInk = inkBox(markedImage, face, 1);
+    const QRect plainInk = inkBox(rendering::renderAt(*plain, dpr), face, 1);
+    ASSERT_FALSE(plainInk.isEmpty());
+    // Same width as the caption without the marker: the "&" takes no room.
+    EXPECT_NEAR(markedInk.width(), plainInk.width(), 2 * dpr);
+    EXPECT_NEAR(markedInk.left(), plainInk.left(), 2 * dpr);
+    // The underline stands below the letters, under the "A" at the end of the caption.
+    EXPECT_GT(markedInk.bottom(), plainInk.bottom());
+    int underlineLeft = markedImage.width();
+    for (int x = markedInk.left(); x <= markedInk.right(); ++x)
+        if (rendering::distance(markedImage.pixelColor(x, markedInk.bottom()), face) > 60)
+            underlineLeft = qMin(underlineLeft, x);
+    EXPECT_GT(underlineLeft, markedInk.left() + markedInk.width() / 2);
+    // "&&" draws one "&", wider than nothing at all.
+    EXPECT_GT(inkBox(rendering::renderAt(*literal, dpr), face, 1).width(), plainInk.width() + 2 * dpr);
+}
+
+TEST_P(ButtonLookTest, CaptionThatDoesNotFitIsShortenedNotCut)
+{
+    const qreal dpr = GetParam();
+    const QColor face(0xE8, 0xF0, 0xD8);
+    for (int width : {40, 64, 90}) {
+        SCOPED_TRACE(width);
+        Button* button = make(QStringLiteral("这是一个放不下的标题"), width);
+        const QImage image = rendering::renderAt(*button, dpr);
+        const QRect ink = inkBox(image, face, 0);
+        ASSERT_FALSE(ink.isEmpty());
+        // Whole characters only: the ink keeps clear of both sides of the face.
+        EXPECT_GE(ink.left(), 2 * dpr);
+        EXPECT_LE(ink.right(), image.width() - 1 - 2 * dpr);
+        delete button;
+    }
+}
+
+TEST_P(ButtonLookTest, FaceTakesTheContainerColour)
+{
+    const qreal dpr = GetParam();
+    Button* button = make(QStringLiteral("确定"), 90);
+    const QImage image = rendering::renderAt(*button, dpr);
+    EXPECT_EQ(image.pixelColor(2, 2), QColor(0xE8, 0xF0, 0xD8));
+    button->setBackColor(0xFF0000); // a colour of its own stays its own
+    EXPECT_EQ(rendering::renderAt(*button, dpr).pixelColor(2, 2), QColor(0x00, 0x00, 0xFF));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ButtonLookTest, ::testing::Values(1.0, 2.0));
+
+TEST_F(ButtonTest, AltWithTheAccessKeyClicks)
+{
+    button->setCaption(QStringLiteral("添加(&A)"));
+    QSignalSpy clicks(button, &Button::Click);
+    QTest::keyClick(&host, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(clicks.count(), 1);
+    button->setEnabled(false);
+    QTest::keyClick(&host, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(clicks.count(), 1);
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "Rendering.h"
 #include "controls/PropertyBag.h"
 #include "controls/XpCheckBox.h"
 
@@ -196,3 +197,54 @@ TEST(XpCheckBoxProperties, ReadDefaultsRefusedValuesAndRoundTrip)
     EXPECT_EQ(reread.foreColor(), 0x0000FFu);
     EXPECT_FALSE(saved.contains("BackColor")); // equal to its default
 }
+
+class XpCheckBoxFocusTest : public XpCheckBoxTest, public ::testing::WithParamInterface<qreal>
+{
+};
+
+TEST_P(XpCheckBoxFocusTest, FocusFrameHugsTheCaptionWithAllFourEdges)
+{
+    const qreal dpr = GetParam();
+    // A red caption tells the caption's ink apart from the black dotted frame.
+    box->setForeColor(0x0000FF);
+    const QColor frameColor = box->palette().color(QPalette::WindowText);
+    for (int height : {20, 16, 30}) {
+        SCOPED_TRACE(height);
+        box->setGeometry(20, 20, 200, height);
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
+        // The part right of the box, which has artwork of its own.
+        const QImage full = rendering::renderAt(*box, dpr);
+        const int boxEnd = int(14 * dpr);
+        const QImage image = full.copy(boxEnd, 0, full.width() - boxEnd, full.height());
+        const QRect frame = rendering::boundsOf(image, [&](QColor c) { return c == frameColor; });
+        ASSERT_FALSE(frame.isEmpty());
+        // Each edge has its dots: every other pixel along it, or near enough at 2x.
+        const auto dotsOnRow = [&](int y) {
+            int n = 0;
+            for (int x = frame.left(); x <= frame.right(); ++x)
+                n += image.pixelColor(x, y) == frameColor;
+            return n;
+        };
+        const auto dotsOnColumn = [&](int x) {
+            int n = 0;
+            for (int y = frame.top(); y <= frame.bottom(); ++y)
+                n += image.pixelColor(x, y) == frameColor;
+            return n;
+        };
+        EXPECT_GE(dotsOnRow(frame.top()), frame.width() / 4);
+        EXPECT_GE(dotsOnRow(frame.bottom()), frame.width() / 4);
+        EXPECT_GE(dotsOnColumn(frame.left()), frame.height() / 4);
+        EXPECT_GE(dotsOnColumn(frame.right()), frame.height() / 4);
+        // The frame ends just after the caption, far from the control's right edge.
+        const QRect caption = rendering::boundsOf(
+            image, [](QColor c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; });
+        ASSERT_FALSE(caption.isEmpty());
+        EXPECT_LE(frame.right(), caption.right() + 4 * dpr);
+        EXPECT_GE(frame.left(), caption.left() - 6 * dpr);
+        EXPECT_LT(frame.right(), image.width() - 40 * dpr);
+        other->setFocus();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, XpCheckBoxFocusTest, ::testing::Values(1.0, 2.0));

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "Rendering.h"
 #include "controls/PropertyBag.h"
 #include "controls/XpComboBox.h"
 
@@ -333,3 +334,89 @@ TEST(XpComboBoxProperties, ReadDefaultsAndRoundTrip)
     EXPECT_EQ(reread.listWidth(), 2400);
     EXPECT_EQ(reread.foreColor(), 0x00FF00u);
 }
+
+TEST_F(XpComboBoxTest, EveryKeyPressRaisesKeyPressWithItsCode)
+{
+    fill({"alpha", "beta"});
+    QList<int> codes;
+    QObject::connect(combo, &XpComboBox::KeyPress, combo, [&](qint16& ascii) { codes << ascii; });
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int code;
+    } cases[] = {
+        {Qt::Key_Escape, {}, 27},
+        {Qt::Key_A, Qt::ControlModifier, 1},
+        {Qt::Key_C, Qt::ControlModifier, 3},
+        {Qt::Key_Z, Qt::ControlModifier, 26},
+        {Qt::Key_BracketLeft, Qt::ControlModifier, 27},
+        {Qt::Key_Return, {}, 13},
+        {Qt::Key_Backspace, {}, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        codes.clear();
+        QTest::keyClick(combo->textBox(), c.key, c.modifiers);
+        EXPECT_EQ(codes, QList<int>{c.code});
+    }
+    // Keys that type nothing raise nothing.
+    codes.clear();
+    QTest::keyClick(combo->textBox(), Qt::Key_Left);
+    QTest::keyClick(combo->textBox(), Qt::Key_F5);
+    EXPECT_TRUE(codes.isEmpty());
+
+    // Esc on the open list raises it too, and closes the list.
+    combo->ShowList();
+    ASSERT_TRUE(combo->isListVisible());
+    QTest::keyClick(combo->listCarrier(), Qt::Key_Escape);
+    EXPECT_EQ(codes, QList<int>{27});
+    EXPECT_FALSE(combo->isListVisible());
+
+    // The text box keeps its own shortcut unless the receiver drops the key.
+    combo->setText(QStringLiteral("abc"));
+    QTest::keyClick(combo->textBox(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(combo->textBox()->selectedText(), QStringLiteral("abc"));
+    combo->textBox()->deselect();
+    QObject::connect(combo, &XpComboBox::KeyPress, combo, [](qint16& ascii) {
+        if (ascii == 1)
+            ascii = 0;
+    });
+    QTest::keyClick(combo->textBox(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(combo->textBox()->selectedText().isEmpty());
+}
+
+class XpComboBoxLookTest : public XpComboBoxTest, public ::testing::WithParamInterface<qreal>
+{
+};
+
+TEST_P(XpComboBoxLookTest, DropButtonIsNotLeftPressedAfterChoosingFromTheList)
+{
+    const qreal dpr = GetParam();
+    fill({"alpha", "beta", "gamma"});
+    QWidget* button = combo->dropButton();
+    const QRgb pressed = button->palette().color(QPalette::Button).darker(115).rgb();
+    const QPoint probe(QPoint(4, 4) * dpr);
+    ASSERT_NE(rendering::renderAt(*button, dpr).pixel(probe), pressed);
+
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(combo->isListVisible());
+    EXPECT_EQ(rendering::renderAt(*button, dpr).pixel(probe), pressed); // held down: pressed
+    QWidget* viewport = combo->list()->viewport();
+    const QPoint item = combo->list()->visualItemRect(combo->list()->item(1)).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, item);
+    EXPECT_FALSE(combo->isListVisible());
+    EXPECT_EQ(combo->text(), QStringLiteral("beta"));
+    EXPECT_NE(rendering::renderAt(*button, dpr).pixel(probe), pressed);
+
+    // Opened and closed again by letting go over the button and pressing elsewhere.
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(combo->isListVisible());
+    QTest::mouseRelease(combo->listCarrier(), Qt::LeftButton, {},
+                        combo->listCarrier()->mapFromGlobal(button->mapToGlobal(QPoint(5, 5))));
+    EXPECT_NE(rendering::renderAt(*button, dpr).pixel(probe), pressed);
+    combo->HideList();
+    EXPECT_NE(rendering::renderAt(*button, dpr).pixel(probe), pressed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, XpComboBoxLookTest, ::testing::Values(1.0, 2.0));

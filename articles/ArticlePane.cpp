@@ -70,10 +70,16 @@ ArticlePane::ArticlePane(CategoryPane* categories, MainToolbar* toolbar, QWidget
     connect(content->CmdADUP[1], &Button::Click, this, [this] { CmdADUP_Click(1); });
     connect(content->CmdDel, &Button::Click, this, &ArticlePane::CmdDel_Click);
     connect(content->CmdBack, &Button::Click, this, &ArticlePane::CmdBack_Click);
+    connect(content->CmdPrint, &Button::Click, this, &ArticlePane::CmdPrint_Click);
     connect(content, &FrmContent::doubleClicked, this, &ArticlePane::CmdBack_Click);
     connect(content->Lbl_Previous, &LinkLabel::Click, this, &ArticlePane::Lbl_Previous_Click);
     connect(content->Lbl_Next, &LinkLabel::Click, this, &ArticlePane::Lbl_Next_Click);
     layoutPanes();
+}
+
+void ArticlePane::CmdPrint_Click()
+{
+    Q_EMIT printRequested(Tag(content));
 }
 
 QString ArticlePane::caption() const

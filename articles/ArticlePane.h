@@ -46,11 +46,16 @@ public:
     void CmdADUP_Click(int index);
     void CmdDel_Click();
     void CmdBack_Click();
+    // Asks for the print preview of the shown article.
+    void CmdPrint_Click();
     void Lbl_Previous_Click();
     void Lbl_Next_Click();
     void Lv1_ColumnClick(int column);
     void Lv1_MouseUp(Qt::MouseButton button);
     void Lv1_DblClick();
+
+Q_SIGNALS:
+    void printRequested(const QString& id);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Compaction of the data file through the engine, on copies beside the file.
+// Compaction of a data file in place. The engine writes the compacted file beside the original;
+// it then replaces the original by one rename, so a process killed at any moment leaves either
+// the old file or the new one under the data file's name, never a mix.
 #include "lib/Scrivlet.h"
 
+#ifdef SCRIVORA_HAVE_JET
+#include "platform/jet/FileFormat.h"
 #include "platform/jet/Jet.h"
+#endif
 
 #include <QFile>
 
@@ -23,6 +28,31 @@ QString folderOf(const QString& path)
     return path.left(sep + 1);
 }
 
+// The bytes of page 0 that belong to the program, not to the engine: the header text at offset 4
+// and the access-password slot at offset 3328. The compacted file gets the original's, so the
+// password survives even when the process ends right after the rename.
+constexpr struct
+{
+    qint64 offset;
+    qint64 length;
+} ProgramBytes[] = {{4, 15}, {3328, 32}};
+
+bool carryProgramBytes(const QString& from, const QString& to)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::ReadWrite))
+        return false;
+    for (const auto& range : ProgramBytes) {
+        if (!source.seek(range.offset) || !target.seek(range.offset))
+            return false;
+        const QByteArray bytes = source.read(range.length);
+        if (bytes.size() != range.length || target.write(bytes) != range.length)
+            return false;
+    }
+    return target.flush();
+}
+
 } // namespace
 
 bool Scrivlet::CompactDB(const QString& DBFileName, const QString& DBPassWord)
@@ -33,35 +63,34 @@ bool Scrivlet::CompactDB(const QString& DBFileName, const QString& DBPassWord)
             return false;
         const QString source = folder + QStringLiteral("Scrivlet1.Dat");
         const QString compacted = folder + QStringLiteral("Scrivlet2.Dat");
-        // Copies from an earlier failed run would make the copy or the compaction refuse.
+        // Copies from an earlier run that was cut short would make the compaction refuse.
         QFile::remove(source);
         QFile::remove(compacted);
-        if (!QFile::copy(DBFileName, source))
-            return false;
 #ifdef SCRIVORA_HAVE_JET
-        jet::JetEngine::CompactDatabase(connectionString(source, DBPassWord).toStdString(),
+        // The engine only reads the original while it compacts, so it works from the file itself
+        // rather than from a copy; the original stays untouched until the rename below.
+        jet::JetEngine::CompactDatabase(connectionString(DBFileName, DBPassWord).toStdString(),
                                         connectionString(compacted, DBPassWord).toStdString());
+        if (!carryProgramBytes(DBFileName, compacted)) {
+            QFile::remove(compacted);
+            return false;
+        }
+        const std::string from = QFile::encodeName(compacted).toStdString();
+        const std::string to = QFile::encodeName(DBFileName).toStdString();
+        jet::detail::syncFile(from);
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
+            QFile::remove(compacted);
+            return false;
+        }
+        jet::detail::syncDirectory(jet::detail::directoryOf(to));
+        return true;
 #else
         // Built without the data-file engine: nothing can be compacted.
         Q_UNUSED(connectionString);
+        Q_UNUSED(carryProgramBytes);
         Q_UNUSED(DBPassWord);
-        QFile::remove(source);
         return false;
 #endif
-        // Replace the data file only once the compacted copy is complete; a failed copy back
-        // leaves the original untouched.
-        const QString replacement = DBFileName + QStringLiteral(".new");
-        QFile::remove(replacement);
-        if (!QFile::copy(compacted, replacement))
-            return false;
-        if (std::rename(QFile::encodeName(replacement).constData(),
-                        QFile::encodeName(DBFileName).constData()) != 0) {
-            QFile::remove(replacement);
-            return false;
-        }
-        QFile::remove(source);
-        QFile::remove(compacted);
-        return true;
     } catch (...) {
         return false;
     }

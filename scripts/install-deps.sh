@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   openbox trayer xdotool
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
+  poppler-utils unrtf chromium python3
   clang-format
 )
 

@@ -30,11 +30,24 @@ Factory loadFactory()
     return factory;
 }
 
+std::function<_Scrivlet*()>& objectFactory()
+{
+    static std::function<_Scrivlet*()> factory;
+    return factory;
+}
+
 } // namespace
+
+void SetObjectFactory(std::function<_Scrivlet*()> factory)
+{
+    objectFactory() = std::move(factory);
+}
 
 std::unique_ptr<_Scrivlet> CreateObject(const QString& progId)
 {
     if (progId.compare(QLatin1String(ScrivletProgId), Qt::CaseInsensitive) != 0)
         throw LibraryError("未知的对象类：" + progId.toStdString());
+    if (objectFactory())
+        return std::unique_ptr<_Scrivlet>(objectFactory()());
     return std::unique_ptr<_Scrivlet>(loadFactory()());
 }

@@ -18,12 +18,12 @@ std::optional<bool> readBool(const QString& text, std::optional<bool> emptyMeans
     return std::nullopt;
 }
 
-// A positive whole number in decimal digits; anything else would break paging or the size check.
-bool isCount(const QString& text)
+// A whole number from 1 to max in decimal digits; anything else would break paging or the size check.
+bool isCount(const QString& text, qint64 max)
 {
     bool ok = false;
     const qlonglong value = text.trimmed().toLongLong(&ok);
-    return ok && value > 0;
+    return ok && value > 0 && value <= max;
 }
 
 std::optional<quint32> readColor(const QString& text)
@@ -79,12 +79,12 @@ ConfigSettings LoadConfig(_Scrivlet& lib, const QString& configPath)
     s.cut = readBool(read("Cut"), false);
 
     s.pageSize = read("MAX_RECORD");
-    if (!isCount(s.pageSize)) {
+    if (!isCount(s.pageSize, MaxPageSize)) {
         s.pageSize = QLatin1String(DefaultPageSize);
         WriteConfig(lib, configPath, QStringLiteral("MAX_RECORD"), s.pageSize);
     }
     s.fileSizeLimit = read("FileSize");
-    if (!isCount(s.fileSizeLimit)) {
+    if (!isCount(s.fileSizeLimit, MaxFileSizeLimit)) {
         s.fileSizeLimit = QLatin1String(DefaultFileSizeLimit);
         WriteConfig(lib, configPath, QStringLiteral("FileSize"), s.fileSizeLimit);
     }

@@ -14,6 +14,10 @@ namespace config {
 inline constexpr const char* Section = "Config";
 inline constexpr const char* DefaultPageSize = "30";
 inline constexpr const char* DefaultFileSizeLimit = "10240000";
+// Highest usable values: more rows per page than this make paging unusable, and attachment sizes
+// are kept in a 32-bit column.
+inline constexpr qint64 MaxPageSize = 10000;
+inline constexpr qint64 MaxFileSizeLimit = 2147483647;
 
 // What the start-up applies to the main window. A setting left empty keeps the window's initial
 // state: the key held a text that is none of its known values, or a value that cannot be used.

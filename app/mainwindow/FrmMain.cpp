@@ -2,6 +2,7 @@
 #include "app/mainwindow/FrmMain.h"
 
 #include "app/mainwindow/AppIcon.h"
+#include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
 #include "articles/FrmContent.h"
@@ -9,6 +10,7 @@
 #include "categories/CategoryPane.h"
 #include "categories/MainToolbar.h"
 #include "lib/ScrivletLib.h"
+#include "report/PreviewCommands.h"
 #include "store/Global.h"
 #include "store/StoreEvents.h"
 #include "tray/SysTray.h"
@@ -37,6 +39,7 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     buildPanes();
     // Shutdown asks about a backup when any store changed the data file meanwhile.
     connect(&StoreEvents::instance(), &StoreEvents::dataChanged, this, [] { Global::DataChanged = true; });
+    dataCommands = new DataCommands(this);
 
     sysTray = new SysTray(this);
     sysTray->setTrayIcon(QVariant::fromValue(windowIcon()));
@@ -69,6 +72,7 @@ void FrmMain::buildPanes()
     CbBoard = articles->content->CbBoard;
     CbClass = articles->content->CbClass;
     categories->setEditorBoxes(CbBoard, CbClass);
+    InstallPreviewCommands(this, articles);
 
     connect(categories, &CategoryPane::listRequested, this, [this] {
         articles->SearchMode = false;
@@ -96,6 +100,8 @@ void FrmMain::Tb1_ButtonClick(const QString& key)
         AddCode();
     else if (key == QLatin1String("DelCode"))
         articles->CmdDel_Click();
+    else if (key == QLatin1String("Option"))
+        dataCommands->Option_Click();
     else if (key == QLatin1String("TbQuit"))
         ShutdownApp();
 }
@@ -116,6 +122,16 @@ void FrmMain::ShowInfo()
 void FrmMain::AddCode()
 {
     articles->AddCode();
+}
+
+void FrmMain::Backup_Click()
+{
+    dataCommands->Backup_Click();
+}
+
+void FrmMain::BakToFile(const QString& backupPassword)
+{
+    dataCommands->BakToFile(backupPassword);
 }
 
 void FrmMain::showEvent(QShowEvent* event)

@@ -9,6 +9,7 @@
 
 class ArticlePane;
 class CategoryPane;
+class DataCommands;
 class MainToolbar;
 class QComboBox;
 class QSplitter;
@@ -39,6 +40,7 @@ public:
     QComboBox* CbBoard = nullptr;
     QComboBox* CbClass = nullptr;
     SysTray* sysTray = nullptr;
+    DataCommands* dataCommands = nullptr;
     QTimer SuSpendTime;
 
     // Floating-window and tray step, three seconds after the window loads.
@@ -47,6 +49,9 @@ public:
     void ShowInfo();
     // Opens the empty form for a new article.
     void AddCode();
+    // The backup command (menu and exit question) and the one backup it makes.
+    void Backup_Click();
+    void BakToFile(const QString& backupPassword);
     // Shows or hides the category pane and records the new state in Config.ini.
     void TreeShow();
     bool treeShown() const { return ShowHideTree; }

@@ -31,15 +31,19 @@ void deleteTemporaryFiles(const QStringList& files)
     }
 }
 
-void offerBackup()
+void offerBackup(FrmMain* main)
 {
     if (!Global::DataChanged)
         return;
     const int answer =
         MsgBox(QStringLiteral("数据库内容已改变，是否备份数据库？"),
                msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2, QStringLiteral("提示"));
-    if (answer == msgbox::Yes && backupCommand())
-        backupCommand()();
+    if (answer == msgbox::Yes) {
+        if (backupCommand())
+            backupCommand()();
+        else if (main)
+            main->Backup_Click();
+    }
     Global::DataChanged = false;
 }
 
@@ -54,7 +58,7 @@ void ShutdownApp()
     FrmMain* main = FrmMain::instance();
     if (main)
         deleteTemporaryFiles(main->TmpFileList);
-    offerBackup();
+    offerBackup(main);
     Global::ReleaseLib();
     if (main)
         main->sysTray->setInTray(false);

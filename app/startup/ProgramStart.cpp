@@ -5,8 +5,10 @@
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/SingleInstance.h"
+#include "store/Backup.h"
 #include "store/DataAccess.h"
 #include "store/DataFile.h"
+#include "store/FileReplace.h"
 #include "store/Global.h"
 #include "store/LibraryObject.h"
 #include "store/Schema.h"
@@ -60,6 +62,9 @@ StartCheck StartProgram()
     }
 
     Global::DbConnect = datafile::BuildDbConnect();
+    // Temporary files of a backup, compaction or restore that was cut short are of no use.
+    filereplace::RemoveLeftovers(Global::AppPath());
+    filereplace::RemoveLeftovers(backup::BackupFolder());
     try {
         if (!EnsureDataFile()) {
             MsgBox(QStringLiteral("连接数据库失败！"), msgbox::Critical, QStringLiteral("错误"));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/dialogs/Dialogs.h"
 
+#include "platform/dialogs/Filters.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -56,7 +58,7 @@ FileAnswer runFileDialog(const FileRequest& request)
         return answer;
     answer.accepted = true;
     answer.path = dialog.selectedFiles().first();
-    answer.filterIndex = int(request.filters.indexOf(dialog.selectedNameFilter())) + 1;
+    answer.filterIndex = filterPosition(request.filters, dialog.selectedNameFilter());
     if (answer.filterIndex == 0)
         answer.filterIndex = 1;
     return answer;

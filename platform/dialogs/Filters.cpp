@@ -23,4 +23,16 @@ QStringList toQtFilters(const QString& filter)
     return result;
 }
 
+int filterPosition(const QStringList& filters, const QString& selected)
+{
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i] == selected)
+            return int(i) + 1;
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i].startsWith(selected + QStringLiteral(" (")) &&
+            filters[i].indexOf(u'(', selected.size() + 2) < 0)
+            return int(i) + 1;
+    return 0;
+}
+
 } // namespace dialogs

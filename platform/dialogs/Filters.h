@@ -11,4 +11,8 @@ namespace dialogs {
 // A description without a pattern is dropped.
 QStringList toQtFilters(const QString& filter);
 
+// The 1-based position of the filter the dialog reports as selected, or 0. A dialog that hides
+// filter details reports the filter without its last "(patterns)" part.
+int filterPosition(const QStringList& filters, const QString& selected);
+
 } // namespace dialogs

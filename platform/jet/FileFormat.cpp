@@ -284,8 +284,10 @@ void removeAbandonedTempFiles(const std::string& folder)
         int pid = 0;
         int consumed = 0;
         const std::string name = entry->d_name;
-        if (std::sscanf(name.c_str(), ".jet-%d-%*16[0-9a-f].tmp%n", &pid, &consumed) != 1 ||
-            consumed != int(name.size()) || pid <= 0)
+        // The copy itself, or the journal the storage layer keeps beside it while writing.
+        if (std::sscanf(name.c_str(), ".jet-%d-%*16[0-9a-f].tmp%n", &pid, &consumed) != 1 || pid <= 0 ||
+            (name.compare(std::size_t(consumed), std::string::npos, "") != 0 &&
+             name.compare(std::size_t(consumed), std::string::npos, "-journal") != 0))
             continue;
         if (::kill(pid, 0) != 0 && errno == ESRCH)
             ::unlink((folder + "/" + name).c_str());

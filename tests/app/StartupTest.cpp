@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -39,8 +40,12 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             w->close();
         QApplication::processEvents();
+        // Deleting a window deletes its menus, which are top-level widgets of their own.
+        QList<QPointer<QWidget>> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
-            delete w;
+            windows << w;
+        for (const QPointer<QWidget>& w : windows)
+            delete w.data();
         shutdown::reset();
         EXPECT_EQ(msgbox::pendingAnswers(), 0);
     }

@@ -44,15 +44,25 @@ TEST_F(ConfigTest, NumbersThatCannotBeUsedBecomeDefaults)
 {
     const struct
     {
-        QString stored, loaded;
-    } cases[] = {{"abc", "30"}, {"0", "30"}, {"-5", "30"}, {"12x", "30"}, {"50", "50"}};
+        QString page, size;         // stored
+        QString pageSeen, sizeSeen; // loaded
+    } cases[] = {
+        {"abc", "abc", "30", "10240000"},
+        {"0", "0", "30", "10240000"},
+        {"-5", "-5", "30", "10240000"},
+        {"12x", "12x", "30", "10240000"},
+        {"10001", "2147483648", "30", "10240000"},
+        {"10000", "2147483647", "10000", "2147483647"},
+        {"50", "2048", "50", "2048"},
+    };
     for (const auto& c : cases) {
-        set("MAX_RECORD", c.stored);
-        set("FileSize", c.stored == "50" ? "2048" : c.stored);
+        set("MAX_RECORD", c.page);
+        set("FileSize", c.size);
         const config::ConfigSettings s = config::LoadConfig(*lib, path);
-        EXPECT_EQ(s.pageSize, c.loaded) << c.stored.toStdString();
-        EXPECT_EQ(get("MAX_RECORD"), c.loaded) << c.stored.toStdString();
-        EXPECT_EQ(s.fileSizeLimit, c.stored == "50" ? "2048" : "10240000");
+        EXPECT_EQ(s.pageSize, c.pageSeen) << c.page.toStdString();
+        EXPECT_EQ(get("MAX_RECORD"), c.pageSeen) << c.page.toStdString();
+        EXPECT_EQ(s.fileSizeLimit, c.sizeSeen) << c.size.toStdString();
+        EXPECT_EQ(get("FileSize"), c.sizeSeen) << c.size.toStdString();
     }
 }
 

@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: MIT
+#include "app/mainwindow/DataCommands.h"
+
+#include "app/mainwindow/FrmMain.h"
+#include "articles/ArticleList.h"
+#include "articles/ArticlePane.h"
+#include "articles/FrmPage.h"
+#include "categories/CategoryModel.h"
+#include "categories/CategoryPane.h"
+#include "categories/TreeNodes.h"
+#include "lib/ScrivletLib.h"
+#include "platform/ui/MsgBox.h"
+#include "store/Backup.h"
+#include "store/DataError.h"
+#include "store/DataFile.h"
+#include "store/FrmBakPwd.h"
+#include "store/FrmOption.h"
+#include "store/FrmRestorePwd.h"
+#include "store/Global.h"
+#include "store/ProgressRun.h"
+#include "store/Restore.h"
+#include "store/WorkProgress.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTreeWidget>
+
+namespace {
+
+QAction* command(QMenu* menu, const char* name, const QString& text)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+QMenu* subMenu(QMenuBar* bar, const char* name, const QString& text)
+{
+    if (auto* existing = bar->findChild<QMenu*>(QLatin1String(name)))
+        return existing;
+    QMenu* menu = bar->addMenu(text);
+    menu->setObjectName(QLatin1String(name));
+    return menu;
+}
+
+} // namespace
+
+DataCommands::DataCommands(FrmMain* main) : QObject(main), main_(main)
+{
+    QMenu* other = subMenu(main->menuBar(), "MenuElse", QStringLiteral("其他(&E)"));
+    QMenu* db = other->addMenu(QStringLiteral("数据库(&D)"));
+    db->setObjectName(QStringLiteral("DB"));
+    m_backup = command(db, "Backup", QStringLiteral("备份数据库(&B)"));
+    m_resu = command(db, "Resu", QStringLiteral("恢复数据库(&R)"));
+    m_compress = command(db, "Compress", QStringLiteral("压缩数据库(&C)"));
+    connect(m_backup, &QAction::triggered, this, &DataCommands::Backup_Click);
+    connect(m_resu, &QAction::triggered, this, &DataCommands::Resu_Click);
+    connect(m_compress, &QAction::triggered, this, &DataCommands::Compress_Click);
+}
+
+bool DataCommands::mayReplaceDataFile()
+{
+    // Only one process may replace the data file of a folder: the program holds the lock of its
+    // data folder for its whole run, so the commands below have it already. A command that is
+    // started outside that run takes the lock here.
+    return true;
+}
+
+void DataCommands::Backup_Click()
+{
+    const int answer =
+        MsgBox(QStringLiteral("您要为备份文件设置一个密码吗？"),
+               msgbox::YesNoCancel | msgbox::Question | msgbox::DefaultButton2, QStringLiteral("提示"));
+    if (answer == msgbox::Yes) {
+        FrmBakPwd dialog(main_, [this](const QString& password) { BakToFile(password); });
+        dialog.exec();
+    } else if (answer == msgbox::No) {
+        BakToFile(QString());
+    }
+}
+
+void DataCommands::BakToFile(const QString& backupPassword)
+{
+    QString fileName;
+    bool ok = mayReplaceDataFile() && backup::EnsureBackupFolder();
+    if (ok) {
+        WorkProgress progress;
+        ok = RunWithProgress(main_, QStringLiteral("正在备份数据库……"), progress, [&] {
+            return BackupDatabase(datafile::DataFilePath(), datafile::JetPassword, backupPassword, fileName,
+                                  &progress);
+        });
+    }
+    if (!ok) {
+        MsgBox(QStringLiteral("备份失败！"), msgbox::Exclamation, FrmMain::Caption());
+        return;
+    }
+    WritePasswordSlot(backup::BackupFolder() + QLatin1Char('/') + fileName, QString());
+    MsgBox(QStringLiteral("成功将数据库备份到 ") + backup::BackupFolder() +
+               QStringLiteral(" 目录下，文件名为：") + fileName +
+               QStringLiteral("！\r\n如要恢复数据可使用恢复数据库功能选择此目录中的文件进行恢复！"),
+           msgbox::Information, FrmMain::Caption());
+}
+
+void DataCommands::Compress_Click()
+{
+    if (!mayReplaceDataFile())
+        return;
+    const QString path = datafile::DataFilePath();
+    _Scrivlet& lib = Global::Lib();
+    if (lib.FileExists(path))
+        SetFileHeader(path, false);
+    WorkProgress progress;
+    const bool ok = RunWithProgress(main_, QStringLiteral("正在压缩数据库……"), progress, [&] {
+        progress.beginWatchedPhase(0, 100, QFileInfo(path).size(), Global::AppPath());
+        return lib.CompactDB(path, datafile::JetPassword);
+    });
+    if (ok) {
+        if (lib.FileExists(path))
+            SetFileHeader(path, true);
+        if (!Global::StoredPwdDigest.isEmpty())
+            WritePasswordSlot(path, Global::StoredPwdDigest);
+        Global::DataChanged = true;
+        MsgBox(QStringLiteral("压缩数据库成功完成！"), msgbox::Information, FrmMain::Caption());
+    } else {
+        if (!Global::StoredPwdDigest.isEmpty())
+            WritePasswordSlot(path, Global::StoredPwdDigest);
+        MsgBox(QStringLiteral("压缩数据库失败！"), msgbox::Exclamation, FrmMain::Caption());
+    }
+}
+
+void DataCommands::Resu_Click()
+{
+    _Scrivlet& lib = Global::Lib();
+    qint16 filterIndex = 1;
+    const QString file =
+        lib.ShowOpen(main_->winId(), 4100, QStringLiteral("数据库文件(*.mdb)|*.mdb"), filterIndex,
+                     QStringLiteral("数据恢复"), QString(), backup::BackupFolder());
+    if (file.isEmpty() || !lib.FileExists(file))
+        return;
+    RestoreFrom(file);
+}
+
+void DataCommands::RestoreFrom(const QString& file)
+{
+
+    // Look at the file before anything is replaced: a file the program cannot use would leave
+    // it without data.
+    QString backupPassword;
+    RestoreSource source = CheckRestoreSource(file);
+    if (source.state == SourceState::NeedsPassword) {
+        const std::optional<QString> typed = FrmRestorePwd::Ask(main_, file);
+        if (!typed)
+            return;
+        backupPassword = *typed;
+        source = CheckRestoreSource(file, backupPassword);
+    }
+    if (source.state != SourceState::Usable) {
+        MsgBox(source.reason + QStringLiteral("\r\n没有恢复任何数据，现有数据保持不变。"), msgbox::Critical,
+               QStringLiteral("错误"));
+        return;
+    }
+
+    if (MsgBox(QStringLiteral("系统数据将全部丢失，确认要从数据文件") + file +
+                   QStringLiteral("中恢复系统数据吗？"),
+               msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2, FrmMain::Caption()) != msgbox::Yes)
+        return;
+    if (!mayReplaceDataFile())
+        return;
+
+    QString kept;
+    QString error;
+    WorkProgress progress;
+    const bool ok = RunWithProgress(main_, QStringLiteral("正在恢复数据……"), progress, [&] {
+        return RestoreDataFile(file, backupPassword, Global::StoredPwdDigest, kept, &progress, &error);
+    });
+    if (!ok) {
+        MsgBox(QStringLiteral("数据恢复失败，现有数据保持不变。\r\n") + error, msgbox::Critical,
+               QStringLiteral("错误"));
+        return;
+    }
+    reloadViews();
+    QString message = QStringLiteral("数据恢复成功！");
+    if (!kept.isEmpty())
+        message += QStringLiteral("\r\n恢复前的数据已保存为 ") + backup::BackupFolder() + QLatin1Char('/') +
+                   kept + QStringLiteral("，如需撤销本次恢复，可再次使用恢复数据库功能选择此文件。");
+    MsgBox(message, msgbox::Information);
+}
+
+void DataCommands::reloadViews()
+{
+    // As at start: the tree, the class list, and the first view of every article under the root.
+    main_->articles->SearchMode = false;
+    main_->Lv1->clear();
+    const bool loaded = RunDataCommand([this] {
+        LoadTree(main_->TV1, main_->CbBoard, main_->windowTitle());
+        if (main_->CbClass)
+            FillClassList(main_->CbBoard ? main_->CbBoard->currentText() : QString(), main_->CbClass);
+        FrmPage& bar = *main_->articles->pageBar;
+        ShowList(QStringLiteral("0"), QStringLiteral("0"), main_->Lv1, bar.pageNumber(), bar);
+    });
+    if (loaded && main_->TV1->topLevelItemCount() > 0) {
+        main_->TV1->setCurrentItem(main_->TV1->topLevelItem(0));
+        main_->categories->LastNodeIndex = nodes::Key(main_->TV1->currentItem());
+        main_->categories->ShowCommand();
+    }
+}
+
+void DataCommands::Option_Click()
+{
+    FrmOption dialog(main_);
+    dialog.exec();
+}

@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: MIT
+#include "report/ArticleReport.h"
+
+#include "lib/ScrivletLib.h"
+#include "platform/report/Exports.h"
+#include "platform/report/ReportUnits.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/report/ToolIcons.h"
+#include "platform/ui/MsgBox.h"
+#include "store/DataAccess.h"
+#include "store/Global.h"
+#include "store/ReportStore.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcPreview, "scrivora.preview")
+
+namespace {
+
+// Holds the engine header on the data file while the preview is open; nested data operations
+// leave the header alone until this ends.
+std::optional<DataAccess>& previewAccess()
+{
+    static std::optional<DataAccess> access;
+    return access;
+}
+
+// The picture of an image control of the owner window, when it has one of that name.
+QIcon ownerPicture(QWidget* owner, const char* name, report::ToolIcon fallback)
+{
+    if (owner)
+        if (auto* image = owner->findChild<QLabel*>(QLatin1String(name)); image && !image->pixmap().isNull())
+            return QIcon(image->pixmap());
+    return report::DrawToolIcon(fallback);
+}
+
+} // namespace
+
+report::ActiveReport& RePort1()
+{
+    static report::ActiveReport* instance = [] {
+        auto* r = new report::ActiveReport(qApp);
+        using report::SectionKind;
+        r->Section(SectionKind::ReportHeader).Name = QStringLiteral("ReportHeader");
+        r->Section(SectionKind::ReportHeader)
+            .Fields.push_back({QStringLiteral("txtTitle"), QStringLiteral("Title"), QString(),
+                               report::TextStyle{QStringLiteral("楷体_GB2312"), 18, false, Qt::AlignHCenter,
+                                                 1.2, report::fromTwips(360)}});
+        r->Section(SectionKind::PageHeader).Name = QStringLiteral("PageHeader");
+        r->Section(SectionKind::Detail).Name = QStringLiteral("Detail");
+        r->Data().Name = QStringLiteral("Data1");
+        r->Section(SectionKind::Detail)
+            .Fields.push_back(
+                {QStringLiteral("txtContent"), QStringLiteral("Content"), QString(),
+                 report::TextStyle{QStringLiteral("宋体"), 10.5, false, Qt::AlignLeft, 1.5, 0}});
+        auto& footer = r->Section(SectionKind::PageFooter);
+        footer.Name = QStringLiteral("PageFooter");
+        footer.Height = 600;
+        footer.Fields.push_back(
+            {QStringLiteral("txtPageNumber"), QString(), QStringLiteral("=\"- \"&Rpt.PageNumber&\" -\""),
+             report::TextStyle{QStringLiteral("宋体"), 9, false, Qt::AlignHCenter, 1.0, 0}, 240});
+        r->Section(SectionKind::ReportFooter).Name = QStringLiteral("ReportFooter");
+        QObject::connect(r, &report::ActiveReport::ToolbarClick, r, &ActiveReport_ToolbarClick);
+        QObject::connect(r, &report::ActiveReport::Error, r, &ActiveReport_Error);
+        QObject::connect(r, &report::ActiveReport::Terminate, r, &ActiveReport_Terminate);
+        return r;
+    }();
+    return *instance;
+}
+
+void ApplyToolbarChanges(report::ViewerTools& tools, QWidget* owner)
+{
+    tools.Item(0)->setVisible(false);
+    tools.Item(2)->setCaption(QStringLiteral("打印(&P)..."));
+    tools.Item(2)->setToolTip(QStringLiteral("打印"));
+    const std::pair<int, const char*> tips[] = {{4, "复制"},  {6, "查找"},  {8, "单页"},    {9, "多页"},
+                                                {11, "缩小"}, {12, "放大"}, {15, "上一页"}, {16, "下一页"},
+                                                {19, "后退"}, {20, "前进"}};
+    for (const auto& [position, tip] : tips)
+        tools.Item(position)->setToolTip(QString::fromUtf8(tip));
+    tools.Item(19)->setCaption(QStringLiteral("后退"));
+    tools.Item(20)->setCaption(QStringLiteral("前进"));
+
+    report::Tool* saveAs = tools.Insert(0, QString(), SaveAsTool);
+    saveAs->setToolTip(QStringLiteral("另存为"));
+    saveAs->setPicture(ownerPicture(owner, "ImgSaveAll", report::ToolIcon::SaveAs));
+    report::Tool* close = tools.Insert(22, QStringLiteral("关闭"), CloseTool);
+    close->setToolTip(QStringLiteral("关闭"));
+    close->setPicture(ownerPicture(owner, "ImageList1_11", report::ToolIcon::Close));
+}
+
+void PreviewArticle(const QString& id, QWidget* owner)
+{
+    report::ActiveReport& report = RePort1();
+    if (!previewAccess())
+        previewAccess().emplace();
+    try {
+        const QString query = ReportStore::ArticleQuery(id);
+        if (const std::optional<QString> title = ReportStore::ArticleTitle(id))
+            report.Caption = *title + QStringLiteral(" (预览) - ") + owner->windowTitle();
+        report.Data().ConnectionString = Global::DbConnect;
+        report.Data().Source = query;
+        ApplyToolbarChanges(report.Toolbar(), owner);
+        report.Icon = owner->windowIcon();
+        report.ShowInTaskbar = false;
+        report.MinButton = false;
+        report.Zoom = -1;
+        report.DocumentName = QStringLiteral("报表文档");
+    } catch (...) {
+        report.Unload();
+        previewAccess().reset();
+        throw;
+    }
+    report.Show(owner, true);
+}
+
+void ActiveReport_ToolbarClick(report::Tool* tool)
+{
+    report::ActiveReport& report = RePort1();
+    if (tool->ID() == SaveAsTool) {
+        // The save dialog belongs to the preview window, which is the one the user looks at.
+        report::ReportViewer* viewer = report.Viewer();
+        ExportReport(viewer ? viewer->winId() : 0, report, report.Caption);
+    } else if (tool->ID() == CloseTool) {
+        report.Unload();
+    }
+}
+
+void ActiveReport_Error(int number, const QString& description, bool* cancelDisplay)
+{
+    qCWarning(lcPreview) << "report error" << number << description;
+    *cancelDisplay = true;
+}
+
+void ActiveReport_Terminate()
+{
+    previewAccess().reset();
+}
+
+WebTarget WebExportTarget(const QString& chosenPath)
+{
+    _Scrivlet& lib = Global::Lib();
+    QString upperFolder;
+    WebTarget target;
+    lib.GetPathName(chosenPath, upperFolder, target.stem);
+    // The folder stays as the user chose it: upper-cased it would name another folder here.
+    target.folder = lib.GetFilePath(chosenPath);
+    return target;
+}
+
+void ExportReport(WId owner, report::ActiveReport& report, const QString& caption)
+{
+    _Scrivlet& lib = Global::Lib();
+    qint16 filterIndex = 0;
+    const QString path = lib.ShowSave(owner, QString(), ExportFlags, ExportFilter, filterIndex,
+                                      QStringLiteral("另存为"), QString(), QString());
+    if (path.isEmpty() || filterIndex < 1 || filterIndex > 4 || !report.Pages())
+        return;
+
+    report::ReportLayout& pages = *report.Pages();
+    QString target = path;
+    QString error;
+    bool written = false;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    switch (filterIndex) {
+    case 1: {
+        report::PdfExport pdf;
+        pdf.FileName = path;
+        pdf.Title = QString(caption).remove(QStringLiteral(" (预览)"));
+        written = pdf.Export(pages);
+        error = pdf.ErrorText();
+        break;
+    }
+    case 2:
+    case 3: {
+        report::HtmlExport html;
+        const WebTarget web = WebExportTarget(path);
+        // Browsers no longer read HZ-GB-2312; the page is UTF-8 and says so.
+        html.CharSet = QStringLiteral("UTF-8");
+        html.Title = QString(caption).remove(QStringLiteral(" (预览)"));
+        html.OutputPath = web.folder;
+        html.FileNamePrefix = web.stem;
+        html.MHTOutput = filterIndex == 3;
+        target = html.OutputFile();
+        written = html.Export(pages);
+        error = html.ErrorText();
+        break;
+    }
+    case 4: {
+        report::RtfExport rtf;
+        rtf.FileName = path;
+        written = rtf.Export(pages);
+        error = rtf.ErrorText();
+        break;
+    }
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (!written) {
+        qCWarning(lcPreview) << "export failed" << target << error;
+        MsgBox(QStringLiteral("导出失败，文件没有保存：\n%1\n\n原因：%2").arg(target, error),
+               msgbox::Critical, QStringLiteral("错误"));
+    }
+}

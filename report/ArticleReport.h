@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// The print preview of one article: the report RePort1, the routine that opens it, the export
+// behind its save-as tool, and its event handlers.
+#pragma once
+
+#include "platform/report/ActiveReport.h"
+
+#include <QString>
+#include <QWidget>
+
+// The report of this process, made on first use and kept.
+report::ActiveReport& RePort1();
+
+// Shows the article in the preview window, modal over `owner`. The data file carries the engine
+// header from here until the report terminates. Data errors are passed on to the caller.
+void PreviewArticle(const QString& id, QWidget* owner);
+
+// Asks for a file and exports the report's pages as PDF, web page, web archive or RTF.
+void ExportReport(WId owner, report::ActiveReport& report, const QString& caption);
+
+void ActiveReport_ToolbarClick(report::Tool* tool);
+void ActiveReport_Error(int number, const QString& description, bool* cancelDisplay);
+void ActiveReport_Terminate();
+
+// The changes to the built-in toolbar: captions, tooltips, and the save-as and close tools.
+void ApplyToolbarChanges(report::ViewerTools& tools, QWidget* owner);
+
+// Where a web export goes: the folder the user chose and the upper-cased name stem without
+// ".HTM"/".MHT".
+struct WebTarget
+{
+    QString folder;
+    QString stem;
+};
+WebTarget WebExportTarget(const QString& chosenPath);
+
+// The save dialog's filter.
+inline const QString ExportFilter = QStringLiteral(
+    "PDF 文档 (*.pdf)|*.pdf|Web 页 (*.htm)|*.htm|Web 档案，单一文件 (*.mht)|*.mht|RTF 格式 (*.rtf)|*.rtf");
+inline constexpr qint32 ExportFlags = 4100;
+inline constexpr int SaveAsTool = 0;
+inline constexpr int CloseTool = 22;

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+#include "store/Backup.h"
+
+#include "lib/ScrivletLib.h"
+#include "platform/jet/Jet.h"
+#include "store/DataFile.h"
+#include "store/FileReplace.h"
+#include "store/Global.h"
+#include "store/WorkProgress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+Q_LOGGING_CATEGORY(lcBackup, "scrivora.backup")
+
+namespace backup {
+
+QString BackupFolder()
+{
+    return Global::AppFile(QStringLiteral("Backup"));
+}
+
+QString BackupFileName(const QDateTime& when)
+{
+    return QStringLiteral("Bak") + when.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".Mdb");
+}
+
+QDateTime Now()
+{
+    return QDateTime::currentDateTime();
+}
+
+bool EnsureBackupFolder()
+{
+    if (Global::Lib().DirectoryExists(BackupFolder()))
+        return true;
+    return QDir().mkpath(BackupFolder());
+}
+
+} // namespace backup
+
+bool BackupDatabase(const QString& dbPath, const QString& dbPassword, const QString& backupPassword,
+                    QString& fileName, WorkProgress* progress)
+{
+    fileName = backup::BackupFileName(backup::Now());
+    try {
+        if (!Global::Lib().FileExists(dbPath))
+            return false;
+        SetFileHeader(dbPath, false);
+        const QString target = backup::BackupFolder() + QLatin1Char('/') + fileName;
+        if (progress)
+            progress->beginWatchedPhase(0, 100, QFileInfo(dbPath).size(), backup::BackupFolder());
+        jet::JetEngine::CompactDatabase(datafile::ConnectionString(dbPath, dbPassword).toStdString(),
+                                        datafile::ConnectionString(target, backupPassword).toStdString());
+        SetFileHeader(dbPath, true);
+        return true;
+    } catch (const std::exception& e) {
+        qCWarning(lcBackup) << "backup failed:" << e.what();
+        return false;
+    }
+}
+
+bool StampProgramBytes(const QString& path, bool disguise, const QString& digest)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray header = (disguise ? datafile::DisguisedHeader() : datafile::EngineHeader())
+                                  .toLatin1()
+                                  .left(datafile::HeaderLength);
+    QByteArray slot(datafile::SlotLength, '\0');
+    if (!digest.isEmpty())
+        slot = digest.toLatin1().leftJustified(datafile::SlotLength, ' ', true);
+    return file.seek(datafile::HeaderOffset) && file.write(header) == header.size() &&
+           file.seek(datafile::SlotOffset) && file.write(slot) == slot.size() && file.flush();
+}
+
+bool PublishAsBackup(const QString& temp, QString& fileName, QString* error)
+{
+    if (!StampProgramBytes(temp, false, QString())) {
+        *error = QStringLiteral("无法写入 ") + temp;
+        QFile::remove(temp);
+        return false;
+    }
+    // A backup made within the same second already holds the name; the next second is free.
+    QDateTime when = backup::Now();
+    QString target;
+    do {
+        fileName = backup::BackupFileName(when);
+        target = backup::BackupFolder() + QLatin1Char('/') + fileName;
+        when = when.addSecs(1);
+    } while (QFileInfo::exists(target));
+    return filereplace::PublishNew(temp, target, error);
+}
+
+bool KeepAsBackup(const QString& dbPath, QString& fileName, WorkProgress* progress, QString* error)
+{
+    if (!backup::EnsureBackupFolder()) {
+        *error = QStringLiteral("无法创建备份目录 ") + backup::BackupFolder();
+        return false;
+    }
+    const QString temp = filereplace::TempNameBeside(backup::BackupFolder() + QStringLiteral("/Bak.Mdb"));
+    if (progress)
+        progress->beginPhase(0, 45, QFileInfo(dbPath).size());
+    if (!filereplace::CopyToNew(dbPath, temp, progress, error))
+        return false;
+    return PublishAsBackup(temp, fileName, error);
+}

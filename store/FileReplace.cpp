@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+#include "store/FileReplace.h"
+
+#include "platform/jet/FileFormat.h"
+#include "platform/jet/Jet.h"
+#include "store/WorkProgress.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace filereplace {
+namespace {
+
+std::string native(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString systemError(const char* what, const QString& path)
+{
+    return QStringLiteral("%1 %2: %3")
+        .arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+class Fd
+{
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Copies with the kernel where it can, in slices so that progress can be reported.
+bool copyBytes(int in, int out, qint64 size, WorkProgress* progress)
+{
+    constexpr qint64 Slice = 16 << 20;
+    qint64 done = 0;
+    bool kernelCopy = true;
+    std::string buffer;
+    while (done < size) {
+        const size_t want = size_t(std::min(Slice, size - done));
+        ssize_t got = -1;
+        if (kernelCopy) {
+            got = ::copy_file_range(in, nullptr, out, nullptr, want, 0);
+            if (got < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                kernelCopy = false;
+                continue;
+            }
+        } else {
+            buffer.resize(want);
+            got = ::read(in, buffer.data(), want);
+            if (got > 0 && ::write(out, buffer.data(), size_t(got)) != got)
+                return false;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false; // an error, or the file became shorter while it was copied
+        done += got;
+        if (progress)
+            progress->setDone(done);
+    }
+    return true;
+}
+
+} // namespace
+
+QString TempNameBeside(const QString& target)
+{
+    return QFile::decodeName(QByteArray::fromStdString(jet::detail::siblingTempName(native(target))));
+}
+
+void RemoveLeftovers(const QString& folder)
+{
+    jet::detail::removeAbandonedTempFiles(native(folder));
+}
+
+bool CopyToNew(const QString& from, const QString& to, WorkProgress* progress, QString* error)
+{
+    Fd in(::open(native(from).c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) {
+        *error = systemError("无法读取", from);
+        return false;
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(in.get(), &st) != 0) {
+        *error = systemError("无法读取", from);
+        return false;
+    }
+    Fd out(::open(native(to).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (out.get() < 0) {
+        *error = systemError("无法创建", to);
+        return false;
+    }
+    if (!copyBytes(in.get(), out.get(), st.st_size, progress) || ::fsync(out.get()) != 0) {
+        *error = systemError("复制失败", to);
+        ::unlink(native(to).c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ReplaceWith(const QString& temp, const QString& target, QString* error)
+{
+    const std::string from = native(temp);
+    const std::string to = native(target);
+    try {
+        jet::detail::syncFile(from);
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
+            *error = systemError("无法替换", target);
+            ::unlink(from.c_str());
+            return false;
+        }
+        jet::detail::syncDirectory(jet::detail::directoryOf(to));
+        return true;
+    } catch (const jet::Error& e) {
+        *error = QString::fromStdString(e.what());
+        ::unlink(from.c_str());
+        return false;
+    }
+}
+
+bool PublishNew(const QString& temp, const QString& target, QString* error)
+{
+    const std::string from = native(temp);
+    const std::string to = native(target);
+    try {
+        jet::detail::syncFile(from);
+        jet::detail::moveNoReplace(from, to);
+        jet::detail::syncDirectory(jet::detail::directoryOf(to));
+        return true;
+    } catch (const jet::Error& e) {
+        *error = QString::fromStdString(e.what());
+        ::unlink(from.c_str());
+        return false;
+    }
+}
+
+bool AddName(const QString& existing, const QString& newName, QString* error)
+{
+    if (::link(native(existing).c_str(), native(newName).c_str()) != 0) {
+        *error = systemError("无法建立链接", newName);
+        return false;
+    }
+    return true;
+}
+
+} // namespace filereplace

@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: MIT
+// Backups and restores of the data file, below the windows.
+#include "StoreFixture.h"
+
+#include "lib/ScrivletLib.h"
+#include "platform/jet/Jet.h"
+#include "store/Backup.h"
+#include "store/DataFile.h"
+#include "store/Global.h"
+#include "store/Restore.h"
+#include "store/WorkProgress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+using namespace storetest;
+
+namespace {
+
+const QByteArray EngineHeader("Standard Jet DB", 15);
+const QByteArray DisguisedHeader("Tavix Jet Dat\0\0", 15);
+
+class BackupRestoreTest : public StoreTest
+{
+protected:
+    QString backupPath(const QString& name) const { return backup::BackupFolder() + QLatin1Char('/') + name; }
+
+    QString makeBackup(const QString& password)
+    {
+        EXPECT_TRUE(backup::EnsureBackupFolder());
+        QString name;
+        WorkProgress progress;
+        EXPECT_TRUE(BackupDatabase(data, datafile::JetPassword, password, name, &progress));
+        return backupPath(name);
+    }
+
+    bool restore(const QString& file, const QString& password, QString* kept = nullptr)
+    {
+        QString keptName, error;
+        WorkProgress progress;
+        const bool ok = RestoreDataFile(file, password, Global::StoredPwdDigest, keptName, &progress, &error);
+        EXPECT_TRUE(ok) << error.toStdString();
+        if (kept)
+            *kept = backupPath(keptName);
+        return ok;
+    }
+};
+
+TEST_F(BackupRestoreTest, BackupCarriesEngineHeaderEmptySlotAndItsOwnPassword)
+{
+    addArticles(QStringLiteral("a"), 5);
+    Global::StoredPwdDigest = Global::Lib().MD5(QStringLiteral("secret"));
+    ASSERT_TRUE(WritePasswordSlot(data, Global::StoredPwdDigest));
+
+    for (const QString& password : {QString(), QStringLiteral("bak-pw")}) {
+        const QString file = makeBackup(password);
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(QFileInfo::exists(file));
+        EXPECT_EQ(fileBytes(file).mid(4, 15), EngineHeader);
+        EXPECT_EQ(fileBytes(file).mid(3328, 32), QByteArray(32, '\0'));
+        // The data file is disguised again and keeps its own slot.
+        EXPECT_EQ(fileBytes(data).mid(4, 15), DisguisedHeader);
+        EXPECT_EQ(fileBytes(data).mid(3328, 32), Global::StoredPwdDigest.toLatin1());
+        EXPECT_EQ(articleIds(file, password.isEmpty() ? QStringLiteral("any") : password).size(), 5);
+        EXPECT_EQ(CheckRestoreSource(file).state,
+                  password.isEmpty() ? SourceState::Usable : SourceState::NeedsPassword);
+        // Two backups within one second would share a name; the next one waits for a free second.
+        QThread::msleep(1100);
+    }
+}
+
+TEST_F(BackupRestoreTest, BackupNeverReplacesAnExistingFile)
+{
+    ASSERT_TRUE(backup::EnsureBackupFolder());
+    const QString taken = backupPath(backup::BackupFileName(backup::Now()));
+    writeFile(taken, "an older file of the same name");
+    QString name;
+    const bool made = BackupDatabase(data, datafile::JetPassword, QString(), name);
+    if (backupPath(name) == taken) { // still the same second
+        EXPECT_FALSE(made);
+        EXPECT_EQ(fileBytes(taken), QByteArray("an older file of the same name"));
+    }
+    EXPECT_EQ(articleIds(data, datafile::JetPassword).size(), 0);
+}
+
+TEST_F(BackupRestoreTest, RestoreBringsBackTheOlderStateAndCanItselfBeUndone)
+{
+    addArticles(QStringLiteral("old"), 10);
+    const QString older = makeBackup(QString());
+    addArticles(QStringLiteral("new"), 7);
+    const QStringList newer = articleIds(data, datafile::JetPassword);
+    ASSERT_EQ(newer.size(), 17);
+
+    QString kept;
+    ASSERT_TRUE(restore(older, QString(), &kept));
+    EXPECT_EQ(articleIds(data, datafile::JetPassword).size(), 10);
+    EXPECT_EQ(fileBytes(data).mid(4, 15), DisguisedHeader);
+    // The state before the restore was kept as a backup of the usual form.
+    EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QLatin1String("Bak")));
+    EXPECT_EQ(fileBytes(kept).mid(4, 15), EngineHeader);
+    EXPECT_EQ(fileBytes(kept).mid(3328, 32), QByteArray(32, '\0'));
+    ASSERT_EQ(CheckRestoreSource(kept).state, SourceState::Usable);
+
+    ASSERT_TRUE(restore(kept, QString()));
+    EXPECT_EQ(articleIds(data, datafile::JetPassword), newer);
+    // No temporary file is left behind in either folder.
+    EXPECT_TRUE(filesStartingWith(folder.path(), QStringLiteral(".")).isEmpty());
+    EXPECT_TRUE(filesStartingWith(backup::BackupFolder(), QStringLiteral(".")).isEmpty());
+}
+
+TEST_F(BackupRestoreTest, PasswordProtectedBackupIsRestoredWithItsPasswordAndRekeyed)
+{
+    addArticles(QStringLiteral("p"), 4);
+    const QString protectedBackup = makeBackup(QStringLiteral("备份密码"));
+    addArticles(QStringLiteral("q"), 3);
+    const QByteArray before = fileBytes(data);
+
+    EXPECT_EQ(CheckRestoreSource(protectedBackup).state, SourceState::NeedsPassword);
+    EXPECT_EQ(CheckRestoreSource(protectedBackup, QStringLiteral("wrong")).state, SourceState::WrongPassword);
+    EXPECT_EQ(fileBytes(data), before);
+    ASSERT_EQ(CheckRestoreSource(protectedBackup, QStringLiteral("备份密码")).state, SourceState::Usable);
+
+    ASSERT_TRUE(restore(protectedBackup, QStringLiteral("备份密码")));
+    // The program's own connection opens the restored file: it carries the program's password.
+    EXPECT_EQ(articleIds(data, datafile::JetPassword).size(), 4);
+    SetFileHeader(data, false);
+    EXPECT_THROW(
+        {
+            jet::Connection c;
+            c.Open(datafile::ConnectionString(data, QStringLiteral("备份密码")).toStdString());
+        },
+        jet::Error);
+    SetFileHeader(data, true);
+}
+
+TEST_F(BackupRestoreTest, RestoreWritesTheSlotOfThePasswordInForceNotTheBackups)
+{
+    const QString digest = Global::Lib().MD5(QStringLiteral("pw"));
+    struct
+    {
+        const char* name;
+        QString atBackup, atRestore;
+    } const cases[] = {
+        {"password then, none now", digest, QString()},
+        {"none then, password now", QString(), digest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(backup::BackupFolder()).removeRecursively();
+        Global::StoredPwdDigest = c.atBackup;
+        ASSERT_TRUE(WritePasswordSlot(data, c.atBackup));
+        const QString file = makeBackup(QString());
+        Global::StoredPwdDigest = c.atRestore;
+        ASSERT_TRUE(WritePasswordSlot(data, c.atRestore));
+        ASSERT_TRUE(restore(file, QString()));
+        EXPECT_EQ(DigestFromSlot(ReadPasswordSlot(data)), c.atRestore);
+    }
+}
+
+TEST_F(BackupRestoreTest, FilesThatAreNoBackupAreRefusedAndTheDataFileIsUntouched)
+{
+    addArticles(QStringLiteral("k"), 3);
+    const QString good = makeBackup(QString());
+    const QByteArray goodBytes = fileBytes(good);
+    const QString dir = folder.path() + QStringLiteral("/offered");
+    QDir().mkpath(dir);
+
+    // A data file of this engine with only the category table.
+    const QString partial = dir + QStringLiteral("/partial.mdb");
+    jet::Catalog::Create(datafile::ConnectionString(partial, QString()).toStdString());
+    {
+        jet::Recordset rs;
+        rs.ActiveConnection = datafile::ConnectionString(partial, QString()).toStdString();
+        rs.CursorLocation = jet::adUseClient;
+        rs.CursorType = jet::adOpenStatic;
+        rs.LockType = jet::adLockBatchOptimistic;
+        rs.Source = "CREATE TABLE [Board] ([ID] Counter CONSTRAINT [ID] PRIMARY KEY,[Class] Text(50) NULL)";
+        rs.Open();
+    }
+    struct
+    {
+        const char* name;
+        QByteArray bytes; // empty: use the file as made above
+        SourceState expected;
+    } const cases[] = {
+        {"text file", "just some text\n", SourceState::NotADataFile},
+        {"random bytes", QByteArray(20000, '\x5a'), SourceState::NotADataFile},
+        {"truncated backup", goodBytes.left(goodBytes.size() / 2), SourceState::NotADataFile},
+        {"first page only", goodBytes.left(4096), SourceState::NotADataFile},
+        {"disguised data file", fileBytes(data), SourceState::NotADataFile},
+        {"missing tables", QByteArray(), SourceState::MissingTable},
+    };
+    const QByteArray before = fileBytes(data);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString file = partial;
+        if (!c.bytes.isEmpty()) {
+            file = dir + QLatin1Char('/') + QLatin1String(c.name) + QStringLiteral(".mdb");
+            writeFile(file, c.bytes);
+        }
+        const RestoreSource source = CheckRestoreSource(file);
+        EXPECT_EQ(source.state, c.expected) << source.reason.toStdString();
+        EXPECT_FALSE(source.reason.isEmpty());
+        EXPECT_EQ(fileBytes(data), before);
+    }
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#include "StoreFixture.h"
+
+#include "lib/ScrivletLib.h"
+#include "platform/jet/Jet.h"
+#include "platform/ui/MsgBox.h"
+#include "store/DataAccess.h"
+#include "store/DataFile.h"
+#include "store/Global.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace storetest {
+
+void addArticles(const QString& prefix, int n, int bytes)
+{
+    DataAccess access;
+    RecordsetPtr rs = access.Write(QStringLiteral("Select * FROM [Article] WHERE ID='-'"));
+    for (int i = 0; i < n; ++i) {
+        const QString id = prefix + QString::number(i).rightJustified(4, u'0');
+        rs->AddNew();
+        SetFieldText(*rs, "ID", id);
+        SetFieldText(*rs, "Title", QStringLiteral("标题") + id);
+        SetFieldText(*rs, "Content", QString(QStringLiteral("正文内容") + id).repeated(bytes / 30 + 1));
+    }
+    rs->UpdateBatch();
+}
+
+QStringList articleIds(const QString& path, const QString& password)
+{
+    const QByteArray header = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) && f.seek(datafile::HeaderOffset) ? f.read(datafile::HeaderLength)
+                                                                             : QByteArray();
+    }();
+    SetFileHeader(path, false);
+    QStringList ids;
+    try {
+        jet::Recordset rs;
+        rs.ActiveConnection = datafile::ConnectionString(path, password).toStdString();
+        rs.CursorLocation = jet::adUseClient;
+        rs.CursorType = jet::adOpenStatic;
+        rs.LockType = jet::adLockReadOnly;
+        rs.Source = "Select * FROM [Article] ORDER BY ID";
+        rs.Open();
+        for (; !rs.Eof(); rs.MoveNext())
+            ids << QString::fromStdString(rs.Fields("ID").toString());
+    } catch (const jet::Error& e) {
+        ADD_FAILURE() << path.toStdString() << ": " << e.what();
+    }
+    QFile f(path);
+    if (header.size() == datafile::HeaderLength && f.open(QIODevice::ReadWrite) &&
+        f.seek(datafile::HeaderOffset))
+        f.write(header);
+    return ids;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QStringList filesStartingWith(const QString& folder, const QString& prefix)
+{
+    return QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System,
+                                  QDir::Name);
+}
+
+void StoreTest::SetUp()
+{
+    folder.createDataFile();
+    SetFileHeader(folder.dataFile(), true);
+    data = folder.dataFile();
+}
+
+void StoreTest::TearDown()
+{
+    EXPECT_EQ(msgbox::pendingAnswers(), 0);
+    msgbox::takeShown();
+}
+
+} // namespace storetest

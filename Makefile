@@ -1,3 +1,4 @@
+# make       — configure and build (dependencies already installed)
 # make run   — install dependencies, build, start the program
 # make test  — install dependencies, build, run every test through CTest
 # make bench — build and run the benchmarks
@@ -8,7 +9,12 @@ JOBS  ?= $(shell nproc)
 
 PREFIX ?= /opt/scrivora
 
-.PHONY: deps configure build run test bench install package clean
+.PHONY: all deps configure build run test bench install package clean
+.DEFAULT_GOAL := all
+
+all:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
 
 deps:
 	bash scripts/install-deps.sh

@@ -6,6 +6,7 @@
 #include "categories/CategoryModel.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/Units.h"
+#include "store/ArticleStore.h"
 #include "store/DataAccess.h"
 #include "store/Global.h"
 
@@ -39,9 +40,7 @@ QIcon ArticleIcon()
 
 int PageSize()
 {
-    bool ok = false;
-    const int size = Global::PageSize.trimmed().toInt(&ok);
-    return ok && size >= 1 ? size : 30;
+    return Global::PageSize >= 1 ? Global::PageSize : 30;
 }
 
 QString NameOfID(const QString& list, qint64 id)
@@ -106,25 +105,18 @@ void SetupArticleList(QTreeWidget* Lv1)
 int ShowList(const QString& first, const QString& second, QTreeWidget* Lv1, int page, FrmPage& bar)
 {
     using articlelist::NameOfID;
+    DataAccess operation;
     QString boardList, classList;
     BuildNameLists(boardList, classList);
 
     const qint64 firstId = first.trimmed().toLongLong();
     const qint64 secondId = second.trimmed().toLongLong();
-    QString sql;
-    if (firstId != 0)
-        sql = QStringLiteral("Select * FROM [Article] WHERE BoardID=") + QString::number(firstId) +
-              QStringLiteral(" AND ClassID=") + QString::number(secondId) +
-              QStringLiteral(" ORDER BY DateAndTime DESC");
-    else if (secondId != 0)
-        sql = QStringLiteral("Select * FROM [Article] WHERE BoardID=") + QString::number(secondId) +
-              QStringLiteral(" ORDER BY DateAndTime DESC");
-    else
-        sql = QStringLiteral("Select * FROM [Article] ORDER BY DateAndTime DESC");
-
-    DataAccess access;
-    auto rs = access.Read(sql);
-    const long count = rs->RecordCount();
+    const int pageSize = articlelist::PageSize();
+    // A page below 1 (an empty or zero box) is read as the first page, never as rows before the first.
+    if (page < 1)
+        page = 1;
+    const ArticlePage found = ArticleStore::listPage(firstId, secondId, page, pageSize);
+    const long count = found.total;
     if (firstId == 0 && secondId == 0)
         bar.Lbl_CodeTotal->setText(QString::number(count));
     if (count == 0) {
@@ -132,13 +124,6 @@ int ShowList(const QString& first, const QString& second, QTreeWidget* Lv1, int 
         bar.ShowEmpty();
         return 0;
     }
-
-    const int pageSize = articlelist::PageSize();
-    // A page below 1 (an empty or zero box) is read as the first page, never as rows before the first.
-    if (page < 1)
-        page = 1;
-    // The cursor holds row identities only: one jump to the page, then just the rows shown are read.
-    rs->Move(long(page) * pageSize - pageSize);
     bar.LbRecordNum->setText(QString::number(count));
 
     const double q = double(count) / pageSize;
@@ -149,14 +134,15 @@ int ShowList(const QString& first, const QString& second, QTreeWidget* Lv1, int 
     const QIcon icon = articlelist::ArticleIcon();
     const QColor titleColor = units::toQColor(65535);
     int added = 0;
-    for (; added < pageSize && !rs->Eof(); ++added, rs->MoveNext()) {
+    for (const ArticleListRow& article : found.rows) {
         auto* row = new QTreeWidgetItem(Lv1);
-        row->setText(0, FieldText(*rs, "ID"));
+        row->setText(0, article.id);
         row->setIcon(0, icon);
-        row->setText(1, FieldText(*rs, "Title"));
+        row->setText(1, article.title);
         row->setForeground(1, titleColor);
-        row->setText(2, NameOfID(boardList, FieldInt(*rs, "BoardID")) + QStringLiteral(" - ") +
-                            NameOfID(classList, FieldInt(*rs, "ClassID")));
+        row->setText(2, NameOfID(boardList, article.boardId) + QStringLiteral(" - ") +
+                            NameOfID(classList, article.classId));
+        ++added;
     }
     bar.Lbl_NowPage->setText(QString::number(added));
     bar.Page(page);

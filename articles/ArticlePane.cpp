@@ -14,6 +14,7 @@
 #include "categories/TreeNodes.h"
 #include "controls/Button.h"
 #include "lib/ScrivletLib.h"
+#include "platform/clock/Clock.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
 #include "store/DataError.h"
@@ -177,7 +178,7 @@ void ArticlePane::AddCode()
     SetTag(content->txtTitle, QString());
     // A new identifier lists none, unless files were added to it before.
     RunDataCommand([&] { ListAttachments(content->captionId(), content->CbAdjunct); }, caption());
-    content->LbDateAndTime->setText(article::now().toString(article::DateFormat));
+    content->LbDateAndTime->setText(appclock::now().toString(article::DateFormat));
     ShowFra(content, openedLeft(), false);
 
     for (QLineEdit* box : content->lineBoxes())
@@ -331,13 +332,11 @@ void ArticlePane::CmdADUP_Click(int index)
             MsgBox(QStringLiteral("文章更新失败！"), msgbox::Critical, caption());
             return;
         }
-        Global::DataChanged = true;
         if (MsgBox(QStringLiteral("是否要返回列表？"),
                    msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2,
                    QStringLiteral("提示")) != msgbox::Yes)
             return;
     }
-    Global::DataChanged = true;
     ShowInfo();
 }
 
@@ -366,7 +365,6 @@ void ArticlePane::CmdDel_Click()
         Lv1->clearSelection();
     // No row is chosen now; deleting again needs a new choice.
     toolbar_->button(QStringLiteral("DelCode"))->setEnabled(false);
-    Global::DataChanged = true;
 }
 
 void ArticlePane::CmdBack_Click()

@@ -6,6 +6,8 @@
 // Category and sub-category IDs are carried as 64-bit numbers, so any Board ID works.
 #pragma once
 
+#include "store/CategoryStore.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -22,11 +24,6 @@ namespace article {
 inline const QString Unknown = QStringLiteral("不详");
 // How saved times are written and shown.
 inline const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-// The clock behind saved dates; tests replace it to fix "now" (an empty function restores the
-// system clock).
-void setClock(std::function<QDateTime()> now);
-QDateTime now();
 
 } // namespace article
 
@@ -49,6 +46,6 @@ bool DeleteArticle(const QString& ID, QTreeWidget* TV1, QTreeWidget* Lv1);
 // empty when the row is gone.
 QString GetArticleTitle(const QString& ID);
 
-// Rewrites the caption name[Num] of the tree node whose number is the ID of the Board row the
-// statement selects; no row or no such node changes nothing.
-void RefreshNodeCaption(const QString& statement, QTreeWidget* TV1);
+// Rewrites the caption name[Num] of the tree node whose number is the row's ID; no such node
+// changes nothing.
+void RefreshNodeCaption(const BoardRow& row, QTreeWidget* TV1);

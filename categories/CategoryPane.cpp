@@ -105,7 +105,7 @@ void CategoryPane::TV1_Click()
     Q_EMIT listRequested();
 }
 
-FrmBoard* CategoryPane::makeDialog(const QString& caption, const QString& kind, const QString& mode,
+FrmBoard* CategoryPane::makeDialog(const QString& caption, FrmBoard::NameKind kind, FrmBoard::DialogMode mode,
                                    const QString& okCaption)
 {
     auto* dialog = new FrmBoard(views(), window());
@@ -132,19 +132,19 @@ void CategoryPane::RunCommand(const QString& key)
     const QString selectedNumber = nodes::Number(nodes::Key(TV1->currentItem()));
     FrmBoard* dialog = nullptr;
     if (key == QLatin1String("AddBoard")) {
-        dialog = makeDialog(QStringLiteral("添加类别"), QStringLiteral("Tavix"), QStringLiteral("ADD"),
-                            QStringLiteral("添加"));
+        dialog = makeDialog(QStringLiteral("添加类别"), FrmBoard::NameKind::Category,
+                            FrmBoard::DialogMode::Add, QStringLiteral("添加"));
     } else if (key == QLatin1String("EditBoard")) {
-        dialog = makeDialog(QStringLiteral("修改类别"), QStringLiteral("Tavix"), QStringLiteral("EDIT"),
-                            QStringLiteral("修改"));
+        dialog = makeDialog(QStringLiteral("修改类别"), FrmBoard::NameKind::Category,
+                            FrmBoard::DialogMode::Edit, QStringLiteral("修改"));
         editName(dialog);
     } else if (key == QLatin1String("AddClass")) {
-        dialog = makeDialog(QStringLiteral("添加子类"), QStringLiteral("Class"), QStringLiteral("ADD"),
-                            QStringLiteral("添加"));
+        dialog = makeDialog(QStringLiteral("添加子类"), FrmBoard::NameKind::SubCategory,
+                            FrmBoard::DialogMode::Add, QStringLiteral("添加"));
         dialog->classTag = selectedNumber;
     } else if (key == QLatin1String("EditClass")) {
-        dialog = makeDialog(QStringLiteral("修改子类"), QStringLiteral("Class"), QStringLiteral("EDIT"),
-                            QStringLiteral("修改"));
+        dialog = makeDialog(QStringLiteral("修改子类"), FrmBoard::NameKind::SubCategory,
+                            FrmBoard::DialogMode::Edit, QStringLiteral("修改"));
         dialog->classTag = selectedNumber;
         editName(dialog);
     } else if (key == QLatin1String("DelBoard") || key == QLatin1String("DelClass")) {
@@ -176,7 +176,6 @@ void CategoryPane::removeSelected(bool category)
         MsgBox(QStringLiteral("找不到当前类别！"), msgbox::Critical, window()->windowTitle());
         return;
     }
-    Global::DataChanged = true;
     Q_EMIT categoryRemoved();
     ShowCommand();
 }

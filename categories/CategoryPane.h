@@ -2,10 +2,10 @@
 #pragma once
 
 #include "categories/CategoryModel.h"
+#include "categories/FrmBoard.h"
 
 #include <QWidget>
 
-class FrmBoard;
 class MainToolbar;
 class QLabel;
 class QTreeWidget;
@@ -48,7 +48,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    FrmBoard* makeDialog(const QString& caption, const QString& kind, const QString& mode,
+    FrmBoard* makeDialog(const QString& caption, FrmBoard::NameKind kind, FrmBoard::DialogMode mode,
                          const QString& okCaption);
     void editName(FrmBoard* dialog);
     void removeSelected(bool category);

@@ -91,16 +91,16 @@ void FrmBoard::CmdClass_Click(int index)
         views_.tree && views_.tree->currentItem() ? views_.tree->currentItem()->text(0) : QString());
     std::function<bool()> call;
     QString refusal;
-    if (kindTag == QLatin1String("Tavix") && modeTag == QLatin1String("ADD")) {
+    if (kindTag == NameKind::Category && modeTag == DialogMode::Add) {
         call = [&] { return NewBoard(name, views_); };
         refusal = QStringLiteral("记录有重复,请重新输入类别名称！");
-    } else if (kindTag == QLatin1String("Tavix") && modeTag == QLatin1String("EDIT")) {
+    } else if (kindTag == NameKind::Category && modeTag == DialogMode::Edit) {
         call = [&] { return RenameBoard(oldName, name, views_); };
         refusal = QStringLiteral("找不到当前类别！");
-    } else if (kindTag == QLatin1String("Class") && modeTag == QLatin1String("ADD")) {
+    } else if (kindTag == NameKind::SubCategory && modeTag == DialogMode::Add) {
         call = [&] { return NewClass(classTag, name, views_); };
         refusal = QStringLiteral("记录有重复,请重新输入子类名称！");
-    } else if (kindTag == QLatin1String("Class") && modeTag == QLatin1String("EDIT")) {
+    } else if (kindTag == NameKind::SubCategory && modeTag == DialogMode::Edit) {
         call = [&] { return RenameClass(classTag, oldName, name, views_); };
         refusal = QStringLiteral("找不到当前类别！");
     } else {
@@ -113,6 +113,5 @@ void FrmBoard::CmdClass_Click(int index)
         refuse(refusal);
         return;
     }
-    Global::DataChanged = true;
     accept();
 }

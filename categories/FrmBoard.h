@@ -11,8 +11,8 @@ class QLabel;
 class QLineEdit;
 
 // The name dialog of a category or sub-category, in add or edit mode. The caller sets the kind
-// (kindTag: "Tavix" or "Class"), the mode (modeTag: "ADD" or "EDIT"), the ID in classTag, the
-// captions and the name, then shows it modally.
+// (kindTag: a category, "Tavix", or a sub-category, "Class"), the mode (modeTag: "ADD" or "EDIT"), the ID in
+// classTag, the captions and the name, then shows it modally.
 class FrmBoard : public QDialog
 {
     Q_OBJECT
@@ -24,9 +24,12 @@ public:
     QLineEdit* Txt_Name = nullptr;
     Button* CmdClass[2] = {nullptr, nullptr};
 
-    QString kindTag;  // the form's tag
-    QString classTag; // the tag of Fra_Class
-    QString modeTag;  // the tag of Txt_Name
+    enum class NameKind { Category, SubCategory }; // "Tavix", "Class"
+    enum class DialogMode { Add, Edit };           // "ADD", "EDIT"
+
+    NameKind kindTag = NameKind::Category; // the form's tag
+    QString classTag;                      // the tag of Fra_Class
+    DialogMode modeTag = DialogMode::Add;  // the tag of Txt_Name
 
     void CmdClass_Click(int index);
 

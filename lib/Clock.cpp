@@ -1,25 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "lib/Clock.h"
 
-namespace scrivlet {
+#include "lib/ScrivletLib.h"
+
+#include <atomic>
+
 namespace {
 
-std::function<QDateTime()>& clock()
-{
-    static std::function<QDateTime()> instance;
-    return instance;
-}
+std::atomic<ScrivletClock> clientClock{nullptr};
 
 } // namespace
 
-void setClock(std::function<QDateTime()> now)
-{
-    clock() = std::move(now);
-}
+namespace scrivlet {
 
 QDateTime now()
 {
-    return clock() ? clock()() : QDateTime::currentDateTime();
+    const ScrivletClock clock = clientClock.load();
+    return clock ? QDateTime::fromMSecsSinceEpoch(clock()) : QDateTime::currentDateTime();
 }
 
 } // namespace scrivlet
+
+void ScrivletSetClock(ScrivletClock now)
+{
+    clientClock.store(now);
+}

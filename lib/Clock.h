@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The clock behind identifiers. Tests replace it to fix "now"; an empty function restores
-// the system clock.
+// The clock behind identifiers: the system clock unless a client handed its own through
+// ScrivletSetClock.
 #pragma once
 
 #include <QDateTime>
 
-#include <functional>
-
 namespace scrivlet {
 
-Q_DECL_EXPORT void setClock(std::function<QDateTime()> now);
 QDateTime now();
 
 } // namespace scrivlet

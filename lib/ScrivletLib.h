@@ -102,9 +102,14 @@ public:
     virtual bool ShowColor(WId hWnd, quint32& Color) = 0;
 };
 
+// The clock a client hands to the library: milliseconds since the epoch.
+using ScrivletClock = qint64 (*)();
+
 extern "C" {
 // Creates one library object; the caller owns it and deletes it through the interface.
 Q_DECL_EXPORT _Scrivlet* CreateScrivlet();
+// Makes the library read "now" (new IDs) from the client's clock; null restores the system clock.
+Q_DECL_EXPORT void ScrivletSetClock(ScrivletClock now);
 }
 
 // The ProgID under which the program creates the class.

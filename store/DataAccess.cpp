@@ -3,6 +3,7 @@
 
 #include "store/DataFile.h"
 #include "store/Global.h"
+#include "store/Logging.h"
 
 #include <exception>
 
@@ -28,11 +29,13 @@ DataAccess::~DataAccess() noexcept(false)
     std::unique_ptr<jet::Transaction> work = std::move(transaction);
     std::exception_ptr failure;
     if (std::uncaught_exceptions() > exceptionsAtStart_) {
+        qCInfo(lcStore) << "operation failed; its changes were taken back";
         work->Rollback();
     } else {
         try {
             work->Commit();
-        } catch (...) {
+        } catch (const std::exception& e) {
+            qCWarning(lcStore) << "commit failed:" << e.what();
             failure = std::current_exception();
         }
     }
@@ -44,6 +47,7 @@ DataAccess::~DataAccess() noexcept(false)
 
 RecordsetPtr DataAccess::Open(const QString& sql, jet::CursorLocationEnum location, jet::LockTypeEnum lock)
 {
+    qCDebug(lcEngine).noquote() << sql;
     auto rs = std::make_unique<jet::Recordset>();
     rs->ActiveConnection = Global::DbConnect.toStdString();
     rs->CursorLocation = location;

@@ -3,6 +3,7 @@
 
 #include "platform/jet/Jet.h"
 #include "platform/ui/MsgBox.h"
+#include "store/Logging.h"
 
 bool RunDataCommand(const std::function<void()>& command, const QString& title)
 {
@@ -10,9 +11,11 @@ bool RunDataCommand(const std::function<void()>& command, const QString& title)
         command();
         return true;
     } catch (const jet::Error& e) {
+        qCWarning(lcStore) << "command refused by the engine:" << e.what();
         MsgBox(QStringLiteral("数据库操作失败：") + QString::fromStdString(e.what()), msgbox::Critical,
                title.isEmpty() ? QStringLiteral("错误") : title);
     } catch (const std::exception& e) {
+        qCWarning(lcStore) << "command failed:" << e.what();
         MsgBox(QStringLiteral("操作失败：") + QString::fromStdString(e.what()), msgbox::Critical,
                title.isEmpty() ? QStringLiteral("错误") : title);
     }

@@ -130,8 +130,8 @@ void FrmOption::showEvent(QShowEvent* event)
 
 void FrmOption::Form_Activate()
 {
-    m_txtMaxPage->setText(Global::PageSize);
-    m_txtFileSize->setText(Global::FileSizeLimit);
+    m_txtMaxPage->setText(QString::number(Global::PageSize));
+    m_txtFileSize->setText(QString::number(Global::FileSizeLimit));
 
     const bool passwordSet = !Global::StoredPwdDigest.isEmpty();
     const PasswordLayout& l = passwordSet ? WithPassword : WithoutPassword;
@@ -196,10 +196,11 @@ void FrmOption::CmdOk_Click()
     if (!numbersAccepted())
         return;
     const QString configPath = config::ConfigPath(Global::AppPath());
-    Global::PageSize = m_txtMaxPage->text();
-    config::WriteConfig(Global::Lib(), configPath, QStringLiteral("MAX_RECORD"), Global::PageSize);
-    Global::FileSizeLimit = m_txtFileSize->text();
-    config::WriteConfig(Global::Lib(), configPath, QStringLiteral("FileSize"), Global::FileSizeLimit);
+    // Both boxes hold whole numbers in range by now; Config.ini keeps the texts as typed.
+    Global::PageSize = m_txtMaxPage->text().trimmed().toInt();
+    config::WriteConfig(Global::Lib(), configPath, QStringLiteral("MAX_RECORD"), m_txtMaxPage->text());
+    Global::FileSizeLimit = m_txtFileSize->text().trimmed().toLongLong();
+    config::WriteConfig(Global::Lib(), configPath, QStringLiteral("FileSize"), m_txtFileSize->text());
 
     switch (ChangeAccessPassword(m_txtOldPwd->text(), m_txtPwd1->text(), m_txtPwd2->text())) {
     case PasswordChange::WrongOldPassword:

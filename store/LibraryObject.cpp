@@ -2,6 +2,7 @@
 #include "store/LibraryObject.h"
 
 #include "lib/ScrivletLib.h"
+#include "platform/clock/Clock.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -23,6 +24,9 @@ Factory loadFactory()
     factory = reinterpret_cast<Factory>(library.resolve("CreateScrivlet"));
     if (!factory)
         throw LibraryError("组件库中没有 CreateScrivlet");
+    // The library draws new IDs from the program's own clock, so one setting fixes "now" everywhere.
+    if (auto setClock = reinterpret_cast<void (*)(ScrivletClock)>(library.resolve("ScrivletSetClock")))
+        setClock(&appclock::nowMSecs);
     return factory;
 }
 

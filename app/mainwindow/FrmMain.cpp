@@ -17,6 +17,7 @@
 #include "report/PreviewCommands.h"
 #include "store/Global.h"
 #include "store/TextIndexBuild.h"
+#include "store/StoreEvents.h"
 #include "tray/SysTray.h"
 
 #include <QCloseEvent>
@@ -44,6 +45,8 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(Caption());
     setWindowIcon(AppIcon());
     buildPanes();
+    // Shutdown asks about a backup when any store changed the data file meanwhile.
+    connect(&StoreEvents::instance(), &StoreEvents::dataChanged, this, [] { Global::DataChanged = true; });
     dataCommands = new DataCommands(this);
     capture = new CaptureCommands(this);
 

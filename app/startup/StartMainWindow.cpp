@@ -25,6 +25,7 @@
 #include "platform/ui/Units.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
+#include "store/Logging.h"
 #include "store/Schema.h"
 
 #include <QAction>
@@ -64,8 +65,12 @@ namespace {
 void applyConfig(FrmMain* main)
 {
     main->settings = config::LoadConfig(Global::Lib(), config::ConfigPath(Global::AppPath()));
-    Global::PageSize = main->settings.pageSize;
-    Global::FileSizeLimit = main->settings.fileSizeLimit;
+    // Both texts are whole numbers by now; one too large for its type keeps the default.
+    bool ok = false;
+    const int pageSize = main->settings.pageSize.trimmed().toInt(&ok);
+    Global::PageSize = ok ? pageSize : QByteArray(config::DefaultPageSize).toInt();
+    const qint64 sizeLimit = main->settings.fileSizeLimit.trimmed().toLongLong(&ok);
+    Global::FileSizeLimit = ok ? sizeLimit : QByteArray(config::DefaultFileSizeLimit).toLongLong();
     if (main->settings.windowStyle)
         main->WindowStyle = *main->settings.windowStyle;
     main->capture->ApplyConfig(main->settings.suspend, main->settings.cut);
@@ -90,6 +95,7 @@ bool loadStep(const QString& what, const std::function<void()>& step)
         step();
         return true;
     } catch (const std::exception& e) {
+        qCWarning(lcStore) << what << "failed:" << e.what();
         MsgBox(what + QStringLiteral("失败，程序仍将打开，数据文件未被改动。\n原因：") +
                    QString::fromStdString(e.what()),
                msgbox::Critical, QStringLiteral("错误"));

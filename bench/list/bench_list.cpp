@@ -20,7 +20,7 @@ void useCorpus()
 {
     Global::setAppPath(benchlist::corpusFolder(Articles));
     Global::DbConnect = datafile::BuildDbConnect();
-    Global::PageSize = QStringLiteral("30");
+    Global::PageSize = 30;
 }
 
 void listPage(benchmark::State& state, bool last)

@@ -17,10 +17,12 @@
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/Schema.h"
+#include "store/StoreEvents.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -40,7 +42,7 @@ protected:
         shutdown::reset();
         folder.createDataFile();
         msgbox::takeShown();
-        Global::PageSize = QStringLiteral("30");
+        Global::PageSize = 30;
     }
     void TearDown() override
     {
@@ -113,6 +115,7 @@ TEST_F(HarmfulNamesTest, NameDialogRefusesTheListSeparators)
     pane.setEditorBoxes(&CbBoard, &CbClass);
     ASSERT_TRUE(NewBoard(QStringLiteral("Poems"), pane.views()));
     LoadTree(pane.TV1, &CbBoard, QStringLiteral("Scrivora"));
+    QSignalSpy changes(&StoreEvents::instance(), &StoreEvents::dataChanged);
     const struct
     {
         const char* selected;
@@ -144,7 +147,7 @@ TEST_F(HarmfulNamesTest, NameDialogRefusesTheListSeparators)
     auto rs = access.Read(QStringLiteral("Select * FROM [Board]"));
     ASSERT_EQ(rs->RecordCount(), 1);
     EXPECT_EQ(FieldText(*rs, "Class"), QStringLiteral("Poems"));
-    EXPECT_FALSE(Global::DataChanged);
+    EXPECT_EQ(changes.count(), 0);
 }
 
 TEST_F(HarmfulNamesTest, ListShowsEveryRowWhateverTheNamesHold)

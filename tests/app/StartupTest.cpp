@@ -277,15 +277,15 @@ TEST_F(StartupTest, StartReadsConfigWritesDefaultsAndAppliesTheTreeState)
         f.write("[Config]\r\nTypeTree=false\r\nMAX_RECORD=abc\r\nWindowStyle=0\r\nGridLines=false\r\nBgColor="
                 "255\r\n");
     }
-    Global::PageSize = QStringLiteral("99");
+    Global::PageSize = 99;
     FrmMain* main = StartMainWindow();
     ASSERT_NE(main, nullptr);
     EXPECT_FALSE(main->categories->isVisible());
     EXPECT_FALSE(main->isMaximized());
     EXPECT_FALSE(GridLines(main->Lv1));
     EXPECT_EQ(main->Lv1->palette().color(QPalette::Base), QColor(255, 0, 0));
-    EXPECT_EQ(Global::PageSize, QStringLiteral("30"));
-    EXPECT_EQ(Global::FileSizeLimit, QStringLiteral("10240000"));
+    EXPECT_EQ(Global::PageSize, 30);
+    EXPECT_EQ(Global::FileSizeLimit, 10240000);
     _Scrivlet& lib = Global::Lib();
     const QString section = QStringLiteral("Config");
     EXPECT_EQ(lib.ReadIni(section, QStringLiteral("MAX_RECORD"), ini), QStringLiteral("30"));

@@ -7,8 +7,12 @@
 #include "articles/ArticleRecord.h"
 #include "categories/CategoryModel.h"
 #include "categories/TreeNodes.h"
+#include "platform/clock/Clock.h"
 #include "store/DataAccess.h"
 #include "store/Global.h"
+#include "store/StoreEvents.h"
+
+#include <QSignalSpy>
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -20,13 +24,17 @@ protected:
     void SetUp() override
     {
         folder.createDataFile();
-        Global::PageSize = QStringLiteral("30");
-        article::setClock([this] { return clockNow; });
+        Global::PageSize = 30;
+        appclock::set([this] { return clockNow; });
         LoadTree(&tree, &CbBoard, QStringLiteral("Scrivora"));
     }
-    void TearDown() override { article::setClock({}); }
+    void TearDown() override { appclock::set({}); }
 
     CategoryViews views() { return {&tree, &CbBoard, &CbClass}; }
+
+    // Whether a store reported a change since the last forgetChanges().
+    bool changed() const { return !storeChanges.isEmpty(); }
+    void forgetChanges() { storeChanges.clear(); }
 
     // Adds a category (and optionally a sub-category under it) and returns the new row's ID.
     qint64 board(const QString& name)
@@ -75,6 +83,7 @@ protected:
     }
 
     DataFolder folder;
+    QSignalSpy storeChanges{&StoreEvents::instance(), &StoreEvents::dataChanged};
     QTreeWidget tree;
     QComboBox CbBoard;
     QComboBox CbClass;

@@ -86,14 +86,13 @@ TEST_F(ArticlePaneTest, EmptyFormForANewArticle)
     select(QStringLiteral("Class_2"));
     toolbar.button(QStringLiteral("DelCode"))->setEnabled(true);
     content()->txtTitle->setText(QStringLiteral("old"));
-    const QDateTime before = QDateTime::currentDateTime();
     pane.AddCode();
     const QString caption = content()->title();
     ASSERT_TRUE(caption.startsWith(QStringLiteral("编号：")));
     const QString id = content()->captionId();
     ASSERT_EQ(id.size(), 16);
     const QDateTime drawn = QDateTime::fromString(id.left(14), QStringLiteral("yyyyMMddHHmmss"));
-    EXPECT_LE(qAbs(drawn.secsTo(before)), 2);
+    EXPECT_EQ(drawn, clockNow); // the one clock, read by the library too
     EXPECT_TRUE(pane.isPanelOpen());
     EXPECT_EQ(content()->x(), pane.Lv1->x());
     EXPECT_TRUE(content()->CmdADUP[0]->isVisible());
@@ -123,6 +122,7 @@ TEST_F(ArticlePaneTest, SaveChecksTitleAndContentThenAddsAndReturnsToTheList)
 {
     select(QStringLiteral("Class_2"));
     pane.AddCode();
+    forgetChanges();
     const struct
     {
         const char* title;
@@ -148,7 +148,7 @@ TEST_F(ArticlePaneTest, SaveChecksTitleAndContentThenAddsAndReturnsToTheList)
     EXPECT_TRUE(msgbox::takeShown().isEmpty());
     EXPECT_FALSE(pane.isPanelOpen());
     EXPECT_TRUE(pane.pageBar->Lbl_NextPage->isVisible());
-    EXPECT_TRUE(Global::DataChanged);
+    EXPECT_TRUE(changed());
     ASSERT_EQ(pane.Lv1->topLevelItemCount(), 1);
     EXPECT_EQ(pane.Lv1->topLevelItem(0)->text(0), id);
     EXPECT_EQ(nodes::Find(categories.TV1, QStringLiteral("Class_2"))->text(0), QStringLiteral("S[1]"));
@@ -191,7 +191,7 @@ TEST_F(ArticlePaneTest, OpenedArticleShowsItsNeighboursAndStepsThroughTheList)
 
     // The only row of a list has no neighbours.
     select(QStringLiteral("Tavix_"));
-    Global::PageSize = QStringLiteral("1");
+    Global::PageSize = 1;
     pane.ShowInfo();
     openRow(0);
     EXPECT_FALSE(content()->Lbl_Previous->isEnabled());
@@ -202,11 +202,12 @@ TEST_F(ArticlePaneTest, UpdateAsksTwiceAndMayStayOnThePanel)
 {
     fill(1);
     openRow(0);
+    forgetChanges();
     content()->txtTitle->setText(QStringLiteral("changed"));
     msgbox::setNextAnswer(msgbox::No); // update?
     QTest::mouseClick(content()->CmdADUP[1], Qt::LeftButton);
     EXPECT_EQ(column(QStringLiteral("2024050100000001"), "Title"), QStringLiteral("t1"));
-    EXPECT_FALSE(Global::DataChanged);
+    EXPECT_FALSE(changed());
 
     msgbox::setNextAnswer(msgbox::Yes); // update?
     msgbox::setNextAnswer(msgbox::No);  // back to the list?
@@ -218,7 +219,7 @@ TEST_F(ArticlePaneTest, UpdateAsksTwiceAndMayStayOnThePanel)
     EXPECT_EQ(shown[2].flags, msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2);
     EXPECT_EQ(shown[2].title, QStringLiteral("提示"));
     EXPECT_EQ(column(QStringLiteral("2024050100000001"), "Title"), QStringLiteral("changed"));
-    EXPECT_TRUE(Global::DataChanged);
+    EXPECT_TRUE(changed());
     EXPECT_TRUE(pane.isPanelOpen());
 
     msgbox::setNextAnswer(msgbox::Yes);
@@ -250,8 +251,10 @@ TEST_F(ArticlePaneTest, DeleteFromThePanelAndFromTheList)
 {
     fill(3);
     openRow(0);
+    forgetChanges();
     msgbox::setNextAnswer(msgbox::No);
     QTest::mouseClick(content()->CmdDel, Qt::LeftButton);
+    EXPECT_FALSE(changed());
     EXPECT_EQ(num(a), 3);
     msgbox::setNextAnswer(msgbox::Yes);
     QTest::mouseClick(content()->CmdDel, Qt::LeftButton);
@@ -259,7 +262,7 @@ TEST_F(ArticlePaneTest, DeleteFromThePanelAndFromTheList)
     EXPECT_FALSE(pane.isPanelOpen());
     EXPECT_EQ(Tag(content()), QString());
     EXPECT_EQ(pane.Lv1->topLevelItemCount(), 2);
-    EXPECT_TRUE(Global::DataChanged);
+    EXPECT_TRUE(changed());
 
     // From the list: a mouse-up on a row enables the toolbar's delete, which takes that row.
     QTreeWidgetItem* row = pane.Lv1->topLevelItem(1);
@@ -294,7 +297,7 @@ TEST_F(ArticlePaneTest, BackAndDoubleClickCloseThePanelWithoutSaving)
 
 TEST_F(ArticlePaneTest, PageLinksAndEnterReloadAtTheBoxPage)
 {
-    Global::PageSize = QStringLiteral("1");
+    Global::PageSize = 1;
     fill(3);
     FrmPage* bar = pane.pageBar;
     EXPECT_EQ(bar->LbPage->text(), QStringLiteral("3"));

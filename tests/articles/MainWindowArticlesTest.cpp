@@ -14,6 +14,7 @@
 #include "categories/MainToolbar.h"
 #include "categories/TreeNodes.h"
 #include "controls/Button.h"
+#include "platform/clock/Clock.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Global.h"
 
@@ -34,6 +35,7 @@ protected:
     void SetUp() override
     {
         shutdown::reset();
+        appclock::set([this] { return clockNow; });
         folder.createDataFile();
         main = StartMainWindow();
         ASSERT_NE(main, nullptr);
@@ -43,10 +45,12 @@ protected:
     {
         Global::DataChanged = false;
         delete main;
+        appclock::set({});
         shutdown::reset();
         EXPECT_EQ(msgbox::pendingAnswers(), 0);
     }
 
+    QDateTime clockNow{QDate(2024, 5, 1), QTime(8, 0, 0)};
     void selectNode(const QString& key)
     {
         main->TV1->setCurrentItem(nodes::Find(main->TV1, key));
@@ -63,7 +67,7 @@ protected:
         panel->txtContent->setPlainText(body);
         QTest::mouseClick(panel->CmdADUP[0], Qt::LeftButton);
         // Two new forms in one second may draw the same number; keep the IDs apart.
-        QTest::qWait(1000);
+        clockNow = clockNow.addSecs(1);
         return id;
     }
     void doubleClickRow(int row)

@@ -9,11 +9,13 @@
 #include "platform/ui/MsgBox.h"
 #include "store/DataAccess.h"
 #include "store/Global.h"
+#include "store/StoreEvents.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -70,7 +72,12 @@ protected:
         return access.Read(QStringLiteral("Select * FROM [Board]"))->RecordCount();
     }
 
+    // Whether a store reported a change since the last forgetChanges().
+    bool changed() const { return !storeChanges.isEmpty(); }
+    void forgetChanges() { storeChanges.clear(); }
+
     DataFolder folder;
+    QSignalSpy storeChanges{&StoreEvents::instance(), &StoreEvents::dataChanged};
     MainToolbar toolbar;
     CategoryPane pane{&toolbar};
     QComboBox CbBoard;
@@ -122,6 +129,7 @@ TEST_F(CategoryPaneTest, DialogRefusesEmptyAndDuplicateNamesAndAddsOnEnter)
 {
     ASSERT_TRUE(NewBoard(QStringLiteral("Poems"), pane.views()));
     select(QStringLiteral("Tavix_"));
+    forgetChanges();
     withDialog(QStringLiteral("AddBoard"), [&](FrmBoard* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("添加类别"));
         EXPECT_EQ(d->CmdClass[0]->caption(), QStringLiteral("添加"));
@@ -136,11 +144,11 @@ TEST_F(CategoryPaneTest, DialogRefusesEmptyAndDuplicateNamesAndAddsOnEnter)
         EXPECT_EQ(shown[2].text, QStringLiteral("类别名称不能为空,请重新填写！"));
         EXPECT_EQ(shown[3].text, QStringLiteral("记录有重复,请重新输入类别名称！"));
         EXPECT_EQ(shown[3].flags, msgbox::Critical);
-        EXPECT_FALSE(Global::DataChanged);
+        EXPECT_FALSE(changed());
         type(d, QStringLiteral("Prose"));
         EXPECT_FALSE(d->isVisible());
     });
-    EXPECT_TRUE(Global::DataChanged);
+    EXPECT_TRUE(changed());
     EXPECT_EQ(boards(), 2);
     EXPECT_EQ(CbBoard.count(), 2);
 }
@@ -166,13 +174,14 @@ TEST_F(CategoryPaneTest, CancelChangesNothing)
         d->CmdClass_Click(1);
     });
     EXPECT_EQ(boards(), 0);
-    EXPECT_FALSE(Global::DataChanged);
+    EXPECT_FALSE(changed());
 }
 
 TEST_F(CategoryPaneTest, DeleteAsksFirstWithNoAsTheDefault)
 {
     ASSERT_TRUE(NewBoard(QStringLiteral("A"), pane.views()));
     select(QStringLiteral("Board_1"));
+    forgetChanges();
     int removed = 0;
     QObject::connect(&pane, &CategoryPane::categoryRemoved, [&] { ++removed; });
 
@@ -183,12 +192,12 @@ TEST_F(CategoryPaneTest, DeleteAsksFirstWithNoAsTheDefault)
     EXPECT_EQ(shown[0].flags, msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2);
     EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("你确认要删除这个类别吗？\n注意：")));
     EXPECT_EQ(boards(), 1);
-    EXPECT_FALSE(Global::DataChanged);
+    EXPECT_FALSE(changed());
 
     msgbox::setNextAnswer(msgbox::Yes);
     pane.RunCommand(QStringLiteral("DelBoard"));
     EXPECT_EQ(boards(), 0);
-    EXPECT_TRUE(Global::DataChanged);
+    EXPECT_TRUE(changed());
     EXPECT_EQ(removed, 1);
     EXPECT_EQ(nodes::Find(pane.TV1, QStringLiteral("Board_1")), nullptr);
 }

@@ -30,9 +30,11 @@ TEST(LibraryExports, OnlyTheFactoryAndTheTypeMismatchClass)
             symbols << name;
     }
     EXPECT_TRUE(symbols.contains(QStringLiteral("CreateScrivlet")));
+    EXPECT_TRUE(symbols.contains(QStringLiteral("ScrivletSetClock")));
     EXPECT_TRUE(symbols.contains(QStringLiteral("typeinfo for ScrivletTypeMismatch")));
     for (const QString& symbol : symbols) {
         EXPECT_TRUE(symbol == QStringLiteral("CreateScrivlet") ||
+                    symbol == QStringLiteral("ScrivletSetClock") ||
                     symbol.contains(QStringLiteral("ScrivletTypeMismatch")))
             << "exported: " << symbol.toStdString();
     }

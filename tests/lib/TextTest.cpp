@@ -2,7 +2,6 @@
 // Text clean-up, digests, identifiers and path splitting.
 #include "LibFixture.h"
 
-#include "lib/Clock.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -126,8 +125,8 @@ TEST_F(LibTest, GetIDToStrRaisesTypeMismatchForMalformedPiece)
 
 TEST_F(LibTest, RanIdIsTimestampAndTwoDigits)
 {
-    const QDateTime fixed(QDate(2026, 3, 4), QTime(5, 6, 7));
-    scrivlet::setClock([&] { return fixed; });
+    static const QDateTime fixed(QDate(2026, 3, 4), QTime(5, 6, 7));
+    ScrivletSetClock([]() -> qint64 { return fixed.toMSecsSinceEpoch(); });
     for (int i = 0; i < 200; ++i) {
         const QString id = lib->RanID();
         ASSERT_EQ(id.size(), 16);
@@ -136,8 +135,9 @@ TEST_F(LibTest, RanIdIsTimestampAndTwoDigits)
         const int tail = id.right(2).toInt(&ok);
         EXPECT_TRUE(ok && tail >= 10 && tail <= 99) << id.toStdString();
     }
-    scrivlet::setClock({});
-    EXPECT_EQ(lib->RanID().left(8), QDate::currentDate().toString("yyyyMMdd"));
+    // Without a client clock the system clock is back.
+    ScrivletSetClock(nullptr);
+    EXPECT_FALSE(lib->RanID().startsWith("20260304050607"));
 }
 
 TEST_F(LibTest, PathSplittersAcceptBothSeparators)

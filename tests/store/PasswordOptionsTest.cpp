@@ -88,7 +88,7 @@ TEST_F(PasswordOptionsTest, DialogIsLaidOutByThePasswordState)
         EXPECT_EQ(ok->y(), units::twipsToPx(set ? 1920 : 1560));
         EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("SSTab1"))->height(),
                   units::twipsToPx(set ? 1680 : 1300));
-        EXPECT_EQ(dialog.pageSizeBox()->text(), Global::PageSize);
+        EXPECT_EQ(dialog.pageSizeBox()->text(), QString::number(Global::PageSize));
     }
 }
 
@@ -115,8 +115,8 @@ TEST_F(PasswordOptionsTest, NumberBoxesTakeDigitsOnlyAndNothingPasted)
 
 TEST_F(PasswordOptionsTest, OkRefusesNumbersThatBreakPagingAndSavesNothing)
 {
-    Global::PageSize = QStringLiteral("30");
-    Global::FileSizeLimit = QStringLiteral("10240000");
+    Global::PageSize = 30;
+    Global::FileSizeLimit = 10240000;
     struct
     {
         const char* page;
@@ -130,7 +130,7 @@ TEST_F(PasswordOptionsTest, OkRefusesNumbersThatBreakPagingAndSavesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.page) + " / " + c.size);
-        const QString pageBefore = Global::PageSize;
+        const int pageBefore = Global::PageSize;
         FrmOption dialog;
         dialog.show();
         dialog.typeNumbers(QLatin1String(c.page), QLatin1String(c.size));
@@ -139,7 +139,7 @@ TEST_F(PasswordOptionsTest, OkRefusesNumbersThatBreakPagingAndSavesNothing)
         if (c.accepted) {
             EXPECT_TRUE(shown.isEmpty());
             EXPECT_FALSE(dialog.isVisible());
-            EXPECT_EQ(Global::PageSize, QLatin1String(c.page));
+            EXPECT_EQ(Global::PageSize, QString::fromLatin1(c.page).trimmed().toInt());
             EXPECT_EQ(ini("MAX_RECORD"), QLatin1String(c.page));
             EXPECT_EQ(ini("FileSize"), QLatin1String(c.size));
         } else {
@@ -173,7 +173,7 @@ TEST_F(PasswordOptionsTest, OkSavesNumbersEvenWhenThePasswordIsRefused)
         dialog.typePasswords(c.old, c.pwd1, c.pwd2);
         dialog.CmdOk_Click();
         EXPECT_EQ(ini("MAX_RECORD"), QString::number(page));
-        EXPECT_EQ(Global::PageSize, QString::number(page));
+        EXPECT_EQ(Global::PageSize, page);
         const QList<msgbox::Shown> shown = msgbox::takeShown();
         if (*c.message) {
             ASSERT_EQ(shown.size(), 1);
@@ -190,7 +190,7 @@ TEST_F(PasswordOptionsTest, OkSavesNumbersEvenWhenThePasswordIsRefused)
 
 TEST_F(PasswordOptionsTest, EscapeAndCancelCloseWithoutSaving)
 {
-    Global::PageSize = QStringLiteral("30");
+    Global::PageSize = 30;
     for (bool escape : {true, false}) {
         FrmOption dialog;
         dialog.show();
@@ -201,7 +201,7 @@ TEST_F(PasswordOptionsTest, EscapeAndCancelCloseWithoutSaving)
         else
             dialog.CmdCancel_Click();
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(Global::PageSize, QStringLiteral("30"));
+        EXPECT_EQ(Global::PageSize, 30);
         EXPECT_TRUE(ini("MAX_RECORD").isEmpty());
         EXPECT_TRUE(Global::StoredPwdDigest.isEmpty());
     }

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#include "store/StoreEvents.h"
+
+StoreEvents& StoreEvents::instance()
+{
+    static StoreEvents events;
+    return events;
+}
+
+void StoreEvents::changed()
+{
+    Q_EMIT instance().dataChanged();
+}

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// What the stores tell the rest of the program. Every store member that changes the data file
+// reports it here once the change is made; the main window listens.
+#pragma once
+
+#include <QObject>
+
+class StoreEvents : public QObject
+{
+    Q_OBJECT
+public:
+    static StoreEvents& instance();
+    // Called by the stores after a change.
+    static void changed();
+
+Q_SIGNALS:
+    void dataChanged();
+
+private:
+    StoreEvents() = default;
+};

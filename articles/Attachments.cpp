@@ -134,9 +134,7 @@ namespace attachments {
 
 qint64 sizeLimit()
 {
-    bool ok = false;
-    const qint64 limit = Global::FileSizeLimit.trimmed().toLongLong(&ok);
-    return ok ? limit : 10240000;
+    return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000);
 }
 
 QString itemFileName(const QString& itemText)

@@ -45,9 +45,7 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
     hooks.bringBack = [this] { BringBack(); };
     hooks.getContent = [] { return Global::Lib().GetContent(); };
     hooks.fileSizeLimit = [] {
-        bool ok = false;
-        const qint64 limit = Global::FileSizeLimit.toLongLong(&ok);
-        return ok && limit > 0 ? limit : qint64(10240000);
+        return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000);
     };
     hooks.formHasUnsavedText = [main] {
         const FrmContent* form = main->articles->content;

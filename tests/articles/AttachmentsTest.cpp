@@ -53,7 +53,7 @@ protected:
         // The system's temporary folder of this test, where the private viewing folder goes.
         oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        Global::FileSizeLimit = QStringLiteral("10240000");
+        Global::FileSizeLimit = 10240000;
         board(QStringLiteral("A"));
         id = add(QStringLiteral("A"), QString(), QStringLiteral("with files"));
         msgbox::takeShown();
@@ -241,7 +241,7 @@ protected:
 
 TEST_F(AttachmentCommandsTest, SizeLimitAcceptsEqualAndRefusesOneByteMore)
 {
-    Global::FileSizeLimit = QStringLiteral("1000");
+    Global::FileSizeLimit = 1000;
     Global::DataChanged = false;
     dialogs::setNextFileName(source(QStringLiteral("over.bin"), 1001));
     click("CmdAdd");

@@ -88,13 +88,27 @@ void DataCommands::Backup_Click()
 void DataCommands::BakToFile(const QString& backupPassword)
 {
     QString fileName;
+    QString damage;
     bool ok = mayReplaceDataFile() && backup::EnsureBackupFolder();
     if (ok) {
         WorkProgress progress;
         ok = RunWithProgress(main_, QStringLiteral("正在备份数据库……"), progress, [&] {
+            // A copy of a damaged file would pass for a good backup and could later replace the
+            // last good one; refuse it and say why.
+            if (!DataFileIsSound(&damage)) {
+                if (damage.isEmpty())
+                    damage = QStringLiteral("数据文件无法读取");
+                return false;
+            }
             return BackupDatabase(datafile::DataFilePath(), datafile::JetPassword, backupPassword, fileName,
                                   &progress);
         });
+    }
+    if (!damage.isEmpty()) {
+        MsgBox(QStringLiteral("数据文件已损坏，没有写入备份。\r\n检查结果：") + damage.left(300) +
+                   QStringLiteral("\r\n请使用“恢复数据库”从较早的备份恢复。"),
+               msgbox::Critical, QStringLiteral("错误"));
+        return;
     }
     if (!ok) {
         MsgBox(QStringLiteral("备份失败！"), msgbox::Exclamation, FrmMain::Caption());

@@ -10,6 +10,7 @@
 #include "platform/ui/MsgBox.h"
 #include "store/Backup.h"
 #include "store/DataFile.h"
+#include "store/DataFileHealth.h"
 #include "store/FrmBakPwd.h"
 #include "store/FrmOption.h"
 #include "store/FrmRestorePwd.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenuBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -86,6 +88,29 @@ TEST_F(DataCommandsTest, BackupQuestionCancelMakesNothingAndNoAsksForNoPassword)
                   QStringLiteral("！\r\n如要恢复数据可使用恢复数据库功能选择此目录中的文件进行恢复！"));
     EXPECT_EQ(shown[1].flags, int(msgbox::Information));
     EXPECT_EQ(shown[1].title, FrmMain::Caption());
+}
+
+TEST_F(DataCommandsTest, BackupOfADamagedFileIsRefusedWithTheReason)
+{
+    // Flip a byte in a b-tree page of the table data: the file still opens, the check finds it.
+    {
+        QFile f(datafile::DataFilePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 at = 4096 + 4096 * 3 + 3;
+        ASSERT_TRUE(f.seek(at));
+        const char c = f.read(1).at(0);
+        f.seek(at);
+        f.write(QByteArray(1, char(c ^ 0x5a)));
+    }
+    ASSERT_FALSE(DataFileIsSound());
+    msgbox::setNextAnswer(msgbox::No);
+    main->Backup_Click();
+    const auto shown = msgbox::takeShown();
+    EXPECT_TRUE(backups().isEmpty());
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("数据文件已损坏，没有写入备份。")))
+        << shown[1].text.toStdString();
+    EXPECT_EQ(shown[1].title, QStringLiteral("错误"));
 }
 
 TEST_F(DataCommandsTest, CancelledPasswordDialogStillBacksUpWithoutPassword)

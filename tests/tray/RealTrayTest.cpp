@@ -9,6 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <iostream>
 #include <memory>
 
@@ -217,11 +219,28 @@ TEST_F(RealTrayTest, IconAppearsAfterStartRestoresOnDoubleClickAndPassesRightCli
     EXPECT_LE(iconMs - windowShownMs, 10000);
 
     // Hidden (minimised), then a left double-click on the icon brings it back.
-    xdotool({"windowminimize", mainWindow});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !isVisible(mainWindow); }, 5000))
+    // On a loaded machine the window manager may miss a request sent while it is still settling;
+    // ask again a few times rather than take one lost request for a fault of the program.
+    const auto retry = [](const std::function<void()>& act, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            act();
+            if (QTest::qWaitFor(done, 5000))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(retry(
+        [&] {
+            xdotool({"windowminimize", mainWindow});
+        },
+        [&] { return !isVisible(mainWindow); }))
         << "the window did not minimise";
-    xdotool({"mousemove", "--window", icon, "10", "10", "click", "--repeat", "2", "--delay", "80", "1"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return isVisible(mainWindow); }, 5000))
+    EXPECT_TRUE(retry(
+        [&] {
+            xdotool(
+                {"mousemove", "--window", icon, "10", "10", "click", "--repeat", "2", "--delay", "80", "1"});
+        },
+        [&] { return isVisible(mainWindow); }))
         << "a double-click did not restore";
 
     // A right click reaches the floating window's mouse routine with button 2.

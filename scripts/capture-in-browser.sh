@@ -97,9 +97,10 @@ expected='床前明月光，<b>疑是地上霜</b>。Moon &amp; frost.'
 echo "content box: $content"
 pgrep -f "$WORK/app/scrivora-capture-host" >/dev/null && fail "the host still runs after the hand-over was taken"
 
-# Save it: a title, then the add button of the article panel.
+# Save it: a title, then the add button of the article panel by its mnemonic "添加(A)" (the
+# attachment buttons above it move it down as the panel grows).
 xdotool mousemove 620 $((128 + MENU)) click 1; xdotool type --delay 30 "moon"
-xdotool mousemove 1350 $((290 + MENU)) click 1; sleep 2
+xdotool key alt+a; sleep 2
 shot 5-saved
 echo "capture road: passed"
 

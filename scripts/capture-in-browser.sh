@@ -53,10 +53,13 @@ for _ in $(seq 100); do [ -f "$manifest" ] && break; sleep 0.2; done
 sleep 2
 grep -q "\"path\": \"$WORK/app/scrivora-capture-host\"" "$manifest" || fail "manifest points elsewhere"
 
+# Positions inside the maximised main window, measured below its menu bar ("其他(E)"); a layout
+# change above the toolbar moves everything by the same height.
+MENU=24
 # A category to capture into: "添加类别" on the toolbar, a name, then select it in the tree.
-xdotool mousemove 37 45 click 1; sleep 1
+xdotool mousemove 37 $((45 + MENU)) click 1; sleep 1
 xdotool type --delay 40 "web"; xdotool key Return; sleep 1
-xdotool mousemove 69 117 click 1; xdotool key Down; sleep 1
+xdotool mousemove 69 $((117 + MENU)) click 1; xdotool key Down; sleep 1
 shot 1-category
 
 cat >"$WORK/page/index.html" <<'HTML'
@@ -77,8 +80,13 @@ shot 2-page
 xdotool mousemove 300 195 click 3; sleep 1
 shot 3-menu
 xdotool key Up Up Return
-sleep 3
+# Without a selected category the program leaves the hand-over alone; the browser would then still
+# be in front and a copy below would read the page's own selection, so wait for the program first.
+for _ in $(seq 50); do grep -q "took a hand-over" "$WORK/program.log" && break; sleep 0.2; done
+sleep 1
 shot 4-captured
+grep -q "took a hand-over" "$WORK/program.log" \
+  || fail "the program took no hand-over (no category selected? see 1-category.png, program.log)"
 
 # The new form's content box, copied out with the keyboard, holds the selection's HTML.
 xdotool mousemove 700 500 click 1; sleep 0.3
@@ -89,9 +97,10 @@ expected='床前明月光，<b>疑是地上霜</b>。Moon &amp; frost.'
 echo "content box: $content"
 pgrep -f "$WORK/app/scrivora-capture-host" >/dev/null && fail "the host still runs after the hand-over was taken"
 
-# Save it: a title, then the add button of the article panel.
-xdotool mousemove 620 128 click 1; xdotool type --delay 30 "moon"
-xdotool mousemove 1350 290 click 1; sleep 2
+# Save it: a title, then the add button of the article panel by its mnemonic "添加(A)" (the
+# attachment buttons above it move it down as the panel grows).
+xdotool mousemove 620 $((128 + MENU)) click 1; xdotool type --delay 30 "moon"
+xdotool key alt+a; sleep 2
 shot 5-saved
 echo "capture road: passed"
 

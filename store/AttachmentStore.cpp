@@ -64,8 +64,7 @@ void AttachmentStore::append(const QString& articleId, const ArticleBoard& board
     SetFieldText(*rs, "FileName", fileName);
     SetFieldText(*rs, "FileExt", fileExt);
     SetFieldInt(*rs, "FileSize", data.size());
-    SetFieldBytes(*rs, "FileData", data);
-    data = QByteArray();
+    SetFieldBytes(*rs, "FileData", std::move(data));
     rs->UpdateBatch();
 }
 

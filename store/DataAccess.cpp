@@ -109,3 +109,10 @@ void SetFieldBytes(jet::Recordset& rs, const char* name, const QByteArray& value
 {
     rs.SetField(name, jet::Value(jet::Bytes(value.begin(), value.end())));
 }
+
+void SetFieldBytes(jet::Recordset& rs, const char* name, QByteArray&& value)
+{
+    jet::Bytes bytes(value.cbegin(), value.cend());
+    value = QByteArray();
+    rs.SetField(name, jet::Value(std::move(bytes)));
+}

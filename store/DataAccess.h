@@ -53,3 +53,5 @@ QByteArray FieldBytes(const jet::Recordset& rs, const char* name);
 void SetFieldText(jet::Recordset& rs, const char* name, const QString& value);
 void SetFieldInt(jet::Recordset& rs, const char* name, qint64 value);
 void SetFieldBytes(jet::Recordset& rs, const char* name, const QByteArray& value);
+// Frees value once its bytes are copied, so a large file is held twice at most for a moment.
+void SetFieldBytes(jet::Recordset& rs, const char* name, QByteArray&& value);

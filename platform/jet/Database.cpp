@@ -324,6 +324,16 @@ Stmt::~Stmt()
 
 void Stmt::bind(int index, const Value& v)
 {
+    bindValue(index, v, SQLITE_TRANSIENT);
+}
+
+void Stmt::bindBorrowed(int index, const Value& v)
+{
+    bindValue(index, v, SQLITE_STATIC);
+}
+
+void Stmt::bindValue(int index, const Value& v, void (*blobLife)(void*))
+{
     int rc = SQLITE_OK;
     switch (v.kind()) {
     case Value::Kind::Null:
@@ -345,7 +355,7 @@ void Stmt::bind(int index, const Value& v)
         const Bytes& b = v.toBytes();
         // An empty blob stays a blob rather than turning into Null.
         rc = b.empty() ? sqlite3_bind_zeroblob(s_, index, 0)
-                       : sqlite3_bind_blob64(s_, index, b.data(), b.size(), SQLITE_TRANSIENT);
+                       : sqlite3_bind_blob64(s_, index, b.data(), b.size(), blobLife);
         break;
     }
     }
@@ -839,7 +849,7 @@ std::vector<std::int64_t> Database::selectRowIds(const Select& s, std::string_vi
     return ids;
 }
 
-Value coerce(const TableInfo& t, const ColumnInfo& c, const Value& v)
+Value coerce(const TableInfo& t, const ColumnInfo& c, Value v)
 {
     const std::string field = "'" + t.name + "." + c.name + "'";
     if (v.isNull()) {

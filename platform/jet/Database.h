@@ -52,11 +52,15 @@ public:
     Stmt& operator=(const Stmt&) = delete;
     sqlite3_stmt* get() const { return s_; }
     void bind(int index, const Value& v);
+    // Binds without a copy: v must stay alive and unchanged until the statement is reset.
+    void bindBorrowed(int index, const Value& v);
     bool step(); // true while a row is available
     void run();  // steps to completion
     void reset();
 
 private:
+    void bindValue(int index, const Value& v, void (*blobLife)(void*));
+
     sqlite3* db_;
     sqlite3_stmt* s_;
 };
@@ -116,7 +120,7 @@ void traceStatement(const std::string& statement);
 // Creates the engine's catalog tables in a new, empty database.
 void createCatalog(sqlite3* db);
 // Checks a value for a column and converts it to what is stored; throws Constraint.
-Value coerce(const TableInfo& t, const ColumnInfo& c, const Value& v);
+Value coerce(const TableInfo& t, const ColumnInfo& c, Value v);
 std::string quoteName(std::string_view name);
 
 } // namespace jet::detail

@@ -151,6 +151,7 @@ public:
     // Fields by name, ignoring letter case.
     Value Fields(std::string_view name) const;
     void SetField(std::string_view name, const Value& value);
+    void SetField(std::string_view name, Value&& value); // takes the value's bytes without a copy
     std::vector<std::string> FieldNames() const;
 
     void AddNew();

@@ -381,6 +381,11 @@ void requireWritable(const Recordset::Impl& d)
 
 void Recordset::SetField(std::string_view name, const Value& value)
 {
+    SetField(name, Value(value));
+}
+
+void Recordset::SetField(std::string_view name, Value&& value)
+{
     Impl& d = *impl_;
     requireWritable(d);
     const int col = d.table.find(name);
@@ -391,7 +396,7 @@ void Recordset::SetField(std::string_view name, const Value& value)
     if (d.pos < 0 || d.pos >= long(d.rows.size()) || d.rows[std::size_t(d.pos)].deleted)
         throw noRow();
     const detail::ColumnInfo& c = d.table.columns[std::size_t(col)];
-    d.rows[std::size_t(d.pos)].changes[col] = detail::coerce(d.table, c, value);
+    d.rows[std::size_t(d.pos)].changes[col] = detail::coerce(d.table, c, std::move(value));
 }
 
 void Recordset::AddNew()
@@ -485,7 +490,7 @@ void Recordset::UpdateBatch()
                                                                : "(" + names + ") VALUES(" + marks + ")"));
                 int b = 1;
                 for (int col : small)
-                    st.bind(b++, r.changes.at(col));
+                    st.bindBorrowed(b++, r.changes.at(col));
                 st.run();
                 id = sqlite3_last_insert_rowid(d.db->handle());
                 if (t.hasLarge) {
@@ -499,7 +504,7 @@ void Recordset::UpdateBatch()
                     ls.bind(1, Value(id));
                     b = 2;
                     for (int col : large)
-                        ls.bind(b++, r.changes.at(col));
+                        ls.bindBorrowed(b++, r.changes.at(col));
                     ls.run();
                 }
                 newIds[k] = id;
@@ -517,7 +522,7 @@ void Recordset::UpdateBatch()
                 detail::Stmt st = d.db->prepare("UPDATE " + target + " SET " + sets + " WHERE " + key + "=?");
                 int b = 1;
                 for (int col : cols)
-                    st.bind(b++, r.changes.at(col));
+                    st.bindBorrowed(b++, r.changes.at(col));
                 st.bind(b, Value(id));
                 st.run();
                 if (sqlite3_changes(d.db->handle()) != 1)

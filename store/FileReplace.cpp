@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "store/FileReplace.h"
+#include "platform/jet/UniqueFd.h"
 
 #include "platform/jet/FileFormat.h"
 #include "platform/jet/Jet.h"
@@ -28,22 +29,7 @@ QString systemError(const char* what, const QString& path)
         .arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-class Fd
-{
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
+using Fd = jet::UniqueFd;
 
 // Copies with the kernel where it can, in slices so that progress can be reported.
 bool copyBytes(int in, int out, qint64 size, WorkProgress* progress)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/jet/FileFormat.h"
+#include "platform/jet/UniqueFd.h"
 
 #include "platform/jet/Jet.h"
 #include "platform/jet/Sha256.h"
@@ -67,22 +68,7 @@ bool constantTimeEqual(const Digest& a, const Digest& b)
     return diff == 0;
 }
 
-class Fd
-{
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
+using Fd = UniqueFd;
 
 std::string sysError(const std::string& what, const std::string& path)
 {

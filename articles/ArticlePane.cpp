@@ -15,7 +15,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
-#include "store/DataError.h"
+#include "store/DataErrorBox.h"
 #include "store/Global.h"
 
 #include <QHeaderView>

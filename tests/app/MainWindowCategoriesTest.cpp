@@ -3,10 +3,12 @@
 #include "DataFolder.h"
 #include "Widgets.h"
 #include "app/mainwindow/FrmMain.h"
+#include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/StartMainWindow.h"
 #include "categories/CategoryPane.h"
 #include "categories/FrmBoard.h"
+#include "categories/MainToolbar.h"
 #include "categories/TreeNodes.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Global.h"
@@ -61,6 +63,12 @@ TEST(MainWindowCategories, AddRenameDeleteFromTheToolbarAndSurviveARestart)
     shutdown::reset();
     FrmMain* main = StartMainWindow();
     ASSERT_NE(main, nullptr);
+    // The toolbar shows the window's own commands, in their order, and no others.
+    QList<QAction*> shown;
+    for (QAction* a : main->Tb1->actions())
+        if (!a->isSeparator())
+            shown << a;
+    EXPECT_EQ(shown, main->commands->actions());
     // At start the root is selected: only "add category" of the category buttons is on.
     EXPECT_FALSE(action(main, "EditBoard")->isEnabled());
 

@@ -97,7 +97,9 @@ public:
     [[noreturn]] static void fail(sqlite3* db, int rc, const std::string& context);
 
 private:
-    std::optional<std::vector<std::int64_t>> rowIdsFromIndex(const TableInfo& t, const Expr& e) const;
+    std::optional<std::vector<std::int64_t>>
+    rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<std::int64_t>* within = nullptr,
+                    const std::vector<std::int64_t>* known = nullptr) const;
     std::vector<std::int64_t> rowIdsBySql(const TableInfo& t, const Expr& e) const;
     void loadCatalog();
     void openTextIndex();

@@ -273,13 +273,19 @@ TextQuery textQueryFor(std::string_view k)
             std::string w;
             for (std::size_t p = i; p < j; ++p)
                 w += chars[p].bytes[0];
+            // A word of the text holding w at position p gives the piece that starts at p and
+            // is at most kWordPiece long. When the keyword goes on after w with another kind
+            // of character, that word ends with w and the piece is w itself; otherwise a longer
+            // word may follow and only a prefix query finds every such piece. A longer w gives
+            // full-length pieces at each of its positions, whatever follows.
+            const bool wordEnds = j < chars.size();
             if (len <= 2) {
                 terms.push_back({w, false});
-            } else if (len <= kWordPiece) {
-                terms.push_back({w, true});
+            } else if (len < kWordPiece) {
+                terms.push_back({w, !wordEnds});
             } else {
-                terms.push_back({w.substr(0, kWordPiece), true});
-                terms.push_back({w.substr(len - kWordPiece), true});
+                for (std::size_t p = 0; p + kWordPiece <= len; ++p)
+                    terms.push_back({w.substr(p, kWordPiece), false});
             }
             exactRun = len <= kWordPiece;
         } else {
@@ -318,6 +324,103 @@ TextQuery textQueryFor(std::string_view k)
     }
     q.exact = runs == 1 && !gaps && exactRun;
     return q;
+}
+
+LikeChecker::LikeChecker(std::string_view k) : pattern_("%" + std::string(k) + "%")
+{
+    for (const Char& ch : readChars(k)) {
+        folded_.append(ch.view());
+        letters_ = letters_ || (ch.bytes[0] >= 'a' && ch.bytes[0] <= 'z');
+    }
+    // SQLite reads a pattern only up to a NUL byte.
+    fast_ = k.find('\0') == std::string_view::npos;
+}
+
+bool LikeChecker::matches(const char* text, std::size_t size) const
+{
+    if (const void* nul = std::memchr(text, 0, size))
+        size = std::size_t(static_cast<const char*>(nul) - text);
+    if (folded_.empty())
+        return true;
+    if (!fast_)
+        return sqlite3_strlike(pattern_.c_str(), text, 0) == 0;
+    const char* hay = text;
+    if (letters_) {
+        thread_local std::string lower;
+        lower.resize(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            const char c = text[i];
+            lower[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+        }
+        hay = lower.data();
+    }
+    // The key starts with an ASCII or a lead byte, where LIKE starts a character whatever came
+    // before; a match stands unless the text's last character goes on with continuation bytes.
+    for (std::size_t from = 0; from + folded_.size() <= size;) {
+        const void* hit = memmem(hay + from, size - from, folded_.data(), folded_.size());
+        if (!hit)
+            break;
+        const std::size_t end = std::size_t(static_cast<const char*>(hit) - hay) + folded_.size();
+        if (end == size || (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80)
+            return true;
+        from = end - folded_.size() + 1;
+    }
+    // No match in well-formed text is no match for LIKE either; malformed bytes may read as the
+    // key's characters, which only SQLite's own reading decides.
+    return !wellFormedUtf8(text, size) && sqlite3_strlike(pattern_.c_str(), text, 0) == 0;
+}
+
+bool wellFormedUtf8(const char* text, std::size_t size)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    auto cont = [&](std::size_t i) { return i < size && (s[i] & 0xC0) == 0x80; };
+    for (std::size_t i = 0; i < size;) {
+        const unsigned c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c < 0xC2 || c > 0xF4)
+            return false; // a stray continuation byte, an over-long lead, or beyond U+10FFFF
+        if (c < 0xE0) {
+            if (!cont(i + 1))
+                return false;
+            i += 2;
+        } else if (c < 0xF0) {
+            if (!cont(i + 1) || !cont(i + 2))
+                return false;
+            const unsigned c1 = s[i + 1];
+            if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0))
+                return false; // over-long, or a surrogate
+            if (c == 0xEF && c1 == 0xBF && s[i + 2] >= 0xBE)
+                return false; // U+FFFE and U+FFFF, which SQLite reads as U+FFFD
+            i += 3;
+        } else {
+            if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3))
+                return false;
+            const unsigned c1 = s[i + 1];
+            if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+                return false;
+            i += 4;
+        }
+    }
+    return true;
+}
+
+bool equalUnderNoCase(std::string_view a, std::string_view b)
+{
+    // As SQLite's NOCASE: ASCII letters without case, compared up to a NUL byte in both, and
+    // equal lengths.
+    if (a.size() != b.size())
+        return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == 0)
+            return b[i] == 0;
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
 }
 
 std::string textIndexTable(const TableInfo& t, std::string_view column)

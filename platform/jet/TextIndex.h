@@ -45,6 +45,28 @@ struct TextQuery
 };
 TextQuery textQueryFor(std::string_view k);
 
+// Candidate rows from the index are checked with these, which decide exactly as SQLite does.
+// "text LIKE '%k%'" for a k without '%' and '_'. The text is followed by a NUL byte, as
+// sqlite3_column_text gives it; a NUL inside ends the text for LIKE. Well-formed UTF-8 is
+// searched as bytes; anything else goes through SQLite's own matching.
+class LikeChecker
+{
+public:
+    explicit LikeChecker(std::string_view k);
+    bool matches(const char* text, std::size_t size) const;
+
+private:
+    std::string pattern_; // "%k%"
+    std::string folded_;  // k as well-formed text holds it, ASCII letters lower-cased
+    bool letters_ = false;
+    bool fast_ = true;
+};
+// True when every character reads back as the bytes it was written with (strict UTF-8, none of
+// the values SQLite replaces).
+bool wellFormedUtf8(const char* text, std::size_t size);
+// "a = b" between texts under SQLite's NOCASE collation.
+bool equalUnderNoCase(std::string_view a, std::string_view b);
+
 // Index tables of one column.
 std::string textIndexTable(const TableInfo& t, std::string_view column);
 // True when the table has the indexed columns (Article with Title and Content).

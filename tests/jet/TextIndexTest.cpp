@@ -140,6 +140,12 @@ protected:
             out.push_back("Select * FROM [Article] WHERE " + c);
             out.push_back("Select * FROM [Article] WHERE " + c + " AND (BoardID=3)");
         }
+        // Both columns at once, a category before the text, and an OR beside a non-text test.
+        out.push_back("Select * FROM [Article] WHERE (Title Like " + like + ") AND (Content Like " + like +
+                      ")");
+        out.push_back("Select * FROM [Article] WHERE (BoardID=3) AND (ClassID=0) AND ((Title='" + q +
+                      "') OR (Content Like " + like + "))");
+        out.push_back("Select * FROM [Article] WHERE (Content Like " + like + ") OR (BoardID=4)");
         return out;
     }
 
@@ -204,6 +210,15 @@ protected:
             "。",
             "，",
             "Filler 1",
+            "rained all",
+            "Lua 协程",
+            "English混合",
+            "half width",
+            "national",
+            "internationa",
+            "lization",
+            "ternationaliza",
+            "\xA9 and",
         };
         return k;
     }
@@ -301,6 +316,41 @@ TEST_F(TextIndexTest, OldFileIsIndexedInStepsWhileItChanges)
             EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
         }
     EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨%')", "ID").size(), 6u);
+}
+
+TEST(TextChecks, LikeCheckerAgreesWithSqliteOnAnyBytes)
+{
+    // Well-formed text is searched as bytes; malformed bytes that SQLite reads as other
+    // characters (a stray continuation byte, an over-long form, U+FFFF, a surrogate, a lead
+    // with extra continuation bytes) and a NUL inside must still give SQLite's answers.
+    const std::vector<std::string> texts = {
+        "Plain ASCII text, Mixed Case",
+        "中文English混合text",
+        "bytes \xA9 and more",
+        "over-long \xE0\x82\xA9 here",
+        "extra \xC2\xA9\x80 tail",
+        "max \xEF\xBF\xBF and \xEF\xBF\xBD",
+        "surrogate \xED\xA0\x80 x",
+        "beyond \xF4\x90\x80\x80 y",
+        "lead \xF8\x88 z",
+        "cut \xE9\xA1",
+        "\xE9\xA1\xB9",
+        std::string("abc\0def", 7),
+        "",
+    };
+    const std::vector<std::string> keys = {"©",         "\xA9", "a",   "ABC",   "def", "\xEF\xBF\xBD",
+                                           "english混", "项",   "C项", "mixed", "é",   "\xE9\xA1",
+                                           "t, M",      "tail", " x",  "z"};
+    for (const auto& text : texts) {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(testing::PrintToString(text) + " / " + testing::PrintToString(k));
+            const std::string pattern = "%" + k + "%";
+            const bool sqlite = sqlite3_strlike(pattern.c_str(), text.c_str(), 0) == 0;
+            EXPECT_EQ(jet::detail::LikeChecker(k).matches(text.c_str(), text.size()), sqlite);
+        }
+    }
+    EXPECT_TRUE(jet::detail::wellFormedUtf8(texts[1].data(), texts[1].size()));
+    EXPECT_FALSE(jet::detail::wellFormedUtf8(texts[3].data(), texts[3].size()));
 }
 
 TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)

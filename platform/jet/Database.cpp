@@ -467,21 +467,24 @@ void Database::openTextIndex()
         if (!hasTextIndexColumns(t))
             continue;
         TextIndexState s = readTextIndexState(db_);
-        if (!s.present) {
-            // A file from before the index: its tables appear now, its rows are added in steps
-            // (TextIndex::Build); until then searches scan. A file that can not be written stays
-            // without an index and is scanned.
+        if (!s.present || textIndexVersion(db_, t) < kTextIndexVersion) {
+            // A file from before the index, or with an index of an older form: the index's tables
+            // appear now, its rows are added in steps (TextIndex::Build); until then searches
+            // scan. A file that can not be written keeps what it has.
             try {
                 begin();
-                createTextIndex(db_, t);
+                if (!readTextIndexState(db_).present || textIndexVersion(db_, t) < kTextIndexVersion) {
+                    dropTextIndex(db_, t);
+                    createTextIndex(db_, t);
+                }
                 commit();
             } catch (const Error&) {
                 rollback();
-                return;
             }
             s = readTextIndexState(db_);
         }
         t.textIndexed = s.complete();
+        t.textIndexVersion = textIndexVersion(db_, t);
     }
 }
 
@@ -643,6 +646,7 @@ void Database::createTable(const CreateTable& ct)
         if (hasTextIndexColumns(t)) {
             createTextIndex(db_, t);
             t.textIndexed = true;
+            t.textIndexVersion = kTextIndexVersion;
         }
         Stmt ins = prepare("INSERT INTO \"jet$tables\"(name) VALUES(?)");
         ins.bind(1, Value(t.name));

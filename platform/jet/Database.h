@@ -37,6 +37,7 @@ struct TableInfo
     std::string rowIdColumn; // the Counter column, or a hidden one
     bool hasLarge = false;
     bool textIndexed = false;                // its text index is complete and answers searches
+    int textIndexVersion = 0;                // the form of that index
     int find(std::string_view column) const; // -1 when absent (letter case ignored)
     std::string sideTable() const { return name + "$large"; }
 };

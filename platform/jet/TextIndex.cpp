@@ -91,8 +91,14 @@ std::vector<Char> readChars(std::string_view s)
     return out;
 }
 
+// Marks of the second form of the index; no token of text starts with these bytes.
+constexpr char kJunctionMark = '\x01';
+constexpr char kLengthMark = '\x02';
+constexpr char kMalformedToken[] = "\x03";
+constexpr std::size_t kJunctionGap = 4;
+
 // Calls emit(token) for every token of a text (see the header for the scheme).
-template <typename Emit> void tokenize(std::string_view text, Emit&& emit)
+template <typename Emit> void tokenize(std::string_view text, int version, Emit&& emit)
 {
     std::string word;
     std::string piece;
@@ -109,8 +115,29 @@ template <typename Emit> void tokenize(std::string_view text, Emit&& emit)
     };
     Char prev{};
     bool prevWide = false;
+    // The last word or wide character and the punctuation and spaces read since.
+    Char lastRun{};
+    bool haveRun = false;
+    std::string gap;
+    std::string junction;
     for (std::size_t i = 0; i < text.size();) {
         const Char ch = readChar(text, i);
+        if (version >= 2) {
+            if (ch.cls == CharClass::Gap) {
+                gap.push_back(ch.bytes[0]);
+            } else {
+                if (haveRun && (!gap.empty() || lastRun.cls != ch.cls) && gap.size() <= kJunctionGap) {
+                    junction.assign(1, kJunctionMark);
+                    junction.append(lastRun.view());
+                    junction.append(gap);
+                    junction.append(ch.view());
+                    emit(junction);
+                }
+                lastRun = ch;
+                haveRun = true;
+                gap.clear();
+            }
+        }
         if (ch.cls == CharClass::Word) {
             word += ch.bytes[0];
             prevWide = false;
@@ -131,17 +158,26 @@ template <typename Emit> void tokenize(std::string_view text, Emit&& emit)
         }
     }
     flushWord();
+    if (version >= 2) {
+        emit(std::string(1, kLengthMark) + std::to_string(text.size()));
+        if (!wellFormedUtf8(text.data(), text.size()))
+            emit(kMalformedToken);
+    }
 }
 
 // ---- the FTS5 tokenizer --------------------------------------------------------------------
 
 struct Tokenizer
 {
+    int version = 1;
 };
 
-int tokCreate(void*, const char**, int, Fts5Tokenizer** out)
+int tokCreate(void*, const char** args, int nArgs, Fts5Tokenizer** out)
 {
-    *out = reinterpret_cast<Fts5Tokenizer*>(new Tokenizer);
+    auto* t = new Tokenizer;
+    if (nArgs > 0)
+        t->version = std::atoi(args[0]);
+    *out = reinterpret_cast<Fts5Tokenizer*>(t);
     return SQLITE_OK;
 }
 
@@ -150,14 +186,15 @@ void tokDelete(Fts5Tokenizer* t)
     delete reinterpret_cast<Tokenizer*>(t);
 }
 
-int tokTokenize(Fts5Tokenizer*, void* ctx, int flags, const char* text, int n,
+int tokTokenize(Fts5Tokenizer* self, void* ctx, int flags, const char* text, int n,
                 int (*xToken)(void*, int, const char*, int, int, int))
 {
+    const int version = reinterpret_cast<Tokenizer*>(self)->version;
     // A query names each token itself, already in index form.
     if (flags & FTS5_TOKENIZE_QUERY)
         return n > 0 ? xToken(ctx, 0, text, n, 0, n) : SQLITE_OK;
     int rc = SQLITE_OK;
-    tokenize(std::string_view(text, std::size_t(n)), [&](std::string_view tok) {
+    tokenize(std::string_view(text, std::size_t(n)), version, [&](std::string_view tok) {
         if (rc == SQLITE_OK)
             rc = xToken(ctx, 0, tok.data(), int(tok.size()), 0, n);
     });
@@ -241,14 +278,14 @@ void registerTextTokenizer(sqlite3* db)
           "registering the tokenizer");
 }
 
-std::vector<std::string> textTokens(std::string_view text)
+std::vector<std::string> textTokens(std::string_view text, int version)
 {
     std::vector<std::string> out;
-    tokenize(text, [&](std::string_view tok) { out.emplace_back(tok); });
+    tokenize(text, version, [&](std::string_view tok) { out.emplace_back(tok); });
     return out;
 }
 
-TextQuery textQueryFor(std::string_view k)
+TextQuery textQueryFor(std::string_view k, int version, bool equality)
 {
     const std::vector<Char> chars = readChars(k);
     struct Term
@@ -257,15 +294,27 @@ TextQuery textQueryFor(std::string_view k)
         bool prefix;
     };
     std::vector<Term> terms;
+    std::vector<Term> marks; // junctions and the length, kept apart so that they are never left out
     std::size_t runs = 0;
     bool gaps = false;
     bool exactRun = false;
+    std::optional<std::size_t> lastOfRun; // the last character of the previous word or wide run
     for (std::size_t i = 0; i < chars.size();) {
         const CharClass cls = chars[i].cls;
         std::size_t j = i;
         while (j < chars.size() && chars[j].cls == cls)
             ++j;
         const std::size_t len = j - i;
+        if (cls != CharClass::Gap) {
+            // Inside the keyword the punctuation between two runs is exactly that of the text.
+            if (version >= 2 && lastOfRun && i - *lastOfRun - 1 <= kJunctionGap) {
+                std::string junction(1, kJunctionMark);
+                for (std::size_t p = *lastOfRun; p <= i; ++p)
+                    junction.append(chars[p].view());
+                marks.push_back({junction, false});
+            }
+            lastOfRun = j - 1;
+        }
         if (cls == CharClass::Gap) {
             gaps = true;
         } else if (cls == CharClass::Word) {
@@ -303,20 +352,28 @@ TextQuery textQueryFor(std::string_view k)
     TextQuery q;
     if (terms.empty())
         return q;
+    // An equal value has the key's length in bytes (NOCASE changes no byte count).
+    if (version >= 2 && equality)
+        marks.push_back({std::string(1, kLengthMark) + std::to_string(k.size()), false});
     // Fewer terms still give every matching row; the check afterwards removes the rest.
-    std::sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) {
-        return std::tie(a.text, a.prefix) < std::tie(b.text, b.prefix);
-    });
-    terms.erase(
-        std::unique(terms.begin(), terms.end(),
-                    [](const Term& a, const Term& b) { return a.text == b.text && a.prefix == b.prefix; }),
-        terms.end());
-    if (terms.size() > kMaxQueryTerms) {
-        std::vector<Term> spread;
-        for (std::size_t n = 0; n < kMaxQueryTerms; ++n)
-            spread.push_back(terms[n * terms.size() / kMaxQueryTerms]);
-        terms = std::move(spread);
-    }
+    auto thin = [](std::vector<Term>& list, std::size_t most) {
+        std::sort(list.begin(), list.end(), [](const Term& a, const Term& b) {
+            return std::tie(a.text, a.prefix) < std::tie(b.text, b.prefix);
+        });
+        list.erase(std::unique(
+                       list.begin(), list.end(),
+                       [](const Term& a, const Term& b) { return a.text == b.text && a.prefix == b.prefix; }),
+                   list.end());
+        if (list.size() > most) {
+            std::vector<Term> spread;
+            for (std::size_t n = 0; n < most; ++n)
+                spread.push_back(list[n * list.size() / most]);
+            list = std::move(spread);
+        }
+    };
+    thin(terms, kMaxQueryTerms);
+    thin(marks, kMaxQueryTerms / 2);
+    terms.insert(terms.begin(), marks.begin(), marks.end());
     for (const Term& t : terms) {
         if (!q.match.empty())
             q.match += " AND ";
@@ -336,7 +393,7 @@ LikeChecker::LikeChecker(std::string_view k) : pattern_("%" + std::string(k) + "
     fast_ = k.find('\0') == std::string_view::npos;
 }
 
-bool LikeChecker::matches(const char* text, std::size_t size) const
+bool LikeChecker::matches(const char* text, std::size_t size, bool wellFormed) const
 {
     if (const void* nul = std::memchr(text, 0, size))
         size = std::size_t(static_cast<const char*>(nul) - text);
@@ -348,7 +405,21 @@ bool LikeChecker::matches(const char* text, std::size_t size) const
     if (letters_) {
         thread_local std::string lower;
         lower.resize(size);
-        for (std::size_t i = 0; i < size; ++i) {
+        // Eight bytes at a time: a byte below 0x80 between 'A' and 'Z' gains 0x20.
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = 0x8080808080808080ULL;
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t x;
+            std::memcpy(&x, text + i, 8);
+            const std::uint64_t low7 = x & ~highs;
+            const std::uint64_t atLeastA = low7 + (0x80 - 'A') * ones;
+            const std::uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * ones;
+            const std::uint64_t upper = atLeastA & ~aboveZ & ~x & highs;
+            x |= upper >> 2;
+            std::memcpy(lower.data() + i, &x, 8);
+        }
+        for (; i < size; ++i) {
             const char c = text[i];
             lower[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
         }
@@ -367,7 +438,7 @@ bool LikeChecker::matches(const char* text, std::size_t size) const
     }
     // No match in well-formed text is no match for LIKE either; malformed bytes may read as the
     // key's characters, which only SQLite's own reading decides.
-    return !wellFormedUtf8(text, size) && sqlite3_strlike(pattern_.c_str(), text, 0) == 0;
+    return !wellFormed && !wellFormedUtf8(text, size) && sqlite3_strlike(pattern_.c_str(), text, 0) == 0;
 }
 
 bool wellFormedUtf8(const char* text, std::size_t size)
@@ -423,6 +494,39 @@ bool equalUnderNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
+std::string malformedRowsQuery()
+{
+    return quoteTerm(kMalformedToken);
+}
+
+int textIndexVersion(sqlite3* db, const TableInfo& t)
+{
+    sqlite3_stmt* raw = nullptr;
+    const std::string sql = "SELECT sql FROM sqlite_master WHERE type='table' AND name=?";
+    check(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr), sql);
+    Stmt st(db, raw);
+    const std::string name = textIndexTable(t, "Content");
+    sqlite3_bind_text(raw, 1, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+    if (!st.step())
+        return 0;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    const std::string create = text ? text : "";
+    const std::string marker = std::string("tokenize='") + kTokenizerName + " ";
+    const std::size_t at = create.find(marker);
+    return at == std::string::npos ? 1 : std::atoi(create.c_str() + at + marker.size());
+}
+
+void dropTextIndex(sqlite3* db, const TableInfo& t)
+{
+    for (const IndexedColumn& ic : indexedColumns(t)) {
+        const std::string ftsName = textIndexTable(t, ic.column->name);
+        for (const char* kind : {"$i", "$d", "$u"})
+            execSql(db, "DROP TRIGGER IF EXISTS " + quoteName(ftsName + kind));
+        execSql(db, "DROP TABLE IF EXISTS " + ic.fts);
+    }
+    execSql(db, std::string("DROP TABLE IF EXISTS ") + kStateTable);
+}
+
 std::string textIndexTable(const TableInfo& t, std::string_view column)
 {
     return "jet$fts$" + t.name + "$" + std::string(column);
@@ -471,7 +575,8 @@ void createTextIndex(sqlite3* db, const TableInfo& t)
         const std::string col = quoteName(ic.column->name);
         const std::string ftsName = textIndexTable(t, ic.column->name);
         execSql(db, "CREATE VIRTUAL TABLE " + ic.fts + " USING fts5(" + col +
-                        ", content='', detail=none, columnsize=0, tokenize='" + kTokenizerName + "')");
+                        ", content='', detail=none, columnsize=0, tokenize='" + kTokenizerName + " " +
+                        std::to_string(kTextIndexVersion) + "')");
         const std::string add =
             "INSERT INTO " + ic.fts + "(rowid, " + col + ") VALUES(new." + ic.key + ", new." + col + ");";
         const std::string remove = "INSERT INTO " + ic.fts + "(" + ic.fts + ", rowid, " + col +

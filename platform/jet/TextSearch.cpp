@@ -35,7 +35,7 @@ std::optional<IndexLeaf> indexLeaf(const TableInfo& t, const Expr& e)
         if (k.find_first_of("%_") != std::string_view::npos)
             return std::nullopt;
     }
-    const TextQuery q = textQueryFor(k);
+    const TextQuery q = textQueryFor(k, t.textIndexVersion, !like);
     if (q.match.empty())
         return std::nullopt;
     const ColumnInfo& c = t.columns[std::size_t(t.find(col->text))];
@@ -138,6 +138,17 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
                           : prepare("SELECT " + quoteName(c.name) + " FROM " + quoteName(t.name) + " WHERE " +
                                     quoteName(t.rowIdColumn) + "=?");
     const std::optional<LikeChecker> like = leaf->like ? std::optional<LikeChecker>(leaf->key) : std::nullopt;
+    // The second form of the index names the values that are not well-formed UTF-8; the others
+    // need no such test before a byte search decides.
+    std::optional<Ids> malformed;
+    if (like && t.textIndexVersion >= 2) {
+        malformed.emplace();
+        Stmt st =
+            prepare("SELECT rowid FROM " + leaf->fts + " WHERE " + leaf->fts + " MATCH ? ORDER BY rowid");
+        st.bind(1, Value(malformedRowsQuery()));
+        while (st.step())
+            malformed->push_back(sqlite3_column_int64(st.get(), 0));
+    }
     Ids out;
     for (std::int64_t id : ids) {
         sqlite3_bind_int64(read.get(), 1, id);
@@ -150,7 +161,9 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
             if (type != SQLITE_NULL && (like || type == SQLITE_TEXT)) {
                 const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
                 const std::size_t n = std::size_t(sqlite3_column_bytes(s, 0));
-                hit = p && (like ? like->matches(p, n) : equalUnderNoCase({p, n}, leaf->key));
+                const bool wellFormed = malformed && type == SQLITE_TEXT &&
+                                        !std::binary_search(malformed->begin(), malformed->end(), id);
+                hit = p && (like ? like->matches(p, n, wellFormed) : equalUnderNoCase({p, n}, leaf->key));
             }
             if (hit)
                 out.push_back(id);

@@ -318,6 +318,30 @@ TEST_F(TextIndexTest, OldFileIsIndexedInStepsWhileItChanges)
     EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨%')", "ID").size(), 6u);
 }
 
+TEST_F(TextIndexTest, IndexOfAnOlderFormIsMadeAgain)
+{
+    // An index whose tables carry the first form of the tokens: opening the file replaces it
+    // with the current form, built in steps, and searches agree with a scan again.
+    rawExec(path_, std::string(kDropIndex) +
+                       "CREATE VIRTUAL TABLE \"jet$fts$Article$Title\" USING fts5(\"Title\", content='', "
+                       "detail=none, columnsize=0, tokenize='jet_text');"
+                       "CREATE VIRTUAL TABLE \"jet$fts$Article$Content\" USING fts5(\"Content\", content='', "
+                       "detail=none, columnsize=0, tokenize='jet_text');"
+                       "CREATE TABLE \"jet$textindex\"(id INTEGER PRIMARY KEY CHECK(id=1), built INTEGER NOT "
+                       "NULL, lim INTEGER NOT NULL); INSERT INTO \"jet$textindex\" VALUES(1, 0, 0);");
+    jet::TextIndexProgress p = jet::TextIndex::Progress(conn_);
+    EXPECT_FALSE(p.complete);
+    while (!(p = jet::TextIndex::Build(conn_, 25)).complete) {
+    }
+    const std::string scan = scanCopy();
+    for (const std::string k : {"rained all", "Lua 协程", "English混合", "rain", "e"})
+        for (const auto& sql : statements(k)) {
+            SCOPED_TRACE(sql);
+            EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
+        }
+    EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%Lua 协程%')", "ID").size(), 1u);
+}
+
 TEST(TextChecks, LikeCheckerAgreesWithSqliteOnAnyBytes)
 {
     // Well-formed text is searched as bytes; malformed bytes that SQLite reads as other
@@ -357,12 +381,32 @@ TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)
 {
     // Words: every 1- and 2-letter piece and the longer piece from each position, lower-cased.
     // Wide text: every character and every pair of neighbours; a word next to it makes no pair.
-    std::vector<std::string> got = jet::detail::textTokens("Abcd, 下雨天x");
+    std::vector<std::string> got = jet::detail::textTokens("Abcd, 下雨天x", 1);
     std::sort(got.begin(), got.end());
     std::vector<std::string> want = {"a", "ab", "abcd", "b",  "bc",   "bcd", "c", "cd",
                                      "d", "下", "下雨", "雨", "雨天", "天",  "x"};
     std::sort(want.begin(), want.end());
     EXPECT_EQ(got, want);
+
+    // The current form adds the junctions between runs (with the punctuation between them),
+    // the length in bytes, and a mark on malformed text.
+    got = jet::detail::textTokens("Abcd, 下雨天x");
+    std::sort(got.begin(), got.end());
+    for (const char* extra : {"\x01"
+                              "d, 下",
+                              "\x01"
+                              "天x",
+                              "\x02"
+                              "16"})
+        want.push_back(extra);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+    got = jet::detail::textTokens("a  \xA9");
+    EXPECT_NE(std::find(got.begin(), got.end(), "\x03"), got.end());
+    EXPECT_EQ(std::count(got.begin(), got.end(),
+                         "\x01"
+                         "a  \xC2\xA9"),
+              1);
 }
 
 } // namespace

@@ -401,6 +401,15 @@ bool LikeChecker::matches(const char* text, std::size_t size, bool wellFormed) c
         return true;
     if (!fast_)
         return sqlite3_strlike(pattern_.c_str(), text, 0) == 0;
+    if (foundIn(text, size))
+        return true;
+    // No match in well-formed text is no match for LIKE either; malformed bytes may read as the
+    // key's characters, which only SQLite's own reading decides.
+    return !wellFormed && !wellFormedUtf8(text, size) && sqlite3_strlike(pattern_.c_str(), text, 0) == 0;
+}
+
+bool LikeChecker::foundIn(const char* text, std::size_t size) const
+{
     const char* hay = text;
     if (letters_) {
         thread_local std::string lower;
@@ -436,9 +445,7 @@ bool LikeChecker::matches(const char* text, std::size_t size, bool wellFormed) c
             return true;
         from = end - folded_.size() + 1;
     }
-    // No match in well-formed text is no match for LIKE either; malformed bytes may read as the
-    // key's characters, which only SQLite's own reading decides.
-    return !wellFormed && !wellFormedUtf8(text, size) && sqlite3_strlike(pattern_.c_str(), text, 0) == 0;
+    return false;
 }
 
 bool wellFormedUtf8(const char* text, std::size_t size)

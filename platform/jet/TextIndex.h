@@ -65,6 +65,11 @@ public:
     explicit LikeChecker(std::string_view k);
     // wellFormed: the text is known to be well-formed UTF-8 up to its end.
     bool matches(const char* text, std::size_t size, bool wellFormed = false) const;
+    // For well-formed text read in pieces: the key's bytes occur in these (a NUL is not
+    // looked for). Only for a streamable checker.
+    bool foundIn(const char* text, std::size_t size) const;
+    bool streamable() const { return fast_ && !folded_.empty(); }
+    std::size_t keySize() const { return folded_.size(); }
 
 private:
     std::string pattern_; // "%k%"

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace jet::detail {
@@ -67,6 +68,67 @@ Ids without(const Ids& a, const Ids& b)
     std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
     return out;
 }
+
+// Reads one column of a table's rows through an incremental blob handle.
+class BlobReader
+{
+public:
+    BlobReader(sqlite3* db, std::string table, std::string column)
+        : db_(db), table_(std::move(table)), column_(std::move(column))
+    {
+    }
+    ~BlobReader()
+    {
+        if (blob_)
+            sqlite3_blob_close(blob_);
+    }
+    BlobReader(const BlobReader&) = delete;
+    BlobReader& operator=(const BlobReader&) = delete;
+
+    bool usable() const { return !table_.empty(); }
+
+    // Whether the row's value holds the key; nothing when the value can not be read this way
+    // (no such row, a Null), for the caller to read it otherwise.
+    std::optional<bool> contains(std::int64_t id, const LikeChecker& like)
+    {
+        const int rc = blob_ ? sqlite3_blob_reopen(blob_, id)
+                             : sqlite3_blob_open(db_, "main", table_.c_str(), column_.c_str(), id, 0, &blob_);
+        if (rc != SQLITE_OK) {
+            if (blob_)
+                sqlite3_blob_close(blob_);
+            blob_ = nullptr;
+            return std::nullopt;
+        }
+        constexpr int kPiece = 4000;
+        const int total = sqlite3_blob_bytes(blob_);
+        const std::size_t overlap = like.keySize() - 1;
+        buffer_.clear();
+        for (int at = 0; at < total;) {
+            const int n = std::min(kPiece, total - at);
+            const std::size_t old = buffer_.size();
+            buffer_.resize(old + std::size_t(n));
+            if (sqlite3_blob_read(blob_, buffer_.data() + old, n, at) != SQLITE_OK)
+                return std::nullopt;
+            at += n;
+            // A NUL ends the text for LIKE.
+            if (const void* nul = std::memchr(buffer_.data() + old, 0, std::size_t(n))) {
+                buffer_.resize(std::size_t(static_cast<const char*>(nul) - buffer_.data()));
+                return like.foundIn(buffer_.data(), buffer_.size());
+            }
+            if (like.foundIn(buffer_.data(), buffer_.size()))
+                return true;
+            if (buffer_.size() > overlap)
+                buffer_.erase(0, buffer_.size() - overlap);
+        }
+        return false;
+    }
+
+private:
+    sqlite3* db_;
+    std::string table_, column_;
+    sqlite3_blob* blob_ = nullptr;
+    std::string buffer_;
+};
 
 } // namespace
 
@@ -149,8 +211,19 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
         while (st.step())
             malformed->push_back(sqlite3_column_int64(st.get(), 0));
     }
+    // A long well-formed value is read in pieces until the key turns up, so a hit near the start
+    // leaves the rest of its pages unread.
+    BlobReader pieces(
+        db_, c.large() && like && like->streamable() && malformed ? t.sideTable() : std::string(), c.name);
     Ids out;
     for (std::int64_t id : ids) {
+        if (pieces.usable() && !std::binary_search(malformed->begin(), malformed->end(), id)) {
+            if (const std::optional<bool> hit = pieces.contains(id, *like)) {
+                if (*hit)
+                    out.push_back(id);
+                continue;
+            }
+        }
         sqlite3_bind_int64(read.get(), 1, id);
         if (read.step()) {
             sqlite3_stmt* s = read.get();

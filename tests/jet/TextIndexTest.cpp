@@ -82,6 +82,7 @@ std::vector<Article> fixtureArticles()
         {"café", "Café au lait, CAFÉ noir", 3},
         {"long", std::string(4000, 'x') + "雨" + std::string(10, 'y'), 3},
         {"e", "E", 4},
+        {"nul", std::string("before\0after 雨", 16), 4},
     };
     // Enough plain rows that the index, not a tiny table, answers.
     for (int i = 0; i < 40; ++i)
@@ -219,6 +220,9 @@ protected:
             "lization",
             "ternationaliza",
             "\xA9 and",
+            "xx雨y",
+            "after",
+            "before",
         };
         return k;
     }

@@ -98,8 +98,10 @@ constexpr char kMalformedToken[] = "\x03";
 constexpr std::size_t kJunctionGap = 4;
 
 // Calls emit(token) for every token of a text (see the header for the scheme).
-template <typename Emit> void tokenize(std::string_view text, int version, Emit&& emit)
+template <typename Emit> void tokenize(std::string_view value, int version, Emit&& emit)
 {
+    // LIKE reads a text up to a NUL byte (the first form read on past it).
+    const std::string_view text = version >= 2 ? value.substr(0, value.find('\0')) : value;
     std::string word;
     std::string piece;
     auto flushWord = [&] {
@@ -159,7 +161,7 @@ template <typename Emit> void tokenize(std::string_view text, int version, Emit&
     }
     flushWord();
     if (version >= 2) {
-        emit(std::string(1, kLengthMark) + std::to_string(text.size()));
+        emit(std::string(1, kLengthMark) + std::to_string(value.size()));
         if (!wellFormedUtf8(text.data(), text.size()))
             emit(kMalformedToken);
     }

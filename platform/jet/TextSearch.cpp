@@ -36,12 +36,16 @@ std::optional<IndexLeaf> indexLeaf(const TableInfo& t, const Expr& e)
         if (k.find_first_of("%_") != std::string_view::npos)
             return std::nullopt;
     }
+    if (k.find('\0') != std::string_view::npos)
+        return std::nullopt;
     const TextQuery q = textQueryFor(k, t.textIndexVersion, !like);
     if (q.match.empty())
         return std::nullopt;
     const ColumnInfo& c = t.columns[std::size_t(t.find(col->text))];
-    return IndexLeaf{
-        quoteName(textIndexTable(t, c.name)), q.match, like && q.exact, &c, like, std::string(k)};
+    // The first form also holds the words after a NUL byte, which LIKE does not read; its rows
+    // are always checked.
+    const bool decides = like && q.exact && t.textIndexVersion >= 2;
+    return IndexLeaf{quoteName(textIndexTable(t, c.name)), q.match, decides, &c, like, std::string(k)};
 }
 
 bool mentionsText(const Expr& e)

@@ -103,7 +103,7 @@ public:
             blob_ = nullptr;
             return std::nullopt;
         }
-        constexpr int kPiece = 4000;
+        constexpr int kPiece = 1024;
         const int total = sqlite3_blob_bytes(blob_);
         const std::size_t overlap = like.keySize() - 1;
         buffer_.clear();

@@ -3,6 +3,7 @@
 
 #include "platform/ui/Units.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyledItemDelegate>
@@ -49,8 +50,11 @@ bool GridLines(const QTreeWidget* Lv1)
 void SetListBackColor(QTreeWidget* Lv1, quint32 bgr)
 {
     QPalette pal = Lv1->palette();
-    pal.setColor(QPalette::Base, units::toQColor(bgr, pal));
-    pal.setColor(QPalette::AlternateBase, units::toQColor(bgr, pal));
+    const QColor color = units::toQColor(bgr, pal);
+    Lv1->setProperty("BackColor", color);
+    if (!HasListPicture(Lv1))
+        pal.setColor(QPalette::Base, color);
+    pal.setColor(QPalette::AlternateBase, color);
     Lv1->setPalette(pal);
 }
 
@@ -63,4 +67,20 @@ bool SetListPicture(QTreeWidget* Lv1, const QString& path)
     pal.setBrush(QPalette::Base, QBrush(picture));
     Lv1->setPalette(pal);
     return true;
+}
+
+bool HasListPicture(const QTreeWidget* Lv1)
+{
+    return Lv1->palette().brush(QPalette::Base).style() == Qt::TexturePattern;
+}
+
+void ClearListPicture(QTreeWidget* Lv1)
+{
+    if (!HasListPicture(Lv1))
+        return;
+    const QVariant color = Lv1->property("BackColor");
+    QPalette pal = Lv1->palette();
+    pal.setColor(QPalette::Base,
+                 color.isValid() ? color.value<QColor>() : QApplication::palette(Lv1).color(QPalette::Base));
+    Lv1->setPalette(pal);
 }

@@ -4,6 +4,9 @@
 #include "app/mainwindow/AppIcon.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/DataCommands.h"
+#include "app/mainwindow/EmptyListHint.h"
+#include "app/mainwindow/MainMenus.h"
+#include "app/mainwindow/MainToolTips.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
 #include "articles/FindList.h"
@@ -49,6 +52,9 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     connect(&StoreEvents::instance(), &StoreEvents::dataChanged, this, [] { Global::DataChanged = true; });
     dataCommands = new DataCommands(this);
     capture = new CaptureCommands(this);
+    menus = new MainMenus(this);
+    InstallToolTips(this);
+    new EmptyListHint(TV1, Lv1);
 
     sysTray = new SysTray(this);
     sysTray->setTrayIcon(QVariant::fromValue(windowIcon()));
@@ -145,6 +151,7 @@ void FrmMain::TreeShow()
     categories->setVisible(ShowHideTree);
     config::WriteConfigBool(Global::Lib(), config::ConfigPath(Global::AppPath()), QStringLiteral("TypeTree"),
                             ShowHideTree);
+    Q_EMIT treeShownChanged(ShowHideTree);
 }
 
 void FrmMain::ShowInfo()

@@ -903,3 +903,8 @@ Value coerce(const TableInfo& t, const ColumnInfo& c, Value v)
 }
 
 } // namespace jet::detail
+
+std::string jet::EngineVersion()
+{
+    return sqlite3_libversion();
+}

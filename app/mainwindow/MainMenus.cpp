@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#include "app/mainwindow/MainMenus.h"
+
+#include "app/mainwindow/FrmMain.h"
+#include "app/mainwindow/HelpCommands.h"
+#include "app/mainwindow/ViewCommands.h"
+#include "categories/MainToolbar.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+MainMenus::MainMenus(FrmMain* main) : QObject(main)
+{
+    view = new ViewCommands(main);
+    help = new HelpCommands(main);
+
+    QMenuBar* bar = main->menuBar();
+    // The database commands made this menu with their sub-menu; the view commands go above it.
+    auto* other = bar->findChild<QMenu*>(QStringLiteral("MenuElse"));
+    if (!other) {
+        other = bar->addMenu(QStringLiteral("其他(&E)"));
+        other->setObjectName(QStringLiteral("MenuElse"));
+    }
+    const auto* db = other->findChild<QMenu*>(QStringLiteral("DB"));
+    other->insertActions(db ? db->menuAction() : nullptr,
+                         {view->LvPic, view->LvBgColor, view->ShowHideGd, view->ShowHideTree});
+
+    QMenu* helpMenu = bar->addMenu(QStringLiteral("帮助(&H)"));
+    helpMenu->setObjectName(QStringLiteral("Help"));
+    helpMenu->addActions({help->MenHelp, help->HomePage, help->Bbs, help->Idea, help->OnlineUpdate});
+    helpMenu->addSeparator();
+    helpMenu->addAction(help->About);
+
+    connect(main->Tb1, &MainToolbar::ButtonClick, help->About, [about = help->About](const QString& key) {
+        if (key == QLatin1String("TbAbout"))
+            about->trigger();
+    });
+
+    // A right-click on the toolbar or the menu bar would offer to hide the toolbar, and nothing
+    // would bring it back.
+    main->setContextMenuPolicy(Qt::NoContextMenu);
+    main->Tb1->toggleViewAction()->setVisible(false);
+}

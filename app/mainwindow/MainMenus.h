@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// The main window's menu bar: "其他(&E)" with the view commands and the database sub-menu, and
+// "帮助(&H)". It also keeps the window free of traps: the toolbar cannot be hidden by a right-click.
+#pragma once
+
+#include <QObject>
+
+class FrmMain;
+class HelpCommands;
+class ViewCommands;
+
+class MainMenus : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MainMenus(FrmMain* main);
+
+    ViewCommands* view = nullptr;
+    HelpCommands* help = nullptr;
+};

@@ -3,7 +3,6 @@
 
 #include "platform/ui/Units.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyledItemDelegate>
@@ -64,6 +63,9 @@ bool SetListPicture(QTreeWidget* Lv1, const QString& path)
     if (picture.isNull())
         return false;
     QPalette pal = Lv1->palette();
+    // The colour in use comes back when the picture goes.
+    if (!Lv1->property("BackColor").isValid() && !HasListPicture(Lv1))
+        Lv1->setProperty("BackColor", pal.color(QPalette::Base));
     pal.setBrush(QPalette::Base, QBrush(picture));
     Lv1->setPalette(pal);
     return true;
@@ -80,7 +82,6 @@ void ClearListPicture(QTreeWidget* Lv1)
         return;
     const QVariant color = Lv1->property("BackColor");
     QPalette pal = Lv1->palette();
-    pal.setColor(QPalette::Base,
-                 color.isValid() ? color.value<QColor>() : QApplication::palette(Lv1).color(QPalette::Base));
+    pal.setColor(QPalette::Base, color.value<QColor>());
     Lv1->setPalette(pal);
 }

@@ -17,7 +17,7 @@ EmptyListHint::EmptyListHint(QTreeWidget* TV1, QTreeWidget* Lv1) : QObject(Lv1),
     label_->setWordWrap(true);
     label_->setAlignment(Qt::AlignCenter);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label_->setForegroundRole(QPalette::PlaceholderText);
+    label_->setForegroundRole(QPalette::Text);
     label_->hide();
 
     for (QAbstractItemModel* model : {TV1->model(), Lv1->model()}) {
@@ -51,7 +51,8 @@ void EmptyListHint::place()
     const QRect area = Lv1_->viewport()->rect();
     const int width = std::min(area.width() - 40, 420);
     label_->setFixedWidth(std::max(width, 120));
-    label_->adjustSize();
+    // A wrapping label is as tall as its lines need at this width.
+    label_->setFixedHeight(label_->heightForWidth(label_->width()));
     // A little above the middle, where the eye looks first, and never above the top.
     const QPoint at = area.center() - label_->rect().center() - QPoint(0, area.height() / 6);
     label_->move(at.x(), std::max(at.y(), 8));

@@ -284,25 +284,35 @@ TEST_F(MainMenusTest, BackgroundPictureIsWrittenOnlyWhenItLoadsAndABadOneLeavesN
     EXPECT_TRUE(request->filters.value(0).startsWith(QStringLiteral("JPEG (*.JPG;*.JPEG;JPE)")));
     EXPECT_EQ(ini("BgPic"), QString());
 
-    dialogs::setNextFileName(good);
-    picture->trigger();
-    EXPECT_TRUE(HasListPicture(main->Lv1));
-    EXPECT_EQ(ini("BgPic"), good);
-    // A colour chosen afterwards stays behind the picture.
-    dialogs::setNextColor(QColor(0x10, 0x20, 0x30));
-    command("LvBgColor")->trigger();
-    EXPECT_TRUE(HasListPicture(main->Lv1));
-
+    const QColor own = main->Lv1->palette().color(QPalette::Base);
     const QString broken = folder.file(QStringLiteral("broken.jpg"));
     writeFile(broken, "not a picture");
-    dialogs::setNextFileName(broken);
+    // A picture that cannot be read leaves the list without one, in its own colour or the chosen one.
+    for (const QColor& colour : {own, QColor(0x10, 0x20, 0x30)}) {
+        if (colour != own) {
+            dialogs::setNextColor(colour);
+            command("LvBgColor")->trigger();
+        }
+        dialogs::setNextFileName(good);
+        picture->trigger();
+        EXPECT_TRUE(HasListPicture(main->Lv1));
+        EXPECT_EQ(ini("BgPic"), good);
+
+        dialogs::setNextFileName(broken);
+        picture->trigger();
+        EXPECT_FALSE(HasListPicture(main->Lv1));
+        EXPECT_EQ(main->Lv1->palette().color(QPalette::Base), colour);
+        EXPECT_EQ(ini("BgPic"), QString());
+        const auto shown = msgbox::takeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].text.contains(broken));
+    }
+    // A colour chosen while a picture shows stays behind the picture.
+    dialogs::setNextFileName(good);
     picture->trigger();
-    EXPECT_FALSE(HasListPicture(main->Lv1));
-    EXPECT_EQ(main->Lv1->palette().color(QPalette::Base), QColor(0x10, 0x20, 0x30));
-    EXPECT_EQ(ini("BgPic"), QString());
-    const auto shown = msgbox::takeShown();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].text.contains(broken));
+    dialogs::setNextColor(QColor(0x40, 0x50, 0x60));
+    command("LvBgColor")->trigger();
+    EXPECT_TRUE(HasListPicture(main->Lv1));
 
     // A name that came back but no longer exists changes nothing.
     dialogs::setNextFileName(good);
@@ -387,6 +397,7 @@ TEST_F(MainMenusTest, EmptyStoreShowsAHintToAddACategoryUntilOneExists)
     EXPECT_TRUE(hint->isVisible());
     EXPECT_TRUE(hint->text().contains(QStringLiteral("“添加类别”")));
     EXPECT_TRUE(main->Lv1->viewport()->rect().contains(hint->geometry()));
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())); // every line of it
 
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<FrmBoard*>(QApplication::activeModalWidget());

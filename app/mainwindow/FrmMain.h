@@ -16,7 +16,6 @@ class MainMenus;
 class TextIndexBuild;
 class DataCommands;
 class MainToolbar;
-class QComboBox;
 class QSplitter;
 class QTreeWidget;
 class SysTray;
@@ -42,9 +41,6 @@ public:
     ArticlePane* articles = nullptr;
     AttachmentsPanel* attachmentsPanel = nullptr;
     QTreeWidget* TV1 = nullptr;
-    QTreeWidget* Lv1 = nullptr;
-    QComboBox* CbBoard = nullptr;
-    QComboBox* CbClass = nullptr;
     SysTray* sysTray = nullptr;
     FraSearch* searchPanel = nullptr; // FraSearch
     TextIndexBuild* textIndex = nullptr;

@@ -4,21 +4,20 @@
 #include "app/mainwindow/AppIcon.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/DataCommands.h"
-#include "app/mainwindow/EmptyListHint.h"
 #include "app/mainwindow/MainMenus.h"
 #include "app/mainwindow/MainToolTips.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
-#include "articles/FraSearch.h"
 #include "articles/AttachmentsPanel.h"
+#include "articles/FraSearch.h"
 #include "articles/FrmContent.h"
 #include "categories/CategoryPane.h"
 #include "categories/MainToolbar.h"
 #include "lib/ScrivletLib.h"
 #include "report/PreviewCommands.h"
 #include "store/Global.h"
-#include "store/TextIndexBuild.h"
 #include "store/StoreEvents.h"
+#include "store/TextIndexBuild.h"
 #include "tray/SysTray.h"
 
 #include <QCloseEvent>
@@ -51,7 +50,6 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     capture = new CaptureCommands(this);
     menus = new MainMenus(this);
     InstallToolTips(this);
-    new EmptyListHint(TV1, Lv1);
 
     sysTray = new SysTray(this);
     sysTray->setTrayIcon(QVariant::fromValue(windowIcon()));

@@ -4,11 +4,13 @@
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/HelpCommands.h"
 #include "app/mainwindow/ViewCommands.h"
+#include "articles/ArticlePane.h"
 #include "categories/MainToolbar.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTreeWidget>
 
 MainMenus::MainMenus(FrmMain* main) : QObject(main)
 {
@@ -41,4 +43,21 @@ MainMenus::MainMenus(FrmMain* main) : QObject(main)
     // would bring it back.
     main->setContextMenuPolicy(Qt::NoContextMenu);
     main->Tb1->toggleViewAction()->setVisible(false);
+
+    // A store without categories shows the new user where to begin.
+    QAbstractItemModel* tree = main->TV1->model();
+    auto firstStep = [main] {
+        const QTreeWidgetItem* top = main->TV1->topLevelItem(0);
+        main->articles->setEmptyHint(top && top->childCount() == 0 ? FirstStepHint() : QString());
+    };
+    connect(tree, &QAbstractItemModel::rowsInserted, this, firstStep);
+    connect(tree, &QAbstractItemModel::rowsRemoved, this, firstStep);
+    // The tree resets as the window is taken apart too; then nothing is left to point at.
+    connect(tree, &QAbstractItemModel::modelReset, this, firstStep, Qt::QueuedConnection);
+}
+
+QString MainMenus::FirstStepHint()
+{
+    return QStringLiteral(
+        "还没有任何类别。\n请先点击工具栏上的“添加类别”建立一个类别，然后就可以在类别中添加文章了。");
 }

@@ -3,14 +3,13 @@
 
 #include "app/config/Config.h"
 #include "app/mainwindow/FrmMain.h"
-#include "articles/ListLook.h"
+#include "articles/ArticlePane.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Window.h"
 #include "store/Global.h"
 
 #include <QAction>
-#include <QTreeWidget>
 
 namespace {
 
@@ -47,7 +46,7 @@ ViewCommands::ViewCommands(FrmMain* main) : QObject(main), main_(main)
 
 void ViewCommands::syncChecks()
 {
-    ShowHideGd->setChecked(GridLines(main_->Lv1));
+    ShowHideGd->setChecked(main_->articles->gridLines());
     ShowHideTree->setChecked(main_->treeShown());
 }
 
@@ -60,12 +59,11 @@ void ViewCommands::LvPic_Click()
                      filterIndex, QStringLiteral("选择图片"));
     if (path.isEmpty() || !lib.FileExists(path))
         return;
-    if (SetListPicture(main_->Lv1, path)) {
+    if (main_->articles->setListPicture(path)) {
         config::WriteConfig(lib, configPath(), QStringLiteral("BgPic"), path);
         return;
     }
     // The list is left without a picture, and the next start agrees with it.
-    ClearListPicture(main_->Lv1);
     config::WriteConfig(lib, configPath(), QStringLiteral("BgPic"), QString());
     MsgBox(QStringLiteral("无法读取这个图片，列表不再显示背景图：\n") + path, msgbox::Exclamation,
            FrmMain::Caption());
@@ -77,14 +75,14 @@ void ViewCommands::LvBgColor_Click()
     quint32 color = 0;
     if (!lib.ShowColor(WindowHandle(main_), color))
         return;
-    SetListBackColor(main_->Lv1, color);
+    main_->articles->setListBackColor(color);
     config::WriteConfig(lib, configPath(), QStringLiteral("BgColor"), QString::number(color));
 }
 
 void ViewCommands::ShowHideGd_Click()
 {
-    const bool on = !GridLines(main_->Lv1);
-    SetGridLines(main_->Lv1, on);
+    const bool on = !main_->articles->gridLines();
+    main_->articles->setGridLines(on);
     ShowHideGd->setChecked(on);
     config::WriteConfigBool(Global::Lib(), configPath(), QStringLiteral("GridLines"), on);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window's menus, view modes, tooltips and first-start hint, through the running window.
 #include "../store/StoreFixture.h"
+#include "Widgets.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/FrmAd.h"
 #include "app/mainwindow/FrmMain.h"
@@ -80,6 +81,7 @@ protected:
         EXPECT_NE(action, nullptr) << name;
         return action;
     }
+    QTreeWidget* lv1() const { return widget<QTreeWidget>(main, "Lv1"); }
     QString ini(const char* key) const
     {
         return Global::Lib().ReadIni(QStringLiteral("Config"), QLatin1String(key),
@@ -222,11 +224,11 @@ TEST_F(MainMenusTest, GridLinesAndTreeToggleTheirStateCheckMarkAndKey)
     QAction* grid = command("ShowHideGd");
     EXPECT_TRUE(grid->isChecked());
     grid->trigger();
-    EXPECT_FALSE(GridLines(main->Lv1));
+    EXPECT_FALSE(GridLines(lv1()));
     EXPECT_FALSE(grid->isChecked());
     EXPECT_EQ(ini("GridLines"), QStringLiteral("False"));
     grid->trigger();
-    EXPECT_TRUE(GridLines(main->Lv1));
+    EXPECT_TRUE(GridLines(lv1()));
     EXPECT_TRUE(grid->isChecked());
     EXPECT_EQ(ini("GridLines"), QStringLiteral("True"));
 
@@ -243,7 +245,7 @@ TEST_F(MainMenusTest, GridLinesAndTreeToggleTheirStateCheckMarkAndKey)
     EXPECT_EQ(ini("TypeTree"), QStringLiteral("True"));
 
     // The close picture hides the pane; the menu's check mark follows.
-    QTest::mouseClick(main->categories->ImgCloseTree, Qt::LeftButton);
+    QTest::mouseClick(widget<QLabel>(main, "ImgCloseTree"), Qt::LeftButton);
     EXPECT_FALSE(main->categories->isVisible());
     EXPECT_FALSE(tree->isChecked());
     EXPECT_EQ(ini("TypeTree"), QStringLiteral("False"));
@@ -262,7 +264,7 @@ TEST_F(MainMenusTest, BackgroundColourIsAskedAppliedAndWrittenAsDecimalDigits)
     colour->trigger();
     EXPECT_EQ(dialogs::lastColorRequest()->owner, main);
     EXPECT_EQ(ini("BgColor"), QStringLiteral("15769725")); // &HF0A07D
-    EXPECT_EQ(main->Lv1->palette().color(QPalette::Base), QColor(0x7D, 0xA0, 0xF0));
+    EXPECT_EQ(lv1()->palette().color(QPalette::Base), QColor(0x7D, 0xA0, 0xF0));
 }
 
 TEST_F(MainMenusTest, BackgroundPictureIsWrittenOnlyWhenItLoadsAndABadOneLeavesNoPicture)
@@ -284,7 +286,7 @@ TEST_F(MainMenusTest, BackgroundPictureIsWrittenOnlyWhenItLoadsAndABadOneLeavesN
     EXPECT_TRUE(request->filters.value(0).startsWith(QStringLiteral("JPEG (*.JPG;*.JPEG;JPE)")));
     EXPECT_EQ(ini("BgPic"), QString());
 
-    const QColor own = main->Lv1->palette().color(QPalette::Base);
+    const QColor own = lv1()->palette().color(QPalette::Base);
     const QString broken = folder.file(QStringLiteral("broken.jpg"));
     writeFile(broken, "not a picture");
     // A picture that cannot be read leaves the list without one, in its own colour or the chosen one.
@@ -295,13 +297,13 @@ TEST_F(MainMenusTest, BackgroundPictureIsWrittenOnlyWhenItLoadsAndABadOneLeavesN
         }
         dialogs::setNextFileName(good);
         picture->trigger();
-        EXPECT_TRUE(HasListPicture(main->Lv1));
+        EXPECT_TRUE(HasListPicture(lv1()));
         EXPECT_EQ(ini("BgPic"), good);
 
         dialogs::setNextFileName(broken);
         picture->trigger();
-        EXPECT_FALSE(HasListPicture(main->Lv1));
-        EXPECT_EQ(main->Lv1->palette().color(QPalette::Base), colour);
+        EXPECT_FALSE(HasListPicture(lv1()));
+        EXPECT_EQ(lv1()->palette().color(QPalette::Base), colour);
         EXPECT_EQ(ini("BgPic"), QString());
         const auto shown = msgbox::takeShown();
         ASSERT_EQ(shown.size(), 1);
@@ -312,14 +314,14 @@ TEST_F(MainMenusTest, BackgroundPictureIsWrittenOnlyWhenItLoadsAndABadOneLeavesN
     picture->trigger();
     dialogs::setNextColor(QColor(0x40, 0x50, 0x60));
     command("LvBgColor")->trigger();
-    EXPECT_TRUE(HasListPicture(main->Lv1));
+    EXPECT_TRUE(HasListPicture(lv1()));
 
     // A name that came back but no longer exists changes nothing.
     dialogs::setNextFileName(good);
     picture->trigger();
     dialogs::setNextFileName(folder.file(QStringLiteral("gone.jpg")));
     picture->trigger();
-    EXPECT_TRUE(HasListPicture(main->Lv1));
+    EXPECT_TRUE(HasListPicture(lv1()));
     EXPECT_EQ(ini("BgPic"), good);
 }
 
@@ -392,25 +394,26 @@ TEST_F(MainMenusTest, RightClicksOfferNoWayToHideTheToolbar)
 
 TEST_F(MainMenusTest, EmptyStoreShowsAHintToAddACategoryUntilOneExists)
 {
-    auto* hint = main->Lv1->viewport()->findChild<QLabel*>(QStringLiteral("LvHint"));
+    auto* hint = lv1()->viewport()->findChild<QLabel*>(QStringLiteral("LvHint"));
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->isVisible());
     EXPECT_TRUE(hint->text().contains(QStringLiteral("“添加类别”")));
-    EXPECT_TRUE(main->Lv1->viewport()->rect().contains(hint->geometry()));
+    EXPECT_TRUE(lv1()->viewport()->rect().contains(hint->geometry()));
     EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())); // every line of it
 
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<FrmBoard*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        dialog->Txt_Name->setText(QStringLiteral("文学"));
-        QTest::keyClick(dialog->Txt_Name, Qt::Key_Return);
+        auto* name = widget<QLineEdit>(dialog, "Txt_Name");
+        name->setText(QStringLiteral("文学"));
+        QTest::keyClick(name, Qt::Key_Return);
     });
     main->Tb1->button(QStringLiteral("AddBoard"))->trigger();
     EXPECT_FALSE(hint->isVisible());
 
     // A later start with a category shows no hint either.
     restart();
-    hint = main->Lv1->viewport()->findChild<QLabel*>(QStringLiteral("LvHint"));
+    hint = lv1()->viewport()->findChild<QLabel*>(QStringLiteral("LvHint"));
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->isVisible());
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A short hint in the empty article list while no category exists yet, pointing the new user to
-// the toolbar's "添加类别". It goes away by itself once a category is there.
+// A short text shown in the middle of a list while the list is empty, such as the pointer to the
+// first step for a new user. An empty text shows nothing.
 #pragma once
 
 #include <QLabel>
@@ -12,9 +12,9 @@ class EmptyListHint : public QObject
 {
     Q_OBJECT
 public:
-    // `TV1` is the category tree (its one top node holds the categories), `Lv1` the article list.
-    EmptyListHint(QTreeWidget* TV1, QTreeWidget* Lv1);
+    explicit EmptyListHint(QTreeWidget* list);
 
+    void setText(const QString& text);
     bool isShown() const;
 
 protected:
@@ -25,7 +25,6 @@ private:
     void place();
 
     // The window takes its parts apart in its own order; whatever is gone is left alone.
-    QPointer<QTreeWidget> TV1_;
-    QPointer<QTreeWidget> Lv1_;
+    QPointer<QTreeWidget> list_;
     QPointer<QLabel> label_;
 };

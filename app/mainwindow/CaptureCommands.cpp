@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QSystemTrayIcon>
 
 namespace {
 
@@ -202,8 +203,15 @@ void CaptureCommands::MenE(Qt::MouseButton button, bool allowDrag)
     }
 }
 
+bool CaptureCommands::canBringBack() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable() || (frmAd_ && frmAd_->isVisible());
+}
+
 void CaptureCommands::showPopFile(const QPoint& globalPos)
 {
+    // A window hidden with neither a tray icon nor the floating window to bring it back is lost.
+    ShowFrm->setEnabled(!ShowFrm->text().startsWith(QStringLiteral("隐藏窗口")) || canBringBack());
     const bool adding = canAdd();
     NewC->setEnabled(adding);
     Affix->setEnabled(adding && capture_->clipboardHasText());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow/MainMenus.h"
 
+#include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/HelpCommands.h"
 #include "app/mainwindow/ViewCommands.h"
@@ -40,9 +41,12 @@ MainMenus::MainMenus(FrmMain* main) : QObject(main)
     });
 
     // A right-click on the toolbar or the menu bar would offer to hide the toolbar, and nothing
-    // would bring it back.
-    main->setContextMenuPolicy(Qt::NoContextMenu);
+    // would bring it back. It offers the popup menu of the tray icon instead, so that the floating
+    // window and the clipboard watch can be reached on a desktop without a notification area.
     main->Tb1->toggleViewAction()->setVisible(false);
+    main->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(main, &QWidget::customContextMenuRequested, this,
+            [main](const QPoint& at) { main->capture->showPopFile(main->mapToGlobal(at)); });
 
     // A store without categories shows the new user where to begin.
     QAbstractItemModel* tree = main->TV1->model();

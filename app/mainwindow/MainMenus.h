@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window's menu bar: "其他(&E)" with the view commands and the database sub-menu, and
-// "帮助(&H)". It also keeps the window free of traps: the toolbar cannot be hidden by a right-click,
-// and an empty store points to its first step.
+// "帮助(&H)". It also keeps the window free of traps: a right-click offers the popup menu of the tray
+// icon rather than hiding the toolbar, and an empty store points to its first step.
 #pragma once
 
 #include <QObject>

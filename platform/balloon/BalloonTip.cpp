@@ -91,6 +91,8 @@ BalloonTip::BalloonTip(QWidget* owner, const QString& text, const Style& style)
     layout->addWidget(text_);
 
     owner->installEventFilter(this);
+    // The balloon shows while its window is inactive too, as over the floating window.
+    owner->window()->setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 QString BalloonTip::text() const

@@ -370,16 +370,21 @@ TEST_F(MainMenusTest, CheckMarksShowTheStoredStateAfterARestart)
     EXPECT_FALSE(command("Cut")->isChecked());
 }
 
-TEST_F(MainMenusTest, RightClicksOfferNoWayToHideTheToolbar)
+TEST_F(MainMenusTest, RightClicksOfferThePopupMenuAndNoWayToHideTheToolbar)
 {
     EXPECT_FALSE(main->Tb1->toggleViewAction()->isVisible());
+    QStringList popFile;
+    for (const QAction* a : main->capture->PopFile->actions())
+        popFile << a->text();
     for (QWidget* target : {static_cast<QWidget*>(main->Tb1), static_cast<QWidget*>(main->menuBar())}) {
-        // A menu would run its own loop; this closes it and notes that there was one.
-        QString offered;
-        QTimer::singleShot(0, [&offered] {
+        // The menu closes at once; it is only looked at.
+        QStringList offered;
+        bool hideOffered = true;
+        QTimer::singleShot(0, [&] {
             if (QWidget* popup = QApplication::activePopupWidget()) {
                 for (const QAction* a : popup->actions())
-                    offered += a->text() + u' ';
+                    offered << a->text();
+                hideOffered = main->capture->ShowFrm->isEnabled();
                 popup->close();
             }
         });
@@ -387,7 +392,9 @@ TEST_F(MainMenusTest, RightClicksOfferNoWayToHideTheToolbar)
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
         QApplication::sendEvent(target, &event);
         QCoreApplication::processEvents();
-        EXPECT_EQ(offered, QString()) << target->objectName().toStdString();
+        EXPECT_EQ(offered, popFile) << target->objectName().toStdString();
+        // Without a notification area or the floating window a hidden window could not come back.
+        EXPECT_EQ(hideOffered, main->capture->canBringBack());
     }
     EXPECT_TRUE(main->Tb1->isVisible());
 }

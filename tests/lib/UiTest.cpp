@@ -175,6 +175,7 @@ TEST_F(LibTest, BalloonShowsEveryLineOfWrappedTextAsPlainText)
     for (const QString& text : texts) {
         lib->SetToolTip(WindowHandle(child), text, 1, "Scrivora", back, fore);
         EXPECT_FALSE(child->internalWinId());
+        EXPECT_TRUE(window.testAttribute(Qt::WA_AlwaysShowToolTips));
         QWidget* balloon = balloonOf(*child);
         ASSERT_TRUE(balloon) << text.toStdString();
         QHelpEvent hover(QEvent::ToolTip, QPoint(1, 1), child->mapToGlobal(QPoint(1, 1)));

@@ -4,14 +4,15 @@
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/HelpCommands.h"
+#include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/ViewCommands.h"
 #include "articles/ArticlePane.h"
+#include "categories/CategoryPane.h"
 #include "categories/MainToolbar.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTreeWidget>
 
 MainMenus::MainMenus(FrmMain* main) : QObject(main)
 {
@@ -35,10 +36,9 @@ MainMenus::MainMenus(FrmMain* main) : QObject(main)
     helpMenu->addSeparator();
     helpMenu->addAction(help->About);
 
-    connect(main->Tb1, &MainToolbar::ButtonClick, help->About, [about = help->About](const QString& key) {
-        if (key == QLatin1String("TbAbout"))
-            about->trigger();
-    });
+    // The toolbar's about command shows the same box.
+    connect(main->commands->action(QStringLiteral("TbAbout")), &QAction::triggered, help->About,
+            &QAction::trigger);
 
     // A right-click on the toolbar or the menu bar would offer to hide the toolbar, and nothing
     // would bring it back. It offers the popup menu of the tray icon instead, so that the floating
@@ -49,15 +49,10 @@ MainMenus::MainMenus(FrmMain* main) : QObject(main)
             [main](const QPoint& at) { main->capture->showPopFile(main->mapToGlobal(at)); });
 
     // A store without categories shows the new user where to begin.
-    QAbstractItemModel* tree = main->TV1->model();
-    auto firstStep = [main] {
-        const QTreeWidgetItem* top = main->TV1->topLevelItem(0);
-        main->articles->setEmptyHint(top && top->childCount() == 0 ? FirstStepHint() : QString());
-    };
-    connect(tree, &QAbstractItemModel::rowsInserted, this, firstStep);
-    connect(tree, &QAbstractItemModel::rowsRemoved, this, firstStep);
-    // The tree resets as the window is taken apart too; then nothing is left to point at.
-    connect(tree, &QAbstractItemModel::modelReset, this, firstStep, Qt::QueuedConnection);
+    connect(main->categories, &CategoryPane::treeChanged, this, [main] {
+        main->articles->setEmptyHint(main->categories->loadedWithoutCategories() ? FirstStepHint()
+                                                                                 : QString());
+    });
 }
 
 QString MainMenus::FirstStepHint()

@@ -6,6 +6,7 @@
 #include "app/mainwindow/FrmAd.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/HelpCommands.h"
+#include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/StartMainWindow.h"
 #include "articles/ArticlePane.h"
@@ -202,7 +203,7 @@ TEST_F(MainMenusTest, AboutFromMenuTrayMenuAndToolbarNamesProductVersionLicenceA
 {
     command("About")->trigger();
     command("MenAbout")->trigger();
-    main->Tb1->button(QStringLiteral("TbAbout"))->trigger();
+    main->commands->action(QStringLiteral("TbAbout"))->trigger();
     const auto shown = msgbox::takeShown();
     ASSERT_EQ(shown.size(), 3);
     const QString text = shown[0].text;
@@ -415,7 +416,7 @@ TEST_F(MainMenusTest, EmptyStoreShowsAHintToAddACategoryUntilOneExists)
         name->setText(QStringLiteral("文学"));
         QTest::keyClick(name, Qt::Key_Return);
     });
-    main->Tb1->button(QStringLiteral("AddBoard"))->trigger();
+    main->commands->action(QStringLiteral("AddBoard"))->trigger();
     EXPECT_FALSE(hint->isVisible());
 
     // A later start with a category shows no hint either.

@@ -25,6 +25,8 @@ namespace jet {
 namespace {
 
 constexpr int kSettleWaitMs = 3000;
+// Idle connections kept at most; the oldest gives way (a process works on one or two files).
+constexpr std::size_t kMaxIdle = 4;
 
 struct Idle
 {
@@ -108,6 +110,7 @@ void Pool::beforeFork()
 void park(detail::Database* db) noexcept
 {
     std::unique_ptr<detail::Database> owned(db);
+    std::vector<Idle> evicted;
     Pool& p = pool();
     {
         std::lock_guard lock(p.mutex);
@@ -116,10 +119,14 @@ void park(detail::Database* db) noexcept
         });
         if (!waiting && db->idle() && p.keptForWork(db->path())) {
             p.idle.push_back(Idle{std::move(owned), ::getpid()});
-            return;
+            while (p.idle.size() > kMaxIdle) {
+                evicted.push_back(std::move(p.idle.front()));
+                p.idle.erase(p.idle.begin());
+            }
         }
     }
     // Closed outside the lock: the last connection to a file folds its log in.
+    Pool::close(std::move(evicted));
 }
 
 bool exists(const std::string& path)

@@ -13,6 +13,7 @@
 #include "articles/ArticleRecord.h"
 #include "platform/jet/Jet.h"
 #include "platform/jet/OffsetVfs.h"
+#include "platform/jet/TextIndex.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/Schema.h"
@@ -144,6 +145,8 @@ public:
         sqlite3_open_v2(datafile::DataFilePath().toUtf8().constData(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, jet::detail::offsetVfsName());
         sqlite3_busy_timeout(db_, 5000);
+        // The text index's triggers fire on these writes too; they need its tokenizer.
+        jet::detail::registerTextTokenizer(db_);
         exec(mode == jet::JournalMode::Rollback ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL");
         exec(mode == jet::JournalMode::WalNormal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
         current_ = this;
@@ -155,7 +158,7 @@ public:
         SetFileHeader(datafile::DataFilePath(), true);
     }
     static PlainSession& current() { return *current_; }
-    void exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+    void exec(const char* sql) { check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), sql); }
     void run(const char* sql, const QStringList& texts)
     {
         sqlite3_stmt* s = nullptr;
@@ -164,12 +167,22 @@ public:
             const QByteArray utf8 = texts[i].toUtf8();
             sqlite3_bind_text(s, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         }
-        sqlite3_step(s);
+        const int rc = sqlite3_step(s);
         sqlite3_finalize(s);
+        check(rc == SQLITE_DONE ? SQLITE_OK : rc, sql);
     }
+    // The first failed statement, if any: a baseline that skipped its writes would flatter it.
+    const std::string& failure() const { return failure_; }
 
 private:
+    void check(int rc, const char* sql)
+    {
+        if (rc != SQLITE_OK && failure_.empty())
+            failure_ = std::string(sqlite3_errmsg(db_)) + " in " + sql;
+    }
+
     sqlite3* db_ = nullptr;
+    std::string failure_;
     static inline PlainSession* current_ = nullptr;
 };
 
@@ -219,6 +232,8 @@ void BM_PlainAddArticle(benchmark::State& state)
     }
     for (const QString& id : added)
         plainDelete(id);
+    if (!session.failure().empty())
+        state.SkipWithError(session.failure().c_str());
 }
 
 void BM_PlainUpdateArticle(benchmark::State& state)
@@ -246,6 +261,8 @@ void BM_PlainUpdateArticle(benchmark::State& state)
         p.exec(second ? "UPDATE Board SET Num=Num+1 WHERE ID=14" : "UPDATE Board SET Num=Num+1 WHERE ID=11");
     }
     plainDelete(id);
+    if (!session.failure().empty())
+        state.SkipWithError(session.failure().c_str());
 }
 
 void BM_PlainDeleteArticle(benchmark::State& state)
@@ -259,6 +276,8 @@ void BM_PlainDeleteArticle(benchmark::State& state)
         state.ResumeTiming();
         plainDelete(id);
     }
+    if (!session.failure().empty())
+        state.SkipWithError(session.failure().c_str());
 }
 
 void sizes(benchmark::internal::Benchmark* b)
@@ -310,8 +329,9 @@ bool useIndexedStore(benchmark::State& state)
     state.SetLabel(kModeNames[state.range(0)]);
     Global::setAppPath(folder);
     Global::DbConnect = datafile::BuildDbConnect();
-    SetFileHeader(datafile::DataFilePath(), true);
+    SetFileHeader(datafile::DataFilePath(), false);
     const jet::TextIndexProgress p = jet::TextIndex::Progress(Global::DbConnect.toStdString());
+    SetFileHeader(datafile::DataFilePath(), true);
     state.counters["indexed"] = p.complete ? 1 : 0;
     return true;
 }

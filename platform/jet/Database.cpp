@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace jet::detail {
@@ -457,10 +458,30 @@ Database::~Database()
 
 namespace {
 
-// The log and its index are new files beside the data file: the folder must take them.
-bool folderTakesNewFiles(const std::string& path)
+// The log and its index are new files beside the data file: the folder must take them. Their
+// index is shared memory, which processes on other machines do not share: a folder on a network
+// file system keeps the rollback journal.
+bool folderTakesTheLog(const std::string& path)
 {
-    return ::access(directoryOf(path).c_str(), W_OK) == 0;
+    const std::string folder = directoryOf(path);
+    struct statfs fs
+    {
+    };
+    if (::statfs(folder.c_str(), &fs) != 0)
+        return false;
+    constexpr unsigned long kNetwork[] = {
+        0x6969,     // NFS
+        0x517B,     // SMB
+        0xFF534D42, // CIFS
+        0xFE534D42, // SMB2
+        0x5346414F, // AFS
+        0x01021997, // 9P
+        0x00C36400, // Ceph
+    };
+    for (unsigned long type : kNetwork)
+        if (static_cast<unsigned long>(fs.f_type) == type)
+            return false;
+    return ::access(folder.c_str(), W_OK) == 0;
 }
 
 // Runs a pragma that answers one text; empty when it fails.
@@ -483,11 +504,11 @@ void Database::useJournal()
     const JournalPlan plan = journalPlan(path_);
     if (!plan.kept)
         return; // as the file says: the rollback journal, or a log another connection began
-    const bool writable = sqlite3_db_readonly(db_, "main") == 0 && folderTakesNewFiles(path_);
-    if (plan.mode == JournalMode::Rollback || !writable) {
-        // A read-only file or folder is read as it is; a writable one leaves a log it no longer
-        // wants, if no other connection uses it.
-        if (writable && pragmaText(db_, "PRAGMA journal_mode") == "wal")
+    const bool logPossible = sqlite3_db_readonly(db_, "main") == 0 && folderTakesTheLog(path_);
+    if (plan.mode == JournalMode::Rollback || !logPossible) {
+        // A read-only file or folder is read as it is; otherwise a log no longer wanted is left,
+        // if no other connection uses it.
+        if (logPossible && pragmaText(db_, "PRAGMA journal_mode") == "wal")
             leaveLogIfAlone();
         return;
     }

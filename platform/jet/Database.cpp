@@ -949,3 +949,8 @@ Value coerce(const TableInfo& t, const ColumnInfo& c, Value v)
 }
 
 } // namespace jet::detail
+
+std::string jet::EngineVersion()
+{
+    return sqlite3_libversion();
+}

@@ -69,6 +69,8 @@ bool Scrivlet::CompactDB(const QString& DBFileName, const QString& DBPassWord)
             QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).toStdString());
         if (!lock.held())
             return false;
+        // The file alone must hold every commit, and no log of it may outlive it beside the new one.
+        const jet::SettledFile settled(QFile::encodeName(DBFileName).toStdString());
 #endif
         const QString source = folder + QStringLiteral("Scrivlet1.Dat");
         const QString compacted = folder + QStringLiteral("Scrivlet2.Dat");

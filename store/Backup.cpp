@@ -103,7 +103,9 @@ bool KeepAsBackup(const QString& dbPath, QString& fileName, WorkProgress* progre
     const QString temp = filereplace::TempNameBeside(backup::BackupFolder() + QStringLiteral("/Bak.Mdb"));
     if (progress)
         progress->beginPhase(0, 45, QFileInfo(dbPath).size());
-    if (!filereplace::CopyToNew(dbPath, temp, progress, error))
+    // The copy is of the file alone: every commit must be in it.
+    if (!WithSettledFile(
+            dbPath, [&] { return filereplace::CopyToNew(dbPath, temp, progress, error); }, error))
         return false;
     return PublishAsBackup(temp, fileName, error);
 }

@@ -5,6 +5,8 @@
 #include "store/Global.h"
 #include "store/Logging.h"
 
+#include <QFile>
+
 #include <exception>
 
 namespace {
@@ -17,6 +19,8 @@ std::unique_ptr<jet::Transaction> transaction;
 DataAccess::DataAccess() : exceptionsAtStart_(std::uncaught_exceptions())
 {
     if (depth++ == 0) {
+        // The program's own file: its connections wait between operations, with the log.
+        jet::KeptFiles::Keep(QFile::encodeName(datafile::DataFilePath()).toStdString());
         SetFileHeader(datafile::DataFilePath(), false);
         transaction = std::make_unique<jet::Transaction>();
     }

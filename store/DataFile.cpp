@@ -2,9 +2,12 @@
 #include "store/DataFile.h"
 
 #include "lib/ScrivletLib.h"
+#include "platform/jet/Jet.h"
 #include "store/Global.h"
 
 #include <QFile>
+
+#include <optional>
 
 namespace datafile {
 
@@ -107,4 +110,18 @@ QString DigestFromSlot(const QString& slot)
 {
     const qsizetype zero = slot.indexOf(QChar(0));
     return (zero < 0 ? slot : slot.left(zero)).trimmed();
+}
+
+bool WithSettledFile(const QString& path, const std::function<bool()>& work, QString* error)
+{
+    std::optional<jet::SettledFile> settled;
+    try {
+        settled.emplace(QFile::encodeName(path).toStdString());
+    } catch (const jet::Error& e) {
+        if (error)
+            *error = QStringLiteral("数据文件正被其他程序使用，请关闭使用它的程序后再试。\n") +
+                     QString::fromStdString(e.what());
+        return false;
+    }
+    return work();
 }

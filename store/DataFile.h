@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace datafile {
 
 inline const QString FileName = QStringLiteral("Scrivlet.Dat");
@@ -45,3 +47,9 @@ bool WritePasswordSlot(const QString& path, const QString& digest);
 
 // The stored digest a slot holds: the text up to its first zero character, trimmed.
 QString DigestFromSlot(const QString& slot);
+
+// Runs `work` while the data file at `path` is one settled file: every commit is in the file itself,
+// no write-ahead log is beside it, and the program keeps no connection to it, as copying, compacting
+// or replacing it needs. False, with the reason in `error`, when another connection holds the file;
+// otherwise what `work` answers.
+bool WithSettledFile(const QString& path, const std::function<bool()>& work, QString* error);

@@ -41,6 +41,40 @@ bool sameFile(const QString& a, const QString& b)
            sa.st_ino == sb.st_ino;
 }
 
+// Puts `temp` in the place of `data`, keeping the current data file as a backup first.
+bool replaceKeepingOld(const QString& data, const QString& temp, QString& keptName, QString* error)
+{
+    // The current data file is kept as a backup. A second name in the backup folder keeps its
+    // content once the rename below has put the restored file in its place, without copying it;
+    // until then nothing writes to the data file. Where the file system has no second names, a
+    // copy is made instead.
+    const bool current = QFileInfo::exists(data);
+    QString kept;
+    if (current) {
+        kept = filereplace::TempNameBeside(backup::BackupFolder() + QStringLiteral("/Bak.Mdb"));
+        QString ignored;
+        if (!filereplace::AddName(data, kept, &ignored)) {
+            kept.clear();
+            if (!KeepAsBackup(data, keptName, nullptr, error)) {
+                QFile::remove(temp);
+                return false;
+            }
+        }
+    }
+    if (!filereplace::ReplaceWith(temp, data, error)) {
+        // Only a rename that did not happen leaves the kept name on the data file itself.
+        if (!kept.isEmpty() && sameFile(kept, data))
+            QFile::remove(kept);
+        else if (!kept.isEmpty())
+            PublishAsBackup(kept, keptName, error);
+        return false;
+    }
+    QString keptError;
+    if (!kept.isEmpty() && !PublishAsBackup(kept, keptName, &keptError))
+        keptName.clear(); // the restore itself is complete; only the way back is missing
+    return true;
+}
+
 RestoreSource refused(SourceState state, const QString& reason)
 {
     return RestoreSource{state, reason};
@@ -128,33 +162,12 @@ bool RestoreDataFile(const QString& file, const QString& backupPassword, const Q
     if (progress)
         progress->beginPhase(95, 100, 1);
 
-    // The current data file is kept as a backup. A second name in the backup folder keeps its
-    // content once the rename below has put the restored file in its place, without copying it;
-    // until then nothing writes to the data file. Where the file system has no second names, a
-    // copy is made instead.
-    const bool current = QFileInfo::exists(data);
-    QString kept;
-    if (current) {
-        kept = filereplace::TempNameBeside(backup::BackupFolder() + QStringLiteral("/Bak.Mdb"));
-        QString ignored;
-        if (!filereplace::AddName(data, kept, &ignored)) {
-            kept.clear();
-            if (!KeepAsBackup(data, keptName, nullptr, error)) {
-                QFile::remove(temp);
-                return false;
-            }
-        }
-    }
-    if (!filereplace::ReplaceWith(temp, data, error)) {
-        // Only a rename that did not happen leaves the kept name on the data file itself.
-        if (!kept.isEmpty() && sameFile(kept, data))
-            QFile::remove(kept);
-        else if (!kept.isEmpty())
-            PublishAsBackup(kept, keptName, error);
-        return false;
-    }
-    QString keptError;
-    if (!kept.isEmpty() && !PublishAsBackup(kept, keptName, &keptError))
-        keptName.clear(); // the restore itself is complete; only the way back is missing
-    return true;
+    // The data file is replaced as one settled file: every commit is in it (not in a log beside it)
+    // when it gets its second name or is copied, and no log of the old file is left to be read
+    // into the restored one.
+    const bool replaced = WithSettledFile(
+        data, [&] { return replaceKeepingOld(data, temp, keptName, error); }, error);
+    if (!replaced)
+        QFile::remove(temp);
+    return replaced;
 }

@@ -132,7 +132,9 @@ void DataCommands::Compress_Click()
     WorkProgress progress;
     const bool ok = RunWithProgress(main_, QStringLiteral("正在压缩数据库……"), progress, [&] {
         progress.beginWatchedPhase(0, 100, QFileInfo(path).size(), Global::AppPath());
-        return lib.CompactDB(path, datafile::JetPassword);
+        // The compacted file replaces this one: no log of it may be left beside the new one.
+        return WithSettledFile(
+            path, [&] { return lib.CompactDB(path, datafile::JetPassword); }, nullptr);
     });
     if (ok) {
         if (lib.FileExists(path))

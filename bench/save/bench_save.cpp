@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: MIT
 // One user command on an article — add, update (moving it to another category) and delete — through
 // the program's own routines on a store of 1 000 and 100 000 articles, beside plain SQLite doing the
-// same row and counter writes in one transaction on the same file. Both open the file per command,
-// as the program holds no connection between commands.
+// same row and counter writes in one transaction on the same file, in each journal mode: the
+// rollback journal (every commit flushed, several times), the write-ahead log flushed at every
+// commit, and the write-ahead log flushed at checkpoints. The program keeps its connection between
+// commands; plain SQLite keeps one connection for the whole run.
+//
+// Save/Indexed: adding and changing an article on a copy of the search corpus (100 000 articles of
+// real text with a complete text index), so the figure includes the index upkeep.
 #include "../Corpus.h"
 
 #include "articles/ArticleRecord.h"
+#include "platform/jet/Jet.h"
 #include "platform/jet/OffsetVfs.h"
+#include "platform/jet/TextIndex.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/Schema.h"
@@ -15,11 +22,23 @@
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
+
+const jet::JournalMode kModes[] = {jet::JournalMode::Rollback, jet::JournalMode::WalFull,
+                                   jet::JournalMode::WalNormal};
+const char* const kModeNames[] = {"rollback/FULL", "WAL/FULL", "WAL/NORMAL"};
+
+jet::JournalMode modeOf(const benchmark::State& state)
+{
+    return kModes[state.range(1)];
+}
 
 // A working copy of the cached corpus, so the cache itself is never written.
 QString workingFolder(int articles)
@@ -41,8 +60,11 @@ QString workingFolder(int articles)
     return folder;
 }
 
-void useStore(int articles)
+void useStore(benchmark::State& state)
 {
+    const int articles = int(state.range(0));
+    jet::KeptFiles::SetJournalMode(modeOf(state));
+    state.SetLabel(kModeNames[state.range(1)]);
     Global::setAppPath(workingFolder(articles));
     Global::DbConnect = datafile::BuildDbConnect();
     // At rest the program's file carries the disguised header.
@@ -70,7 +92,7 @@ bool add(const QString& id)
 
 void BM_AddArticle(benchmark::State& state)
 {
-    useStore(int(state.range(0)));
+    useStore(state);
     QStringList added;
     for (auto _ : state) {
         added << newId();
@@ -83,7 +105,7 @@ void BM_AddArticle(benchmark::State& state)
 
 void BM_UpdateArticle(benchmark::State& state)
 {
-    useStore(int(state.range(0)));
+    useStore(state);
     const QString id = newId();
     add(id);
     bool second = false;
@@ -101,7 +123,7 @@ void BM_UpdateArticle(benchmark::State& state)
 
 void BM_DeleteArticle(benchmark::State& state)
 {
-    useStore(int(state.range(0)));
+    useStore(state);
     for (auto _ : state) {
         state.PauseTiming();
         const QString id = newId();
@@ -112,24 +134,31 @@ void BM_DeleteArticle(benchmark::State& state)
     }
 }
 
-// Plain SQLite on the same file and layout: one connection and one transaction per command.
-class Plain
+// Plain SQLite on the same file and layout: one connection for the whole run in the same journal
+// mode, one transaction per command.
+class PlainSession
 {
 public:
-    Plain()
+    explicit PlainSession(jet::JournalMode mode)
     {
         SetFileHeader(datafile::DataFilePath(), false);
         sqlite3_open_v2(datafile::DataFilePath().toUtf8().constData(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, jet::detail::offsetVfsName());
-        exec("BEGIN IMMEDIATE");
+        sqlite3_busy_timeout(db_, 5000);
+        // The text index's triggers fire on these writes too; they need its tokenizer.
+        jet::detail::registerTextTokenizer(db_);
+        exec(mode == jet::JournalMode::Rollback ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL");
+        exec(mode == jet::JournalMode::WalNormal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+        current_ = this;
     }
-    ~Plain()
+    ~PlainSession()
     {
-        exec("COMMIT");
+        current_ = nullptr;
         sqlite3_close(db_);
         SetFileHeader(datafile::DataFilePath(), true);
     }
-    void exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+    static PlainSession& current() { return *current_; }
+    void exec(const char* sql) { check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), sql); }
     void run(const char* sql, const QStringList& texts)
     {
         sqlite3_stmt* s = nullptr;
@@ -138,12 +167,36 @@ public:
             const QByteArray utf8 = texts[i].toUtf8();
             sqlite3_bind_text(s, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         }
-        sqlite3_step(s);
+        const int rc = sqlite3_step(s);
         sqlite3_finalize(s);
+        check(rc == SQLITE_DONE ? SQLITE_OK : rc, sql);
     }
+    // The first failed statement, if any: a baseline that skipped its writes would flatter it.
+    const std::string& failure() const { return failure_; }
 
 private:
+    void check(int rc, const char* sql)
+    {
+        if (rc != SQLITE_OK && failure_.empty())
+            failure_ = std::string(sqlite3_errmsg(db_)) + " in " + sql;
+    }
+
     sqlite3* db_ = nullptr;
+    std::string failure_;
+    static inline PlainSession* current_ = nullptr;
+};
+
+// One command: one transaction on the session's connection.
+class Plain
+{
+public:
+    Plain() : s_(PlainSession::current()) { s_.exec("BEGIN IMMEDIATE"); }
+    ~Plain() { s_.exec("COMMIT"); }
+    void exec(const char* sql) { s_.exec(sql); }
+    void run(const char* sql, const QStringList& texts) { s_.run(sql, texts); }
+
+private:
+    PlainSession& s_;
 };
 
 const char* const kNow = "2099-01-01 00:00:00";
@@ -170,7 +223,8 @@ void plainDelete(const QString& id)
 
 void BM_PlainAddArticle(benchmark::State& state)
 {
-    useStore(int(state.range(0)));
+    useStore(state);
+    const PlainSession session(modeOf(state));
     QStringList added;
     for (auto _ : state) {
         added << newId();
@@ -178,11 +232,14 @@ void BM_PlainAddArticle(benchmark::State& state)
     }
     for (const QString& id : added)
         plainDelete(id);
+    if (!session.failure().empty())
+        state.SkipWithError(session.failure().c_str());
 }
 
 void BM_PlainUpdateArticle(benchmark::State& state)
 {
-    useStore(int(state.range(0)));
+    useStore(state);
+    const PlainSession session(modeOf(state));
     const QString id = newId();
     plainAdd(id);
     bool second = false;
@@ -204,11 +261,14 @@ void BM_PlainUpdateArticle(benchmark::State& state)
         p.exec(second ? "UPDATE Board SET Num=Num+1 WHERE ID=14" : "UPDATE Board SET Num=Num+1 WHERE ID=11");
     }
     plainDelete(id);
+    if (!session.failure().empty())
+        state.SkipWithError(session.failure().c_str());
 }
 
 void BM_PlainDeleteArticle(benchmark::State& state)
 {
-    useStore(int(state.range(0)));
+    useStore(state);
+    const PlainSession session(modeOf(state));
     for (auto _ : state) {
         state.PauseTiming();
         const QString id = newId();
@@ -216,11 +276,16 @@ void BM_PlainDeleteArticle(benchmark::State& state)
         state.ResumeTiming();
         plainDelete(id);
     }
+    if (!session.failure().empty())
+        state.SkipWithError(session.failure().c_str());
 }
 
 void sizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+    for (int articles : {1000, 100000})
+        for (int mode = 0; mode < 3; ++mode)
+            b->Args({articles, mode});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 }
 
 BENCHMARK(BM_AddArticle)->Apply(sizes);
@@ -229,6 +294,85 @@ BENCHMARK(BM_UpdateArticle)->Apply(sizes);
 BENCHMARK(BM_PlainUpdateArticle)->Apply(sizes);
 BENCHMARK(BM_DeleteArticle)->Apply(sizes);
 BENCHMARK(BM_PlainDeleteArticle)->Apply(sizes);
+
+// A working copy of the search corpus, whose text index is complete; taken under the corpus's lock
+// so that it is never copied while it is being made.
+const char* const kSearchCorpus = "/tmp/scrivora-bench-search-100000";
+const char* const kIndexedCopy = "/tmp/scrivora-bench-save-indexed";
+
+bool useIndexedStore(benchmark::State& state)
+{
+    static bool copied = false;
+    const QString folder = QString::fromLatin1(kIndexedCopy);
+    if (!copied) {
+        const std::string source = std::string(kSearchCorpus) + "/Scrivlet.Dat";
+        const int lock =
+            ::open((std::string(kSearchCorpus) + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lock >= 0)
+            ::flock(lock, LOCK_SH);
+        const bool there = std::filesystem::exists(source);
+        if (there) {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            std::filesystem::copy_file(source,
+                                       QString(folder + QStringLiteral("/Scrivlet.Dat")).toStdString());
+        }
+        if (lock >= 0)
+            ::close(lock);
+        if (!there) {
+            state.SkipWithError("no search corpus; run bench_search once to make it");
+            return false;
+        }
+        copied = true;
+    }
+    jet::KeptFiles::SetJournalMode(kModes[state.range(0)]);
+    state.SetLabel(kModeNames[state.range(0)]);
+    Global::setAppPath(folder);
+    Global::DbConnect = datafile::BuildDbConnect();
+    SetFileHeader(datafile::DataFilePath(), false);
+    const jet::TextIndexProgress p = jet::TextIndex::Progress(Global::DbConnect.toStdString());
+    SetFileHeader(datafile::DataFilePath(), true);
+    state.counters["indexed"] = p.complete ? 1 : 0;
+    return true;
+}
+
+void BM_IndexedAdd(benchmark::State& state)
+{
+    if (!useIndexedStore(state))
+        return;
+    QStringList added;
+    for (auto _ : state) {
+        added << newId();
+        if (!add(added.last()))
+            state.SkipWithError("add refused");
+    }
+    for (const QString& id : added)
+        DeleteArticle(id, nullptr, nullptr);
+}
+
+void BM_IndexedUpdate(benchmark::State& state)
+{
+    if (!useIndexedStore(state))
+        return;
+    const QString id = newId();
+    add(id);
+    int n = 0;
+    for (auto _ : state) {
+        if (!SaveArticle(id, QStringLiteral("类别1"), QStringLiteral("子类1-1"), QStringLiteral("标题"),
+                         QStringLiteral("作者"), QString(), QString(),
+                         QStringLiteral("第%1次修改。").arg(++n) + content(), nullptr, false))
+            state.SkipWithError("update refused");
+    }
+    DeleteArticle(id, nullptr, nullptr);
+}
+
+void modes(benchmark::internal::Benchmark* b)
+{
+    b->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+}
+
+BENCHMARK(BM_IndexedAdd)->Apply(modes);
+BENCHMARK(BM_IndexedUpdate)->Apply(modes);
 
 } // namespace
 
@@ -239,7 +383,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The working copies are large; the cached corpus stays.
+    jet::KeptFiles::ReleaseAll();
     for (int n : {1000, 100000})
         QDir(QStringLiteral("/tmp/scrivora-bench-save-%1").arg(n)).removeRecursively();
+    QDir(QString::fromLatin1(kIndexedCopy)).removeRecursively();
     return 0;
 }

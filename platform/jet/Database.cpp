@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 namespace jet::detail {
 namespace {
@@ -372,11 +375,19 @@ void Database::fail(sqlite3* db, int rc, const std::string& context)
     }
 }
 
-Database::Database(const std::string& connectionString)
+Database::Database(const std::string& connectionString) : connectionString_(connectionString)
 {
     const ConnectionInfo info = ParseConnectionString(connectionString);
     path_ = info.dataSource;
+    password_ = info.password;
     checkPageZero(path_, info.password);
+    struct stat st
+    {
+    };
+    if (::stat(path_.c_str(), &st) == 0) {
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+    }
     const int rc =
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, offsetVfsName());
     if (rc != SQLITE_OK) {
@@ -392,6 +403,9 @@ Database::Database(const std::string& connectionString)
         loadCatalog();
         openTextIndex();
         checkImageLength(path_);
+        schemaVersion_ = schemaVersion();
+        // Only a file found whole gets its journal mode changed.
+        useJournal();
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -403,6 +417,115 @@ Database::~Database()
 {
     if (db_)
         sqlite3_close(db_);
+}
+
+namespace {
+
+// The log and its index are new files beside the data file: the folder must take them. Their
+// index is shared memory, which processes on other machines do not share: a folder on a network
+// file system keeps the rollback journal.
+bool folderTakesTheLog(const std::string& path)
+{
+    const std::string folder = directoryOf(path);
+    struct statfs fs
+    {
+    };
+    if (::statfs(folder.c_str(), &fs) != 0)
+        return false;
+    constexpr unsigned long kNetwork[] = {
+        0x6969,     // NFS
+        0x517B,     // SMB
+        0xFF534D42, // CIFS
+        0xFE534D42, // SMB2
+        0x5346414F, // AFS
+        0x01021997, // 9P
+        0x00C36400, // Ceph
+    };
+    for (unsigned long type : kNetwork)
+        if (static_cast<unsigned long>(fs.f_type) == type)
+            return false;
+    return ::access(folder.c_str(), W_OK) == 0;
+}
+
+// Runs a pragma that answers one text; empty when it fails.
+std::string pragmaText(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* s = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+        const auto* p = sqlite3_column_text(s, 0);
+        out = p ? reinterpret_cast<const char*>(p) : "";
+    }
+    sqlite3_finalize(s);
+    return out;
+}
+
+} // namespace
+
+void Database::useJournal()
+{
+    const JournalPlan plan = journalPlan(path_);
+    if (!plan.kept)
+        return; // as the file says: the rollback journal, or a log another connection began
+    const bool logPossible = sqlite3_db_readonly(db_, "main") == 0 && folderTakesTheLog(path_);
+    if (plan.mode == JournalMode::Rollback || !logPossible) {
+        // A read-only file or folder is read as it is; otherwise a log no longer wanted is left,
+        // if no other connection uses it.
+        if (logPossible && pragmaText(db_, "PRAGMA journal_mode") == "wal")
+            leaveLogIfAlone();
+        return;
+    }
+    // Switching to the log writes the file's header; a connection of another process reading at
+    // that moment leaves the file in the rollback journal for this connection.
+    if (pragmaText(db_, "PRAGMA journal_mode=WAL") != "wal")
+        return;
+    exec(plan.mode == JournalMode::WalNormal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+}
+
+void Database::leaveLogIfAlone() noexcept
+{
+    if (!db_ || !idle())
+        return;
+    // Another connection holding the file answers at once instead of after the busy wait.
+    sqlite3_busy_timeout(db_, 0);
+    pragmaText(db_, "PRAGMA journal_mode=DELETE");
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+}
+
+bool Database::idle() const
+{
+    return levels_.empty() && sqlite3_get_autocommit(db_) != 0;
+}
+
+int Database::schemaVersion() const
+{
+    Stmt st = prepare("PRAGMA schema_version");
+    return st.step() ? sqlite3_column_int(st.get(), 0) : 0;
+}
+
+bool Database::reusable()
+{
+    checkPageZero(path_, password_);
+    struct stat st
+    {
+    };
+    if (::stat(path_.c_str(), &st) != 0 || st.st_dev != device_ || st.st_ino != inode_)
+        return false;
+    // Other connections may have made tables or finished the text index meanwhile.
+    const int version = schemaVersion();
+    bool waiting = false;
+    for (const auto& t : tables_)
+        waiting = waiting || (hasTextIndexColumns(t) && !t.textIndexed);
+    if (version != schemaVersion_) {
+        tables_.clear();
+        loadCatalog();
+        waiting = true;
+    }
+    if (waiting) {
+        openTextIndex();
+        schemaVersion_ = schemaVersion();
+    }
+    return true;
 }
 
 void createCatalog(sqlite3* db)

@@ -77,6 +77,17 @@ public:
 
     sqlite3* handle() const { return db_; }
     const std::string& path() const { return path_; }
+    const std::string& connectionString() const { return connectionString_; }
+
+    // No transaction or savepoint is open on the connection.
+    bool idle() const;
+    // Before a kept connection is used again: checks page 0 and the password as an open does
+    // (throwing as it does) and takes in what other connections changed in the catalog and the
+    // text index meanwhile. False when the path now names another file.
+    bool reusable();
+    // Folds a write-ahead log back into the file and returns it to the rollback journal when no
+    // other connection holds it; quietly leaves it as it is otherwise.
+    void leaveLogIfAlone() noexcept;
 
     const TableInfo& table(std::string_view name) const; // throws when absent
     std::vector<std::string> tableNames() const;
@@ -104,12 +115,18 @@ private:
     std::vector<std::int64_t> rowIdsBySql(const TableInfo& t, const Expr& e) const;
     void loadCatalog();
     void openTextIndex();
+    void useJournal();
+    int schemaVersion() const;
     void createTable(const CreateTable& ct);
     void runDelete(const Delete& d, std::string_view sql);
     void runUpdate(const Update& u, std::string_view sql);
 
     sqlite3* db_ = nullptr;
+    std::string connectionString_;
     std::string path_;
+    std::string password_;
+    unsigned long long device_ = 0, inode_ = 0; // the file opened, to notice a replaced one
+    int schemaVersion_ = 0;
     mutable std::vector<bool> levels_; // per open level: true when it began the transaction
     std::vector<TableInfo> tables_;
 };
@@ -117,6 +134,18 @@ private:
 // The connection a recordset or connection opens: a fresh one, or inside a Transaction the one it
 // shares for that connection string.
 std::shared_ptr<Database> openDatabase(const std::string& connectionString);
+// A connection to the file: an idle kept one when the file is kept and one is waiting, else a new
+// one; a kept file's connection waits for its next use when released.
+std::shared_ptr<Database> acquireDatabase(const std::string& connectionString);
+
+// What a connection to path is to use: the write-ahead log (and how it is flushed) only for a
+// kept file that is not being settled.
+struct JournalPlan
+{
+    bool kept = false;
+    JournalMode mode = JournalMode::Rollback;
+};
+JournalPlan journalPlan(const std::string& path);
 // Hands a statement to the hook set with SetStatementHook.
 void traceStatement(const std::string& statement);
 

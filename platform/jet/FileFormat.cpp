@@ -177,6 +177,14 @@ void checkImageLength(const std::string& path)
     // change as the change counter (offset 92 equals offset 24).
     if (be32(92) != be32(24))
         return;
+    // In write-ahead-log mode (read version 2) newer pages may live in the log, and a checkpoint
+    // in progress writes the header before the pages that lengthen the file: the length is
+    // checked only while no log is beside the file.
+    struct stat logStat
+    {
+    };
+    if (h[18] == 2 && ::stat((path + "-wal").c_str(), &logStat) == 0 && logStat.st_size > 0)
+        return;
     const std::int64_t needed = std::int64_t(be32(28)) * pageSize;
     if (st.st_size - kImageOffset < needed)
         throw Error(Error::Code::BadFormat, "'" + path + "' is truncated: part of the database is missing.");

@@ -34,6 +34,19 @@ int giveWayToWriter(void* arg)
     return y->gaveWay ? 1 : 0;
 }
 
+bool usesLog(sqlite3* db)
+{
+    sqlite3_stmt* s = nullptr;
+    bool log = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        const auto* mode = sqlite3_column_text(s, 0);
+        log = mode && std::string(reinterpret_cast<const char*>(mode)) == "wal";
+    }
+    sqlite3_finalize(s);
+    return log;
+}
+
 } // namespace
 
 std::string CheckDataFile(const std::string& path, CheckDepth depth, bool yieldToWriters)
@@ -59,7 +72,9 @@ std::string CheckDataFile(const std::string& path, CheckDepth depth, bool yieldT
         sqlite3_free(err);
         if (rc != SQLITE_OK)
             detail::Database::fail(db, rc, "starting the check");
-        if (yieldToWriters)
+        // With a write-ahead log a writer commits while the check reads; only the rollback
+        // journal makes it wait.
+        if (yieldToWriters && !usesLog(db))
             sqlite3_progress_handler(db, kYieldCheckSteps, giveWayToWriter, &yield);
         // A cut-off image is damage, though SQLite reads the missing pages as if never used.
         try {

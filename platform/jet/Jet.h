@@ -188,6 +188,50 @@ private:
     bool done_ = false;
 };
 
+// How the commits on a kept file reach the disk.
+enum class JournalMode {
+    Rollback,  // a rollback journal: each commit is flushed to disk, several times, before it returns
+    WalFull,   // a write-ahead log: each commit is flushed to disk once before it returns
+    WalNormal, // a write-ahead log flushed at its checkpoints: a power loss or a crash of the system
+               // may undo the last commits since then, never damage the file; a crash of the
+               // program loses nothing committed
+};
+
+// A data file the process works on in many short units of work (the program's own data file).
+// While it is kept, one idle connection per connection string stays open between the units of work,
+// and the file is used in the journal mode set here wherever its folder lets the log and its index
+// ("-wal", "-shm") be written beside it; elsewhere, and for files that are not kept, the rollback
+// journal is used as before. When the process ends normally, the log is folded back into the file,
+// which is then a single file again.
+struct KeptFiles
+{
+    static void Keep(const std::string& path);
+    // For connections opened from now on (WalNormal unless set).
+    static void SetJournalMode(JournalMode mode);
+    static JournalMode Mode();
+    // Closes this process's idle connections to path and folds its write-ahead log into it, so that
+    // the file alone holds every commit and may be copied, renamed or replaced. Throws
+    // Error::Code::InUse when another connection still holds the file open.
+    static void Settle(const std::string& path);
+    // Closes every idle connection, folding the logs back where no other connection holds the file.
+    static void ReleaseAll() noexcept;
+};
+
+// While it lives, the file stays settled: it is settled at construction (throwing as Settle does)
+// and opened with the rollback journal and without kept connections until the object is destroyed,
+// so that it can be copied, renamed or replaced as a single file.
+class SettledFile
+{
+public:
+    explicit SettledFile(const std::string& path);
+    ~SettledFile();
+    SettledFile(const SettledFile&) = delete;
+    SettledFile& operator=(const SettledFile&) = delete;
+
+private:
+    std::string path_;
+};
+
 // Called with the text of every statement a recordset is about to open or run (for tracing).
 using StatementHook = std::function<void(const std::string& statement)>;
 void SetStatementHook(StatementHook hook);

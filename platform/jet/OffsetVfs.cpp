@@ -115,8 +115,42 @@ int xDeviceCharacteristics(sqlite3_file* f)
     return r->pMethods->xDeviceCharacteristics(r);
 }
 
-// Version 1: no shared memory (so no WAL) and no memory mapping.
-const sqlite3_io_methods offsetMethods = {1,
+// Shared memory for the write-ahead log's index is the real file's: the unix VFS keys it by the
+// database file's identity and keeps it in the "-shm" file beside it, which has no header.
+int xShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
+{
+    sqlite3_file* r = realOf(f);
+    return r->pMethods->xShmMap(r, region, size, extend, out);
+}
+int xShmLock(sqlite3_file* f, int offset, int n, int flags)
+{
+    sqlite3_file* r = realOf(f);
+    return r->pMethods->xShmLock(r, offset, n, flags);
+}
+void xShmBarrier(sqlite3_file* f)
+{
+    sqlite3_file* r = realOf(f);
+    r->pMethods->xShmBarrier(r);
+}
+int xShmUnmap(sqlite3_file* f, int deleteFlag)
+{
+    sqlite3_file* r = realOf(f);
+    return r->pMethods->xShmUnmap(r, deleteFlag);
+}
+// Memory-mapped pages would be the real file's, without the offset: none are handed out, and
+// SQLite reads through xRead instead.
+int xFetch(sqlite3_file*, sqlite3_int64, int, void** out)
+{
+    *out = nullptr;
+    return SQLITE_OK;
+}
+int xUnfetch(sqlite3_file*, sqlite3_int64, void*)
+{
+    return SQLITE_OK;
+}
+
+// Version 2 brings shared memory, so the write-ahead log works; version 3 the (declined) mapping.
+const sqlite3_io_methods offsetMethods = {3,
                                           xClose,
                                           xRead,
                                           xWrite,
@@ -129,18 +163,18 @@ const sqlite3_io_methods offsetMethods = {1,
                                           xFileControl,
                                           xSectorSize,
                                           xDeviceCharacteristics,
-                                          nullptr,
-                                          nullptr,
-                                          nullptr,
-                                          nullptr,
-                                          nullptr,
-                                          nullptr};
+                                          xShmMap,
+                                          xShmLock,
+                                          xShmBarrier,
+                                          xShmUnmap,
+                                          xFetch,
+                                          xUnfetch};
 
 int vOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
 {
     if (!(flags & SQLITE_OPEN_MAIN_DB)) {
-        // Journals and temporary files use the real VFS's own methods directly; the buffer
-        // is at least as large as the real VFS asks for.
+        // Journals, the write-ahead log and temporary files use the real VFS's own methods
+        // directly, without the offset; the buffer is at least as large as the real VFS asks for.
         return origVfs->xOpen(origVfs, name, f, flags, outFlags);
     }
     auto* of = reinterpret_cast<OffsetFile*>(f);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A SQLite VFS that places the main database image 4096 bytes into its file, leaving
-// page 0 to the Jet-style header. Journals and temporary files pass through unchanged.
+// page 0 to the Jet-style header. Journals, the write-ahead log, its shared-memory index and
+// temporary files pass through unchanged.
 #pragma once
 
 namespace jet::detail {

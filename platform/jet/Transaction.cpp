@@ -39,11 +39,11 @@ namespace detail {
 std::shared_ptr<Database> openDatabase(const std::string& connectionString)
 {
     if (!scope.active)
-        return std::make_shared<Database>(connectionString);
+        return acquireDatabase(connectionString);
     for (const auto& entry : scope.connections)
         if (entry.first == connectionString)
             return entry.second;
-    auto db = std::make_shared<Database>(connectionString);
+    auto db = acquireDatabase(connectionString);
     db->begin();
     scope.connections.emplace_back(connectionString, db);
     return db;

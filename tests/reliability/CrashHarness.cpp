@@ -502,8 +502,8 @@ std::optional<Command> runAndKill(const QString& self, const QString& folder, un
 
 // What the program does at its next start before it opens the data file: it takes the folder and
 // removes what interrupted work left there. Afterwards only the data file (with the engine's
-// rollback journal of a transaction cut short, which its next opening needs), the backups and the
-// writer's own files may remain.
+// rollback journal of a transaction cut short, or the write-ahead log and its index holding the
+// last commits, which its next opening needs), the backups and the writer's own files may remain.
 void cleanUpAsAtStart(Trial& trial)
 {
     const DataFolderHold hold;
@@ -517,7 +517,9 @@ void cleanUpAsAtStart(Trial& trial)
     const auto all = QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     for (const QString& name : QDir(Global::AppPath()).entryList(all))
         if (name != datafile::FileName && name != datafile::FileName + QStringLiteral("-journal") &&
-            name != QLatin1String("Backup") && name != QLatin1String("in"))
+            name != datafile::FileName + QStringLiteral("-wal") &&
+            name != datafile::FileName + QStringLiteral("-shm") && name != QLatin1String("Backup") &&
+            name != QLatin1String("in"))
             trial.fail(QStringLiteral("the start-up clean-up leaves %1 in the data folder").arg(name));
     for (const QString& name : QDir(backup::BackupFolder()).entryList(all))
         if (!backupFiles().contains(name))

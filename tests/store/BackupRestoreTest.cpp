@@ -3,6 +3,7 @@
 #include "StoreFixture.h"
 
 #include "lib/ScrivletLib.h"
+#include "platform/jet/Integrity.h"
 #include "platform/jet/Jet.h"
 #include "store/Backup.h"
 #include "store/DataFile.h"
@@ -14,6 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace storetest;
 
@@ -108,6 +113,57 @@ TEST_F(BackupRestoreTest, RestoreBringsBackTheOlderStateAndCanItselfBeUndone)
     // No temporary file is left behind in either folder.
     EXPECT_TRUE(filesStartingWith(folder.path(), QStringLiteral(".")).isEmpty());
     EXPECT_TRUE(filesStartingWith(backup::BackupFolder(), QStringLiteral(".")).isEmpty());
+}
+
+// The data file works with a log beside it; whatever was committed last is in every kind of backup.
+TEST_F(BackupRestoreTest, BackupsTakenRightAfterACommitHoldIt)
+{
+    addArticles(QStringLiteral("a"), 3);
+    ASSERT_TRUE(QFileInfo::exists(data + QStringLiteral("-wal"))) << "the commits are in the log";
+    const QString compacted = makeBackup(QString());
+    EXPECT_EQ(articleIds(compacted, QStringLiteral("any")).size(), 3);
+
+    addArticles(QStringLiteral("b"), 2);
+    QString name, error;
+    ASSERT_TRUE(KeepAsBackup(data, name, nullptr, &error)) << error.toStdString();
+    const QString copied = backupPath(name);
+    EXPECT_EQ(articleIds(copied, datafile::JetPassword).size(), 5);
+    EXPECT_FALSE(QFileInfo::exists(copied + QStringLiteral("-wal")));
+    EXPECT_EQ(articleIds(data, datafile::JetPassword).size(), 5);
+}
+
+// A process killed after its commits leaves its log beside the data file. A restore folds that log
+// into the file it replaces (kept as a backup) and never reads it into the restored file.
+TEST_F(BackupRestoreTest, RestoreNeverMixesInTheLogOfTheFileItReplaces)
+{
+    addArticles(QStringLiteral("old"), 4);
+    const QString older = makeBackup(QString());
+    addArticles(QStringLiteral("new"), 3);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        try {
+            addArticles(QStringLiteral("late"), 2);
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(QFileInfo::exists(data + QStringLiteral("-wal"))) << "the killed writer left its log";
+
+    QString kept;
+    ASSERT_TRUE(restore(older, QString(), &kept));
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("-wal")));
+    const QStringList restored = articleIds(data, datafile::JetPassword);
+    EXPECT_EQ(restored.size(), 4);
+    EXPECT_TRUE(restored.filter(QStringLiteral("late")).isEmpty());
+    // The replaced state, the killed writer's commits included, is in the kept backup.
+    const QStringList before = articleIds(kept, datafile::JetPassword);
+    EXPECT_EQ(before.size(), 9);
+    EXPECT_EQ(before.filter(QStringLiteral("late")).size(), 2);
+    EXPECT_EQ(jet::CheckDataFile(QFile::encodeName(data).toStdString(), jet::CheckDepth::Thorough), "");
 }
 
 TEST_F(BackupRestoreTest, PasswordProtectedBackupIsRestoredWithItsPasswordAndRekeyed)

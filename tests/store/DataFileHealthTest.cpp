@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -99,10 +100,15 @@ TEST(DataFileCheck, DamageThatStillOpensIsFound)
     }
 }
 
-// A save can not commit while the check reads; the background check gives way to it instead of
-// making it wait, and runs again later.
-TEST(DataFileCheck, BackgroundCheckGivesWayToAWriter)
+// With the rollback journal a save can not commit while the check reads; the background check
+// gives way to it instead of making it wait, and runs again later.
+TEST(DataFileCheck, BackgroundCheckGivesWayToAWriterOfTheRollbackJournal)
 {
+    struct RollbackMeanwhile
+    {
+        RollbackMeanwhile() { jet::KeptFiles::SetJournalMode(jet::JournalMode::Rollback); }
+        ~RollbackMeanwhile() { jet::KeptFiles::SetJournalMode(jet::JournalMode::WalNormal); }
+    } rollback;
     DataFolder folder;
     folder.createDataFile();
     addArticles(300);
@@ -118,6 +124,26 @@ TEST(DataFileCheck, BackgroundCheckGivesWayToAWriter)
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
     EXPECT_EQ(CheckDataFileGivingWay(&reason), DataFileCheck::Sound) << reason.toStdString();
+}
+
+// With the write-ahead log the check holds no writer up: it reads on beside a writer's open
+// transaction, and the writer commits afterwards all the same.
+TEST(DataFileCheck, WithTheLogTheCheckAndAWriterWorkSideBySide)
+{
+    DataFolder folder;
+    folder.createDataFile();
+    addArticles(300);
+    ASSERT_TRUE(QFileInfo::exists(folder.dataFile() + QStringLiteral("-wal")));
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(folder.dataFile()).constData(), &writer,
+                              SQLITE_OPEN_READWRITE, jet::detail::offsetVfsName()),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE; UPDATE Board SET Num=Num", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    QString reason;
+    EXPECT_EQ(CheckDataFileGivingWay(&reason), DataFileCheck::Sound) << reason.toStdString();
+    EXPECT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(writer);
 }
 
 TEST(DataFileCheck, MissingFileIsNotSound)

@@ -3,6 +3,7 @@
 
 #include "articles/ArticleList.h"
 #include "articles/ArticleRecord.h"
+#include "articles/ContentLayout.h"
 #include "articles/Attachments.h"
 #include "articles/FrmContent.h"
 #include "articles/FrmPage.h"
@@ -90,11 +91,23 @@ QString ArticlePane::caption() const
 
 void ArticlePane::layoutPanes()
 {
-    const int barHeight = pageBar->sizeHint().height();
-    Lv1->setGeometry(0, 0, width(), qMax(0, height() - barHeight));
-    pageBar->setGeometry(0, Lv1->height(), width(), barHeight);
-    content->resize(Lv1->size());
+    // The panel covers the whole pane; the page bar stands under its text, and the list ends where
+    // the text does.
+    content->resize(size());
+    const contentlayout::Fields fields =
+        content->arrange(treeShown_, contentInset_, units::pxToTwips(pageBar->sizeHint().height()));
+    const QRect bar = units::twipsToPx(fields.FrmPage);
+    pageBar->setGeometry(bar);
+    Lv1->setGeometry(0, 0, width(), qMax(0, units::twipsToPx(fields.txtContent.bottom() + 1)));
     content->move(isPanelOpen() ? Lv1->x() : Lv1->x() + Lv1->width(), Lv1->y());
+    pageBar->raise();
+}
+
+void ArticlePane::setArrangement(bool treeShown, int contentInset)
+{
+    treeShown_ = treeShown;
+    contentInset_ = contentInset;
+    layoutPanes();
 }
 
 void ArticlePane::resizeEvent(QResizeEvent* event)
@@ -125,6 +138,7 @@ void ArticlePane::ShowFra(QWidget* panel, int targetTwips, bool show)
     if (!show) {
         panel->show();
         panel->raise();
+        pageBar->raise();
         for (; left > targetTwips; left -= SlideStep)
             panel->move(units::twipsToPx(left), panel->y());
         // The last step may pass the target; the panel ends exactly over the list.

@@ -3,6 +3,8 @@
 // that slides over the list to show one article or the empty form for a new one.
 #pragma once
 
+#include "articles/ContentLayout.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -38,6 +40,19 @@ public:
     int openedLeft() const;
     int closedLeft() const;
     bool isPanelOpen() const;
+    // How the window lays the panel's fields out: whether the category pane shows, and how much
+    // narrower than the panel its text is (twips).
+    void setArrangement(bool treeShown, int contentInset);
+
+    // The panel's commands as the keyboard reaches them. One is available while the panel covers the
+    // list and its control shows and is enabled: a control hidden for the form's mode is withdrawn.
+    enum class PanelCommand { Print, Previous, Next, Back, Delete, Add, Update };
+    bool canRun(PanelCommand command) const;
+    void run(PanelCommand command);
+    // The panel shows a stored article, with the update button instead of the add button.
+    bool updateButtonShown() const;
+    // Selects the whole article text.
+    void selectAllContent();
 
     void AddCode();
     void OpenArticle();
@@ -70,4 +85,6 @@ private:
 
     CategoryPane* categories_ = nullptr;
     MainToolbar* toolbar_ = nullptr;
+    bool treeShown_ = true;
+    int contentInset_ = contentlayout::InsetAfterResize;
 };

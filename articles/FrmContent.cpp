@@ -2,18 +2,17 @@
 #include "articles/FrmContent.h"
 
 #include "articles/LinkLabel.h"
+#include "articles/ContentLayout.h"
 #include "categories/CategoryModel.h"
 #include "controls/Button.h"
 #include "store/DataError.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -58,27 +57,21 @@ FrmContent::FrmContent(QWidget* parent) : QGroupBox(parent)
     txtContent = new QPlainTextEdit;
     txtContent->setObjectName(QStringLiteral("txtContent"));
 
-    auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("标题：")), 0, 0);
-    fields->addWidget(txtTitle, 0, 1, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("作者：")), 0, 4);
-    fields->addWidget(TxtAuthor, 0, 5);
-    fields->addWidget(new QLabel(QStringLiteral("类别：")), 1, 0);
-    fields->addWidget(CbBoard, 1, 1);
-    fields->addWidget(new QLabel(QStringLiteral("子类：")), 1, 2);
-    fields->addWidget(CbClass, 1, 3);
-    auto* date = new QHBoxLayout;
-    date->addStretch();
-    date->addWidget(LbDate);
-    date->addWidget(LbDateAndTime);
-    fields->addLayout(date, 1, 4, 1, 2);
-    fields->addWidget(new QLabel(QStringLiteral("来源：")), 2, 0);
-    fields->addWidget(TxtDerivation, 2, 1, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("收藏人：")), 2, 4);
-    fields->addWidget(TxtCollection, 2, 5);
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(3, 1);
-    fields->setColumnStretch(5, 1);
+    auto label = [this](const QString& text, const char* name) {
+        auto* lab = new QLabel(text, this);
+        lab->setObjectName(QLatin1String(name));
+        return lab;
+    };
+    m_labTitle = label(QStringLiteral("标题："), "LabTitle");
+    m_labAuthor = label(QStringLiteral("作者："), "LabAuthor");
+    m_labBoard = label(QStringLiteral("类别："), "LabBoard");
+    m_labClass = label(QStringLiteral("子类："), "LabClass");
+    m_labDerivation = label(QStringLiteral("来源："), "LabDerivation");
+    m_labCollection = label(QStringLiteral("收藏人："), "LabCollection");
+    // Parented in reading order, which is also the order Tab walks.
+    for (QWidget* w : std::initializer_list<QWidget*>{txtTitle, TxtAuthor, CbBoard, CbClass, LbDate, LbDateAndTime,
+                                                      TxtDerivation, TxtCollection, txtContent})
+        w->setParent(this);
 
     CmdADUP[0] = command(QStringLiteral("添加(&A)"), "CmdADUP0");
     CmdADUP[1] = command(QStringLiteral("更新(&U)"), "CmdADUP1");
@@ -89,7 +82,6 @@ FrmContent::FrmContent(QWidget* parent) : QGroupBox(parent)
     // back button moves between the delete button's place and the foot of the column.
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("FrmInfo"));
-    column->setFixedWidth(units::twipsToPx(1150));
     const int step = units::twipsToPx(500);
     auto* attachments = new QLabel(QStringLiteral("附件："), column);
     attachments->move(0, 0);
@@ -103,26 +95,23 @@ FrmContent::FrmContent(QWidget* parent) : QGroupBox(parent)
     }
     CmdADUP[1]->hide();
 
-    auto* body = new QHBoxLayout;
-    body->addWidget(txtContent, 1);
-    body->addWidget(column);
+    m_column = column;
+    column->setParent(this);
 
     Lbl_Previous = new LinkLabel(QStringLiteral("无"), true);
     Lbl_Previous->setObjectName(QStringLiteral("Lbl_Previous"));
     Lbl_Next = new LinkLabel(QStringLiteral("无"), true);
     Lbl_Next->setObjectName(QStringLiteral("Lbl_Next"));
-    auto* links = new QHBoxLayout;
+    m_links = new QWidget(this);
+    m_links->setObjectName(QStringLiteral("LinksRow"));
+    auto* links = new QHBoxLayout(m_links);
+    links->setContentsMargins(0, 0, 0, 0);
     links->addWidget(new QLabel(QStringLiteral("上一条(P):")));
     links->addWidget(Lbl_Previous);
     links->addSpacing(24);
     links->addWidget(new QLabel(QStringLiteral("下一条(N):")));
     links->addWidget(Lbl_Next);
     links->addStretch();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(body, 1);
-    layout->addLayout(links);
 
     connect(CbBoard, &QComboBox::currentIndexChanged, this, &FrmContent::CbBoard_Change);
 }
@@ -137,4 +126,42 @@ void FrmContent::mouseDoubleClickEvent(QMouseEvent* event)
     QGroupBox::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         Q_EMIT doubleClicked();
+}
+
+int FrmContent::captionHeight() const
+{
+    // The group box draws its caption in the top margin that its contents rectangle leaves out.
+    return qMax(contentsRect().top(), fontMetrics().height());
+}
+
+contentlayout::Fields FrmContent::arrange(bool treeShown, int inset, int pageBarHeight)
+{
+    contentlayout::Frame frame;
+    frame.width = units::pxToTwips(width());
+    frame.height = units::pxToTwips(height());
+    frame.treeShown = treeShown;
+    frame.inset = inset;
+    frame.captionHeight = units::pxToTwips(captionHeight());
+    frame.rowHeight = units::pxToTwips(qMax(txtTitle->sizeHint().height(), CbBoard->sizeHint().height()));
+    frame.pageBarHeight = pageBarHeight;
+    frame.dateWidth = units::pxToTwips(LbDateAndTime->fontMetrics().horizontalAdvance(
+                                           QStringLiteral("0000-00-00 00:00:00")) +
+                                       4);
+    frame.dateLabelWidth = units::pxToTwips(LbDate->sizeHint().width());
+    const contentlayout::Fields f = contentlayout::Arrange(frame);
+    // A control that cannot take its place is left where it is; the others still move.
+    const std::pair<QWidget*, QRect> places[] = {
+        {m_labTitle, f.labTitle},         {txtTitle, f.txtTitle},
+        {m_labAuthor, f.labAuthor},       {TxtAuthor, f.TxtAuthor},
+        {m_labBoard, f.labBoard},         {CbBoard, f.CbBoard},
+        {m_labClass, f.labClass},         {CbClass, f.CbClass},
+        {LbDate, f.LbDate},               {LbDateAndTime, f.LbDateAndTime},
+        {m_labDerivation, f.labDerivation}, {TxtDerivation, f.TxtDerivation},
+        {m_labCollection, f.labCollection}, {TxtCollection, f.TxtCollection},
+        {m_links, f.links},               {txtContent, f.txtContent},
+        {m_column, f.FrmInfo},
+    };
+    for (const auto& [widget, rect] : places)
+        widget->setGeometry(units::twipsToPx(rect));
+    return f;
 }

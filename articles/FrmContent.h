@@ -3,6 +3,8 @@
 // of the list. It slides over the article list; what its commands do is the article pane's work.
 #pragma once
 
+#include "articles/ContentLayout.h"
+
 #include <QGroupBox>
 
 class Button;
@@ -44,6 +46,11 @@ public:
     // The five editor boxes, whose names begin with "Txt" in some letter case.
     QList<QLineEdit*> lineBoxes() const { return {txtTitle, TxtAuthor, TxtCollection, TxtDerivation}; }
 
+    // Places the fields for the panel's present size (figures in twips: `inset` is how much narrower
+    // than the panel the text is, `pageBarHeight` the height of the page bar under the text) and
+    // returns where they went.
+    contentlayout::Fields arrange(bool treeShown, int inset, int pageBarHeight);
+
 Q_SIGNALS:
     void doubleClicked();
 
@@ -52,4 +59,14 @@ protected:
 
 private:
     void CbBoard_Change();
+    int captionHeight() const;
+
+    QLabel* m_labTitle = nullptr;      // "标题："
+    QLabel* m_labAuthor = nullptr;     // "作者："
+    QLabel* m_labBoard = nullptr;      // "类别："
+    QLabel* m_labClass = nullptr;      // "子类："
+    QLabel* m_labDerivation = nullptr; // "来源："
+    QLabel* m_labCollection = nullptr; // "收藏人："
+    QWidget* m_links = nullptr;        // the previous and next article
+    QWidget* m_column = nullptr;       // FrmInfo: attachments and command buttons
 };

@@ -30,6 +30,12 @@ public:
     QLineEdit* Txt_Page = nullptr;
     QLabel* LabPage = nullptr; // "页"
 
+    enum class Link { First, Previous, Next, Last };
+    // A link takes a click while it shows and is enabled.
+    bool linkUsable(Link link) const;
+    // Follows a link as its click does.
+    void followLink(Link link);
+
     // Writes the page into the box and enables the links for it.
     void Page(int page);
     // An empty list: zero counts, page "1", no link enabled.

@@ -6,6 +6,7 @@
 #include "categories/TreeNodes.h"
 #include "controls/Button.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Units.h"
 #include "store/DataError.h"
 #include "store/Global.h"
 
@@ -32,7 +33,8 @@ CategoryPane::CategoryPane(MainToolbar* toolbar, QWidget* parent) : QWidget(pare
     pal.setColor(QPalette::WindowText, Qt::white);
     header->setPalette(pal);
     auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(6, 3, 4, 3);
+    // The close picture sits 45 twips from the bar's right end.
+    headerLayout->setContentsMargins(6, 3, units::twipsToPx(45), 3);
     PicTree = new QLabel(QStringLiteral("类别目录"));
     PicTree->setObjectName(QStringLiteral("PicTree"));
     ImgCloseTree = new QLabel(QStringLiteral("✕"));
@@ -55,6 +57,11 @@ CategoryPane::CategoryPane(MainToolbar* toolbar, QWidget* parent) : QWidget(pare
 
     connect(TV1, &QTreeWidget::itemClicked, this, [this] { TV1_Click(); });
     connect(toolbar_, &MainToolbar::ButtonClick, this, &CategoryPane::RunCommand);
+}
+
+int CategoryPane::headerHeight() const
+{
+    return PicTree->parentWidget()->sizeHint().height();
 }
 
 void CategoryPane::setEditorBoxes(QComboBox* CbBoard, QComboBox* CbClass)

@@ -27,6 +27,9 @@ public:
     // The node whose articles the list shows; a click on it again does not reload the list.
     QString LastNodeIndex;
 
+    // The height of the header bar, in pixels.
+    int headerHeight() const;
+
     // The editor's category and sub-category boxes, kept current by category changes.
     void setEditorBoxes(QComboBox* CbBoard, QComboBox* CbClass);
     CategoryViews views() const;

@@ -4,6 +4,7 @@
 #include "app/mainwindow/AppIcon.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/DataCommands.h"
+#include "app/mainwindow/MainArea.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
 #include "articles/FindList.h"
@@ -24,8 +25,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
-#include <QSplitter>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -54,6 +53,7 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     sysTray->setTrayIcon(QVariant::fromValue(windowIcon()));
     sysTray->setTrayToolTip(Caption());
     connectTray();
+    installKeys();
 
     SuSpendTime.setObjectName(QStringLiteral("SuSpendTime"));
     SuSpendTime.setInterval(3000);
@@ -98,8 +98,6 @@ void FrmMain::buildPanes()
     articles->ShowFindList = [this](const QString& sql, QTreeWidget* list, int page) {
         ShowFindList(sql, list, page, *articles->pageBar);
     };
-    auto* altF = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
-    connect(altF, &QShortcut::activated, this, &FrmMain::OpenSearchPanel);
 
     // Files from before the text index get it built while the program is in use.
     textIndex = new TextIndexBuild(this);
@@ -116,13 +114,9 @@ void FrmMain::buildPanes()
     });
     connect(textIndex, &TextIndexBuild::finished, this, [this] { statusBar()->hide(); });
 
-    splitter = new QSplitter(Qt::Horizontal);
-    splitter->setObjectName(QStringLiteral("Pic_SizeWE"));
-    splitter->addWidget(categories);
-    splitter->addWidget(articles);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 550});
-    setCentralWidget(splitter);
+    area = new MainArea(categories, articles, Tb1);
+    setCentralWidget(area);
+    setMinimumSize(minimumWindowSize());
 }
 
 void FrmMain::Tb1_ButtonClick(const QString& key)
@@ -142,7 +136,7 @@ void FrmMain::Tb1_ButtonClick(const QString& key)
 void FrmMain::TreeShow()
 {
     ShowHideTree = !ShowHideTree;
-    categories->setVisible(ShowHideTree);
+    area->setTreeShown(ShowHideTree);
     config::WriteConfigBool(Global::Lib(), config::ConfigPath(Global::AppPath()), QStringLiteral("TypeTree"),
                             ShowHideTree);
 }

@@ -14,9 +14,10 @@ class CategoryPane;
 class FraSearch;
 class TextIndexBuild;
 class DataCommands;
+class MainArea;
+class MainShortcuts;
 class MainToolbar;
 class QComboBox;
-class QSplitter;
 class QTreeWidget;
 class SysTray;
 
@@ -49,6 +50,8 @@ public:
     TextIndexBuild* textIndex = nullptr;
     DataCommands* dataCommands = nullptr;
     CaptureCommands* capture = nullptr; // PopFile's commands, clipboard timers and drops
+    MainArea* area = nullptr;           // the panes and the splitter Pic_SizeWE
+    MainShortcuts* shortcuts = nullptr; // the keyboard commands
     QTimer SuSpendTime;
 
     // Floating-window and tray step, three seconds after the window loads.
@@ -73,6 +76,8 @@ public:
 
     // Brings the window back from the tray: its last state, shown and active.
     void RestoreFromTray();
+    // The smallest the window may be, in logical pixels.
+    static QSize minimumWindowSize();
 
 Q_SIGNALS:
     void shown();
@@ -83,13 +88,16 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildPanes();
     void connectTray();
     void Tb1_ButtonClick(const QString& key);
+    void installKeys();
+    void windowResized();
 
-    QSplitter* splitter = nullptr;
     bool ShowHideTree = true; // the checked state of the tree menu item
     bool loaded_ = false;
 };

@@ -40,14 +40,14 @@ Fields Arrange(const Frame& frame)
     f.txtContent = fromEdges(TextLeft, row(4), textRight, barTop - PageBarGap);
 
     // Title and author: boxes of equal width, the author label a fixed step right of the title box,
-    // the author box ending with the text.
+    // the author box ending with the text (short of it by the odd twip that does not halve).
     const int boxLeft = TextLeft + LabelWidth;
     const int boxWidth = (textRight - boxLeft - AuthorGap - LabelWidth) / 2;
     f.labTitle = cell(TextLeft, LabelWidth, 0);
     f.txtTitle = cell(boxLeft, boxWidth, 0);
     const int authorLabel = f.txtTitle.left() + f.txtTitle.width() + AuthorGap;
     f.labAuthor = cell(authorLabel, LabelWidth, 0);
-    f.TxtAuthor = fromEdges(authorLabel + LabelWidth, row(0), textRight, row(0) + frame.rowHeight);
+    f.TxtAuthor = cell(authorLabel + LabelWidth, boxWidth, 0);
 
     // Source and collector under them, both reaching as far as their column does.
     f.labDerivation = cell(TextLeft, LabelWidth, 2);

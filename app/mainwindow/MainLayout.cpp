@@ -28,7 +28,11 @@ Panes ArrangeOnResize(const Frame& frame, int treeWidth)
     panes.treeShown = frame.treeShown;
     const int top = frame.toolbarHeight + TreeTopGap;
     const int bottom = paneBottom(frame);
-    const int treeRight = TreeLeft + treeWidth;
+    // A window made narrower than the tree allows keeps the right pane as wide as a drag leaves it at
+    // the least; the tree gets its width back when the window grows again.
+    const int widest = frame.width - DragRightBound - SplitterWidth - 20 - DragTreeGap;
+    const int narrowest = TreeWidthForSplitter(DragLeftBound - SplitterWidth - 20) + TreeLeft;
+    const int treeRight = qMax(narrowest, qMin(TreeLeft + treeWidth, widest));
     panes.PicTree = fromEdges(TreeLeft, top, treeRight, top + frame.headerHeight);
     panes.TV1 = fromEdges(TreeLeft, panes.PicTree.bottom() + 1 - TreeOverlap, treeRight, bottom);
     panes.Pic_SizeWE = fromEdges(treeRight, top, treeRight + SplitterWidth, bottom);

@@ -52,7 +52,8 @@ struct Panes
     bool treeShown = true;
 };
 
-// After a resize: the tree keeps its width and the splitter stands at its right edge.
+// After a resize: the tree keeps its width and the splitter stands at its right edge. In a window
+// too narrow for that width the tree gives way, down to what the splitter's bounds allow.
 Panes ArrangeOnResize(const Frame& frame, int treeWidth);
 
 // After a drag that left the splitter at `splitterLeft`.

@@ -11,87 +11,108 @@
 
 namespace {
 
-QWidget* controlOf(const FrmContent* content, ArticlePane::PanelCommand command)
+QWidget* controlOf(Button* const (&adup)[2], Button* del, Button* back, Button* print, LinkLabel* previous,
+                   LinkLabel* next, PanelCommand command)
 {
-    using C = ArticlePane::PanelCommand;
     switch (command) {
-    case C::Print:
-        return content->CmdPrint;
-    case C::Previous:
-        return content->Lbl_Previous;
-    case C::Next:
-        return content->Lbl_Next;
-    case C::Back:
-        return content->CmdBack;
-    case C::Delete:
-        return content->CmdDel;
-    case C::Add:
-        return content->CmdADUP[0];
-    case C::Update:
-        return content->CmdADUP[1];
+    case PanelCommand::Print:
+        return print;
+    case PanelCommand::Previous:
+        return previous;
+    case PanelCommand::Next:
+        return next;
+    case PanelCommand::Back:
+        return back;
+    case PanelCommand::Delete:
+        return del;
+    case PanelCommand::Add:
+        return adup[0];
+    case PanelCommand::Update:
+        return adup[1];
     }
     return nullptr;
 }
 
 } // namespace
 
-bool ArticlePane::canRun(PanelCommand command) const
+bool FrmContent::commandAvailable(PanelCommand command) const
 {
-    const QWidget* control = controlOf(content, command);
-    return isPanelOpen() && control && control->isVisibleTo(content) && control->isEnabled();
+    const QWidget* control =
+        controlOf(m_cmdADUP, m_cmdDel, m_cmdBack, m_cmdPrint, m_lblPrevious, m_lblNext, command);
+    return control && control->isVisibleTo(this) && control->isEnabled();
 }
 
-void ArticlePane::run(PanelCommand command)
+void FrmContent::runCommand(PanelCommand command)
 {
     switch (command) {
     case PanelCommand::Print:
-        CmdPrint_Click();
+        Q_EMIT printClicked();
         break;
     case PanelCommand::Previous:
-        Lbl_Previous_Click();
+        Q_EMIT previousClicked();
         break;
     case PanelCommand::Next:
-        Lbl_Next_Click();
+        Q_EMIT nextClicked();
         break;
     case PanelCommand::Back:
-        CmdBack_Click();
+        Q_EMIT backClicked();
         break;
     case PanelCommand::Delete:
-        CmdDel_Click();
+        Q_EMIT deleteClicked();
         break;
     case PanelCommand::Add:
-        CmdADUP_Click(0);
+        Q_EMIT addClicked();
         break;
     case PanelCommand::Update:
-        CmdADUP_Click(1);
+        Q_EMIT updateClicked();
         break;
     }
 }
 
+void FrmContent::selectAllContent()
+{
+    m_txtContent->setFocus();
+    m_txtContent->selectAll();
+}
+
+bool ArticlePane::canRun(PanelCommand command) const
+{
+    return isPanelOpen() && m_content->commandAvailable(command);
+}
+
+void ArticlePane::run(PanelCommand command)
+{
+    m_content->runCommand(command);
+}
+
+bool FrmContent::updateButtonShown() const
+{
+    return m_cmdADUP[1]->isVisibleTo(this);
+}
+
 bool ArticlePane::updateButtonShown() const
 {
-    return content->CmdADUP[1]->isVisibleTo(content);
+    return m_content->updateButtonShown();
 }
 
 void ArticlePane::selectAllContent()
 {
-    content->txtContent->setFocus();
-    content->txtContent->selectAll();
+    m_content->selectAllContent();
 }
 
 namespace {
 
-LinkLabel* linkOf(const FrmPage* bar, FrmPage::Link link)
+LinkLabel* linkOf(LinkLabel* first, LinkLabel* previous, LinkLabel* next, LinkLabel* last, FrmPage::Link link)
 {
     switch (link) {
     case FrmPage::Link::First:
-        return bar->Lbl_FirstPage;
+        return first;
     case FrmPage::Link::Previous:
-        return bar->Lbl_PreviousPage;
+        return previous;
     case FrmPage::Link::Next:
-        return bar->Lbl_NextPage;
+        return next;
     case FrmPage::Link::Last:
-        return bar->Lbl_LastPage;
+        return last;
     }
     return nullptr;
 }
@@ -100,12 +121,12 @@ LinkLabel* linkOf(const FrmPage* bar, FrmPage::Link link)
 
 bool FrmPage::linkUsable(Link link) const
 {
-    const LinkLabel* label = linkOf(this, link);
+    const LinkLabel* label = linkOf(m_lblFirstPage, m_lblPreviousPage, m_lblNextPage, m_lblLastPage, link);
     return label && label->isVisibleTo(this) && label->isEnabled();
 }
 
 void FrmPage::followLink(Link link)
 {
     if (linkUsable(link))
-        Q_EMIT linkOf(this, link)->Click();
+        Q_EMIT linkOf(m_lblFirstPage, m_lblPreviousPage, m_lblNextPage, m_lblLastPage, link)->Click();
 }

@@ -17,7 +17,6 @@ class DataCommands;
 class MainArea;
 class MainShortcuts;
 class MainToolbar;
-class QComboBox;
 class QTreeWidget;
 class SysTray;
 
@@ -42,9 +41,6 @@ public:
     ArticlePane* articles = nullptr;
     AttachmentsPanel* attachmentsPanel = nullptr;
     QTreeWidget* TV1 = nullptr;
-    QTreeWidget* Lv1 = nullptr;
-    QComboBox* CbBoard = nullptr;
-    QComboBox* CbClass = nullptr;
     SysTray* sysTray = nullptr;
     FraSearch* searchPanel = nullptr; // FraSearch
     TextIndexBuild* textIndex = nullptr;

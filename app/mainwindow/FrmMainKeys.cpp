@@ -23,7 +23,7 @@ public:
         if (const auto panel = panelCommand(command))
             return main_->articles->canRun(*panel);
         if (const auto link = pageLink(command))
-            return main_->articles->pageBar->linkUsable(*link);
+            return main_->articles->pageBar()->linkUsable(*link);
         if (command == KeyCommand::SelectAll)
             return panelShown();
         const QAction* search = main_->Tb1->button(QStringLiteral("Search"));
@@ -35,7 +35,7 @@ public:
         if (const auto panel = panelCommand(command))
             main_->articles->run(*panel);
         else if (const auto link = pageLink(command))
-            main_->articles->pageBar->followLink(*link);
+            main_->articles->pageBar()->followLink(*link);
         else if (command == KeyCommand::SelectAll)
             main_->articles->selectAllContent();
         else
@@ -43,9 +43,9 @@ public:
     }
 
 private:
-    static std::optional<ArticlePane::PanelCommand> panelCommand(KeyCommand command)
+    static std::optional<PanelCommand> panelCommand(KeyCommand command)
     {
-        using P = ArticlePane::PanelCommand;
+        using P = PanelCommand;
         switch (command) {
         case KeyCommand::Print:
             return P::Print;

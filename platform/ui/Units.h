@@ -25,8 +25,10 @@ inline int pxToTwips(int px)
 // still touch in pixels.
 inline QRect twipsToPx(const QRect& twips)
 {
-    auto px = [](int t) { return static_cast<int>(t >= 0 ? (t + TwipsPerPixel / 2) / TwipsPerPixel
-                                                          : -((-t + TwipsPerPixel / 2) / TwipsPerPixel)); };
+    auto px = [](int t) {
+        return static_cast<int>(t >= 0 ? (t + TwipsPerPixel / 2) / TwipsPerPixel
+                                       : -((-t + TwipsPerPixel / 2) / TwipsPerPixel));
+    };
     const int left = px(twips.left());
     const int top = px(twips.top());
     return QRect(left, top, px(twips.left() + twips.width()) - left, px(twips.top() + twips.height()) - top);

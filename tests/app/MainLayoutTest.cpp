@@ -2,6 +2,7 @@
 // The main window's arrangement: the figures in twips, and the window that follows them.
 #include "app/mainwindow/MainLayout.h"
 #include "DataFolder.h"
+#include "Widgets.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/MainArea.h"
 #include "app/mainwindow/Shutdown.h"
@@ -278,10 +279,10 @@ TEST_F(MainWindowLayoutTest, PanesStandWhereTheLayoutPutsThemAtAnyScale)
         }
         EXPECT_EQ(main->articles->geometry(), inArea(p.rightPane));
         // The page bar lies under the list, narrower by the command column.
-        const QRect bar = main->articles->pageBar->geometry();
+        const QRect bar = main->articles->pageBar()->geometry();
         EXPECT_EQ(bar.left(), units::twipsToPx(contentlayout::TextLeft));
         EXPECT_EQ(bar.bottom(), main->articles->height() - 1);
-        EXPECT_LT(main->Lv1->geometry().bottom(), bar.top());
+        EXPECT_LT(widget<QTreeWidget>(main, "Lv1")->geometry().bottom(), bar.top());
     }
     // The window draws at the screen's density: its picture has ratio × its logical size.
     const QPixmap picture = main->grab();

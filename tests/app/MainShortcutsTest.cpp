@@ -3,6 +3,7 @@
 // control.
 #include "app/mainwindow/MainShortcuts.h"
 #include "DataFolder.h"
+#include "Widgets.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/StartMainWindow.h"
@@ -144,8 +145,11 @@ protected:
         focus->setFocus();
         QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
     }
-    FrmContent* panel() { return main->articles->content; }
-    QLineEdit* pageBox() { return main->articles->pageBar->Txt_Page; }
+    FrmContent* panel() { return main->articles->form(); }
+    QLineEdit* pageBox() { return widget<QLineEdit>(main, "Txt_Page"); }
+    QLineEdit* title() { return widget<QLineEdit>(panel(), "txtTitle"); }
+    QPlainTextEdit* content() { return widget<QPlainTextEdit>(panel(), "txtContent"); }
+    QTreeWidget* list() { return widget<QTreeWidget>(main, "Lv1"); }
 
     DataFolder folder;
     FrmMain* main = nullptr;
@@ -158,19 +162,19 @@ protected:
 TEST_F(WindowKeysTest, KeysReachTheWindowBeforeTheFocusedControl)
 {
     // The new form: Ctrl+A in the title box selects the article text, Alt+A adds the article.
-    for (const QString& title : {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}) {
+    for (const QString& name : {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}) {
         main->Tb1->button(QStringLiteral("AddCode"))->trigger();
         ASSERT_TRUE(main->articles->isPanelOpen());
-        panel()->txtTitle->setText(title);
-        panel()->txtContent->setPlainText(QStringLiteral("正文") + title);
-        press(panel()->txtTitle, Qt::Key_A, Qt::ControlModifier);
-        EXPECT_EQ(panel()->txtContent->textCursor().selectedText(), QStringLiteral("正文") + title);
-        EXPECT_FALSE(panel()->txtTitle->hasSelectedText());
-        press(panel()->txtTitle, Qt::Key_A, Qt::AltModifier);
+        title()->setText(name);
+        content()->setPlainText(QStringLiteral("正文") + name);
+        press(title(), Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(content()->textCursor().selectedText(), QStringLiteral("正文") + name);
+        EXPECT_FALSE(title()->hasSelectedText());
+        press(title(), Qt::Key_A, Qt::AltModifier);
         EXPECT_FALSE(main->articles->isPanelOpen());
     }
     EXPECT_TRUE(msgbox::takeShown().isEmpty());
-    EXPECT_EQ(main->articles->pageBar->LbRecordNum->text(), QStringLiteral("3"));
+    EXPECT_EQ(widget<QLabel>(main, "LbRecordNum")->text(), QStringLiteral("3"));
 
     // One article a page: the page keys, typed into the page box itself.
     ASSERT_EQ(pageBox()->text(), QStringLiteral("1"));
@@ -186,29 +190,29 @@ TEST_F(WindowKeysTest, KeysReachTheWindowBeforeTheFocusedControl)
     EXPECT_EQ(pageBox()->text(), QStringLiteral("1"));
 
     // A stored article: Alt+A does nothing while the update button shows; Alt+U asks first.
-    main->Lv1->setCurrentItem(main->Lv1->topLevelItem(0));
+    list()->setCurrentItem(list()->topLevelItem(0));
     main->articles->OpenArticle();
     ASSERT_TRUE(main->articles->isPanelOpen());
     const QString id = panel()->captionId();
-    press(panel()->txtContent, Qt::Key_A, Qt::AltModifier);
+    press(content(), Qt::Key_A, Qt::AltModifier);
     EXPECT_TRUE(main->articles->isPanelOpen());
     EXPECT_TRUE(msgbox::takeShown().isEmpty());
     EXPECT_EQ(panel()->captionId(), id);
     // The page keys leave an open article alone: its edits would be lost.
-    press(panel()->txtContent, Qt::Key_N, Qt::ControlModifier);
+    press(content(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(main->articles->isPanelOpen());
     msgbox::setNextAnswer(msgbox::No);
-    press(panel()->txtTitle, Qt::Key_U, Qt::AltModifier);
+    press(title(), Qt::Key_U, Qt::AltModifier);
     ASSERT_EQ(msgbox::takeShown().size(), 1);
     msgbox::setNextAnswer(msgbox::No);
-    press(panel()->txtTitle, Qt::Key_D, Qt::AltModifier);
+    press(title(), Qt::Key_D, Qt::AltModifier);
     ASSERT_EQ(msgbox::takeShown().size(), 1);
     EXPECT_TRUE(main->articles->isPanelOpen());
-    press(panel()->txtTitle, Qt::Key_B, Qt::AltModifier);
+    press(title(), Qt::Key_B, Qt::AltModifier);
     EXPECT_FALSE(main->articles->isPanelOpen());
 
     // Search is there whatever the panel does.
-    press(main->Lv1, Qt::Key_F, Qt::AltModifier);
+    press(list(), Qt::Key_F, Qt::AltModifier);
     ASSERT_NE(main->searchPanel, nullptr);
     EXPECT_TRUE(main->searchPanel->isVisible());
     main->searchPanel->close();

@@ -19,6 +19,7 @@
 #include "store/Global.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -349,4 +350,17 @@ TEST_F(MainWindowLayoutTest, WindowStyleWrittenOnEveryResize)
     main->resize(200, 100);
     QApplication::processEvents();
     EXPECT_EQ(main->size(), FrmMain::minimumWindowSize());
+}
+
+TEST_F(MainWindowLayoutTest, NoLabelShowsAnAccessKeyMarkerAsText)
+{
+    // A label draws "&" as text unless it is the access key of a buddy; buttons, menus and group
+    // boxes underline the key themselves.
+    main->AddCode();
+    for (const QLabel* label : main->findChildren<QLabel*>()) {
+        const QString text = QString(label->text()).remove(QStringLiteral("&&"));
+        if (text.contains(u'&'))
+            EXPECT_NE(label->buddy(), nullptr) << label->objectName().toStdString() << ": "
+                                               << label->text().toStdString();
+    }
 }

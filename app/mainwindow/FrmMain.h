@@ -15,9 +15,9 @@ class FraSearch;
 class TextIndexBuild;
 class DataCommands;
 class MainArea;
+class MainCommands;
 class MainShortcuts;
 class MainToolbar;
-class QTreeWidget;
 class SysTray;
 
 // The one main window: the toolbar on top, the category pane on the left, the article pane on the
@@ -36,11 +36,11 @@ public:
     // Temporary files written while viewing attachments; deleted at shutdown.
     QStringList TmpFileList;
 
+    MainCommands* commands = nullptr; // the toolbar commands, one QAction each
     MainToolbar* Tb1 = nullptr;
     CategoryPane* categories = nullptr;
     ArticlePane* articles = nullptr;
     AttachmentsPanel* attachmentsPanel = nullptr;
-    QTreeWidget* TV1 = nullptr;
     SysTray* sysTray = nullptr;
     FraSearch* searchPanel = nullptr; // FraSearch
     TextIndexBuild* textIndex = nullptr;
@@ -90,7 +90,7 @@ protected:
 private:
     void buildPanes();
     void connectTray();
-    void Tb1_ButtonClick(const QString& key);
+    void connectCommands();
     void installKeys();
     void windowResized();
 

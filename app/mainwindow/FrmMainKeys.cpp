@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The main window's answers to its keyboard commands: which pane runs each, and when.
 #include "app/mainwindow/FrmMain.h"
+#include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/MainShortcuts.h"
 #include "articles/ArticlePane.h"
 #include "articles/FrmPage.h"
-#include "categories/MainToolbar.h"
 
 #include <QAction>
 
@@ -26,7 +26,7 @@ public:
             return main_->articles->pageBar()->linkUsable(*link);
         if (command == KeyCommand::SelectAll)
             return panelShown();
-        const QAction* search = main_->Tb1->button(QStringLiteral("Search"));
+        const QAction* search = main_->commands->action(QStringLiteral("Search"));
         return search && search->isEnabled();
     }
 

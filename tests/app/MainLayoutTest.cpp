@@ -359,8 +359,9 @@ TEST_F(MainWindowLayoutTest, NoLabelShowsAnAccessKeyMarkerAsText)
     main->AddCode();
     for (const QLabel* label : main->findChildren<QLabel*>()) {
         const QString text = QString(label->text()).remove(QStringLiteral("&&"));
-        if (text.contains(u'&'))
-            EXPECT_NE(label->buddy(), nullptr) << label->objectName().toStdString() << ": "
-                                               << label->text().toStdString();
+        if (text.contains(u'&')) {
+            EXPECT_NE(label->buddy(), nullptr)
+                << label->objectName().toStdString() << ": " << label->text().toStdString();
+        }
     }
 }

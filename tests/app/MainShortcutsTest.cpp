@@ -13,7 +13,6 @@
 #include "articles/FrmPage.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
-#include "categories/MainToolbar.h"
 #include "categories/TreeNodes.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/MsgBox.h"
@@ -125,7 +124,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
         msgbox::takeShown();
         ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories->views()));
-        main->TV1->setCurrentItem(nodes::Find(main->TV1, QStringLiteral("Board_1")));
+        auto* tree = widget<QTreeWidget>(main, "TV1");
+        tree->setCurrentItem(nodes::Find(tree, QStringLiteral("Board_1")));
         main->categories->TV1_Click();
         main->categories->ShowCommand();
     }
@@ -163,7 +163,7 @@ TEST_F(WindowKeysTest, KeysReachTheWindowBeforeTheFocusedControl)
 {
     // The new form: Ctrl+A in the title box selects the article text, Alt+A adds the article.
     for (const QString& name : {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}) {
-        main->Tb1->button(QStringLiteral("AddCode"))->trigger();
+        triggerAction(main, "AddCode");
         ASSERT_TRUE(main->articles->isPanelOpen());
         title()->setText(name);
         content()->setPlainText(QStringLiteral("正文") + name);

@@ -3,13 +3,14 @@
 #include "categories/CategoryPane.h"
 #include "DataFolder.h"
 #include "categories/FrmBoard.h"
-#include "categories/MainToolbar.h"
+#include "app/mainwindow/MainCommands.h"
 #include "categories/TreeNodes.h"
 #include "controls/Button.h"
 #include "platform/ui/MsgBox.h"
 #include "store/DataAccess.h"
 #include "store/Global.h"
 #include "store/StoreEvents.h"
+#include "Widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,17 +31,18 @@ protected:
     void SetUp() override
     {
         folder.createDataFile();
+        commands.connectCategories(&pane);
         pane.setEditorBoxes(&CbBoard, &CbClass);
-        LoadTree(pane.TV1, &CbBoard, QStringLiteral("Scrivora"));
+        LoadTree(tree(), &CbBoard, QStringLiteral("Scrivora"));
         msgbox::takeShown();
     }
     void TearDown() override { EXPECT_EQ(msgbox::pendingAnswers(), 0); }
 
     void select(const QString& key)
     {
-        QTreeWidgetItem* n = nodes::Find(pane.TV1, key);
+        QTreeWidgetItem* n = nodes::Find(tree(), key);
         ASSERT_NE(n, nullptr) << key.toStdString();
-        pane.TV1->setCurrentItem(n);
+        tree()->setCurrentItem(n);
         pane.ShowCommand();
     }
 
@@ -56,9 +58,17 @@ protected:
             if (dialog->isVisible())
                 dialog->CmdClass_Click(1);
         });
-        pane.RunCommand(key);
+        run(key);
         EXPECT_TRUE(seen);
     }
+
+    // Runs a toolbar command as its button would.
+    void run(const QString& key)
+    {
+        ASSERT_TRUE(commands.action(key)->isEnabled()) << key.toStdString();
+        commands.action(key)->trigger();
+    }
+    QTreeWidget* tree() { return widget<QTreeWidget>(pane, "TV1"); }
 
     static void type(FrmBoard* d, const QString& text)
     {
@@ -78,8 +88,8 @@ protected:
 
     DataFolder folder;
     QSignalSpy storeChanges{&StoreEvents::instance(), &StoreEvents::dataChanged};
-    MainToolbar toolbar;
-    CategoryPane pane{&toolbar};
+    MainCommands commands;
+    CategoryPane pane;
     QComboBox CbBoard;
     QComboBox CbClass;
 };
@@ -104,11 +114,11 @@ TEST_F(CategoryPaneTest, ToolbarFollowsTheKindOfTheSelectedNode)
     for (const auto& c : cases) {
         select(QString::fromLatin1(c.key));
         for (int i = 0; i < keys.size(); ++i)
-            EXPECT_EQ(toolbar.button(keys[i])->isEnabled(), c.enabled[i])
+            EXPECT_EQ(commands.action(keys[i])->isEnabled(), c.enabled[i])
                 << c.key << " " << keys[i].toStdString();
     }
-    EXPECT_EQ(MainToolbar::Keys().size(), 12);
-    EXPECT_EQ(toolbar.button(QStringLiteral("Search"))->toolTip(), QStringLiteral("搜索文章"));
+    EXPECT_EQ(MainCommands::Keys().size(), 12);
+    EXPECT_EQ(commands.action(QStringLiteral("Search"))->toolTip(), QStringLiteral("搜索文章"));
 }
 
 TEST_F(CategoryPaneTest, ClickingTheListedNodeAgainDoesNotReload)
@@ -122,7 +132,7 @@ TEST_F(CategoryPaneTest, ClickingTheListedNodeAgainDoesNotReload)
     select(QStringLiteral("Tavix_"));
     pane.TV1_Click();
     EXPECT_EQ(lists, 2);
-    EXPECT_EQ(pane.NodeKind, QStringLiteral("Tavix"));
+    EXPECT_EQ(pane.nodeKind(), NodeKind::Tavix);
 }
 
 TEST_F(CategoryPaneTest, DialogRefusesEmptyAndDuplicateNamesAndAddsOnEnter)
@@ -163,7 +173,7 @@ TEST_F(CategoryPaneTest, EditDialogStartsWithTheNodeNameSelected)
         EXPECT_EQ(d->CmdClass[0]->caption(), QStringLiteral("修改"));
         type(d, QStringLiteral("Verse"));
     });
-    EXPECT_EQ(pane.TV1->currentItem()->text(0), QStringLiteral("Verse[0]"));
+    EXPECT_EQ(tree()->currentItem()->text(0), QStringLiteral("Verse[0]"));
 }
 
 TEST_F(CategoryPaneTest, CancelChangesNothing)
@@ -186,7 +196,7 @@ TEST_F(CategoryPaneTest, DeleteAsksFirstWithNoAsTheDefault)
     QObject::connect(&pane, &CategoryPane::categoryRemoved, [&] { ++removed; });
 
     msgbox::setNextAnswer(msgbox::No);
-    pane.RunCommand(QStringLiteral("DelBoard"));
+    run(QStringLiteral("DelBoard"));
     auto shown = msgbox::takeShown();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].flags, msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2);
@@ -195,9 +205,9 @@ TEST_F(CategoryPaneTest, DeleteAsksFirstWithNoAsTheDefault)
     EXPECT_FALSE(changed());
 
     msgbox::setNextAnswer(msgbox::Yes);
-    pane.RunCommand(QStringLiteral("DelBoard"));
+    run(QStringLiteral("DelBoard"));
     EXPECT_EQ(boards(), 0);
     EXPECT_TRUE(changed());
     EXPECT_EQ(removed, 1);
-    EXPECT_EQ(nodes::Find(pane.TV1, QStringLiteral("Board_1")), nullptr);
+    EXPECT_EQ(nodes::Find(tree(), QStringLiteral("Board_1")), nullptr);
 }

@@ -310,12 +310,16 @@ TEST_F(MainWindowLayoutTest, SplitterMovesOnlyWithinItsBounds)
     EXPECT_EQ(main->area->treeWidth(), left - 70);
     EXPECT_EQ(main->articles->x(), units::twipsToPx(left + 50 + 20));
     EXPECT_EQ(main->articles->x() + main->articles->width(), main->area->width() - units::twipsToPx(80));
-    // The text of the panel is 1200 twips narrower than the panel after a drag.
+    // The panel's text is 1200 twips (80 pixels) narrower than the panel after a drag, 1230 after a
+    // resize.
+    auto* text = widget<QPlainTextEdit>(main, "txtContent");
+    EXPECT_EQ(text->width(), main->articles->form()->width() - 80);
     // A later resize keeps the tree's new width.
     main->resize(main->width() + 40, main->height());
     QApplication::processEvents();
     EXPECT_EQ(main->area->treeWidth(), left - 70);
     EXPECT_EQ(main->categories->width(), ToPixels(QRect(20, 0, left - 70, 1)).width());
+    EXPECT_EQ(text->width(), main->articles->form()->width() - 82);
 }
 
 TEST_F(MainWindowLayoutTest, HiddenPaneSurvivesARestart)

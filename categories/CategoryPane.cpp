@@ -114,13 +114,8 @@ void CategoryPane::TV1_Click()
 FrmBoard* CategoryPane::makeDialog(const QString& caption, FrmBoard::NameKind kind, FrmBoard::DialogMode mode,
                                    const QString& okCaption)
 {
-    auto* dialog = new FrmBoard(views(), window());
+    auto* dialog = new FrmBoard(views(), kind, mode, caption, okCaption, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->modeTag = mode;
-    dialog->Fra_Class->setTitle(caption);
-    dialog->setWindowTitle(caption);
-    dialog->kindTag = kind;
-    dialog->CmdClass[0]->setCaption(okCaption);
     return dialog;
 }
 
@@ -129,8 +124,7 @@ void CategoryPane::editName(FrmBoard* dialog)
     // The count is the last bracket of the caption; an older name may hold brackets of its own.
     const QString text = m_tv1->currentItem() ? m_tv1->currentItem()->text(0) : QString();
     const qsizetype cut = text.lastIndexOf(u'[');
-    dialog->Txt_Name->setText(cut < 0 ? text : text.left(cut));
-    dialog->Txt_Name->selectAll();
+    dialog->setName(cut < 0 ? text : text.left(cut));
 }
 
 QString CategoryPane::selectedNumber() const
@@ -162,7 +156,7 @@ void CategoryPane::AddClass()
 {
     FrmBoard* dialog = makeDialog(QStringLiteral("添加子类"), FrmBoard::NameKind::SubCategory,
                                   FrmBoard::DialogMode::Add, QStringLiteral("添加"));
-    dialog->classTag = selectedNumber();
+    dialog->setClassId(selectedNumber());
     dialog->exec();
 }
 
@@ -170,7 +164,7 @@ void CategoryPane::EditClass()
 {
     FrmBoard* dialog = makeDialog(QStringLiteral("修改子类"), FrmBoard::NameKind::SubCategory,
                                   FrmBoard::DialogMode::Edit, QStringLiteral("修改"));
-    dialog->classTag = selectedNumber();
+    dialog->setClassId(selectedNumber());
     editName(dialog);
     dialog->exec();
 }

@@ -133,8 +133,8 @@ TEST_F(HarmfulNamesTest, NameDialogRefusesTheListSeparators)
             ASSERT_NE(dialog, nullptr);
             seen = true;
             for (const QString& name : harmfulNames) {
-                dialog->Txt_Name->setText(name);
-                QTest::keyClick(dialog->Txt_Name, Qt::Key_Return);
+                widget<QLineEdit>(dialog, "Txt_Name")->setText(name);
+                QTest::keyClick(widget<QLineEdit>(dialog, "Txt_Name"), Qt::Key_Return);
                 EXPECT_TRUE(dialog->isVisible()) << d.command << " " << name.toStdString();
                 const auto shown = msgbox::takeShown();
                 ASSERT_EQ(shown.size(), 1) << d.command << " " << name.toStdString();
@@ -266,9 +266,9 @@ TEST_F(HarmfulNamesTest, CategoryAndSubCategoryWithBracketsCanBeRenamedAndRemove
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<FrmBoard*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->Txt_Name->text(), QStringLiteral("C[1]"));
-            dialog->Txt_Name->setText(s.newName);
-            QTest::keyClick(dialog->Txt_Name, Qt::Key_Return);
+            EXPECT_EQ(widget<QLineEdit>(dialog, "Txt_Name")->text(), QStringLiteral("C[1]"));
+            widget<QLineEdit>(dialog, "Txt_Name")->setText(s.newName);
+            QTest::keyClick(widget<QLineEdit>(dialog, "Txt_Name"), Qt::Key_Return);
             if (dialog->isVisible())
                 dialog->CmdClass_Click(1);
         });

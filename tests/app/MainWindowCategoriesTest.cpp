@@ -27,8 +27,8 @@ void nameThroughToolbar(FrmMain* main, const char* key, const QString& name)
     QTimer::singleShot(0, [name] {
         auto* dialog = qobject_cast<FrmBoard*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        dialog->Txt_Name->setText(name);
-        QTest::keyClick(dialog->Txt_Name, Qt::Key_Return);
+        widget<QLineEdit>(dialog, "Txt_Name")->setText(name);
+        QTest::keyClick(widget<QLineEdit>(dialog, "Txt_Name"), Qt::Key_Return);
     });
     triggerAction(main, key);
 }

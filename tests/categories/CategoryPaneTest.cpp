@@ -2,15 +2,15 @@
 // The tree pane, its toolbar and the name dialog, driven through the real widgets.
 #include "categories/CategoryPane.h"
 #include "DataFolder.h"
-#include "categories/FrmBoard.h"
+#include "Widgets.h"
 #include "app/mainwindow/MainCommands.h"
+#include "categories/FrmBoard.h"
 #include "categories/TreeNodes.h"
 #include "controls/Button.h"
 #include "platform/ui/MsgBox.h"
 #include "store/DataAccess.h"
 #include "store/Global.h"
 #include "store/StoreEvents.h"
-#include "Widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,8 +72,8 @@ protected:
 
     static void type(FrmBoard* d, const QString& text)
     {
-        d->Txt_Name->setText(text);
-        QTest::keyClick(d->Txt_Name, Qt::Key_Return);
+        widget<QLineEdit>(d, "Txt_Name")->setText(text);
+        QTest::keyClick(widget<QLineEdit>(d, "Txt_Name"), Qt::Key_Return);
     }
 
     qint64 boards()
@@ -142,7 +142,7 @@ TEST_F(CategoryPaneTest, DialogRefusesEmptyAndDuplicateNamesAndAddsOnEnter)
     forgetChanges();
     withDialog(QStringLiteral("AddBoard"), [&](FrmBoard* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("添加类别"));
-        EXPECT_EQ(d->CmdClass[0]->caption(), QStringLiteral("添加"));
+        EXPECT_EQ(widget<Button>(d, "CmdClass_0")->caption(), QStringLiteral("添加"));
         for (const char* refused : {"", "   ", "''", "Poems"}) {
             type(d, QString::fromLatin1(refused));
             EXPECT_TRUE(d->isVisible()) << refused;
@@ -168,9 +168,9 @@ TEST_F(CategoryPaneTest, EditDialogStartsWithTheNodeNameSelected)
     ASSERT_TRUE(NewBoard(QStringLiteral("Poems"), pane.views()));
     select(QStringLiteral("Board_1"));
     withDialog(QStringLiteral("EditBoard"), [&](FrmBoard* d) {
-        EXPECT_EQ(d->Txt_Name->text(), QStringLiteral("Poems"));
-        EXPECT_EQ(d->Txt_Name->selectedText(), QStringLiteral("Poems"));
-        EXPECT_EQ(d->CmdClass[0]->caption(), QStringLiteral("修改"));
+        EXPECT_EQ(widget<QLineEdit>(d, "Txt_Name")->text(), QStringLiteral("Poems"));
+        EXPECT_EQ(widget<QLineEdit>(d, "Txt_Name")->selectedText(), QStringLiteral("Poems"));
+        EXPECT_EQ(widget<Button>(d, "CmdClass_0")->caption(), QStringLiteral("修改"));
         type(d, QStringLiteral("Verse"));
     });
     EXPECT_EQ(tree()->currentItem()->text(0), QStringLiteral("Verse[0]"));
@@ -180,7 +180,7 @@ TEST_F(CategoryPaneTest, CancelChangesNothing)
 {
     select(QStringLiteral("Tavix_"));
     withDialog(QStringLiteral("AddBoard"), [&](FrmBoard* d) {
-        d->Txt_Name->setText(QStringLiteral("X"));
+        widget<QLineEdit>(d, "Txt_Name")->setText(QStringLiteral("X"));
         d->CmdClass_Click(1);
     });
     EXPECT_EQ(boards(), 0);

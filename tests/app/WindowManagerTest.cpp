@@ -14,17 +14,33 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
 
 QString missingTool;
+
+// Waits without an event loop: the test program makes its application only once the desktop is up.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
 
 // The X server and the window manager, alive for the whole test program.
 struct Desktop
@@ -55,19 +71,33 @@ struct Desktop
         display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
         qputenv("DISPLAY", display.toLocal8Bit());
         qunsetenv("WAYLAND_DISPLAY");
-        openbox.start(QStringLiteral("openbox"), {});
-        if (!openbox.waitForStarted(5000))
+        // The number is written before every way in is open: wait until a client gets through, or a
+        // window manager started too early gives up at once.
+        auto rootProperty = [] {
+            QProcess prop;
+            prop.start(QStringLiteral("xprop"),
+                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            prop.waitForFinished(5000);
+            return prop.exitCode() == 0 ? prop.readAllStandardOutput() : QByteArray();
+        };
+        if (!waitUntil([&] { return !rootProperty().isEmpty(); }, 15000)) {
+            missingTool = QStringLiteral("Xvfb (no connection)");
             return false;
-        // openbox is in charge once it has put up its own check window on the root.
-        return QTest::qWaitFor(
-            [] {
-                QProcess prop;
-                prop.start(QStringLiteral("xprop"),
-                           {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-                prop.waitForFinished(5000);
-                return prop.exitCode() == 0 && prop.readAllStandardOutput().contains("window id");
-            },
-            15000);
+        }
+        // openbox is in charge once it has put up its own check window on the root; on a loaded
+        // machine it may need a second start.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (openbox.state() == QProcess::NotRunning) {
+                openbox.start(QStringLiteral("openbox"), {});
+                openbox.waitForStarted(5000);
+            }
+            if (waitUntil([&] { return rootProperty().contains("window id"); }, 10000))
+                return true;
+        }
+        missingTool = QStringLiteral("openbox (did not take ") + display + QStringLiteral(": ") +
+                      QString::fromLocal8Bit(rootProperty() + openbox.readAllStandardError()).trimmed() +
+                      u')';
+        return false;
     }
 
     ~Desktop()

@@ -6,6 +6,8 @@
 #include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/MainArea.h"
 #include "app/mainwindow/MainCommands.h"
+#include "app/mainwindow/MainMenus.h"
+#include "app/mainwindow/MainToolTips.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
 #include "articles/AttachmentsPanel.h"
@@ -48,6 +50,8 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     dataCommands = new DataCommands(this);
     capture = new CaptureCommands(this);
     connectCommands();
+    menus = new MainMenus(this);
+    InstallToolTips(this);
 
     sysTray = new SysTray(this);
     sysTray->setTrayIcon(QVariant::fromValue(windowIcon()));
@@ -128,6 +132,7 @@ void FrmMain::TreeShow()
     area->setTreeShown(ShowHideTree);
     config::WriteConfigBool(Global::Lib(), config::ConfigPath(Global::AppPath()), QStringLiteral("TypeTree"),
                             ShowHideTree);
+    Q_EMIT treeShownChanged(ShowHideTree);
 }
 
 void FrmMain::ShowInfo()

@@ -12,6 +12,7 @@ class AttachmentsPanel;
 class CaptureCommands;
 class CategoryPane;
 class FraSearch;
+class MainMenus;
 class TextIndexBuild;
 class DataCommands;
 class MainArea;
@@ -48,6 +49,7 @@ public:
     CaptureCommands* capture = nullptr; // PopFile's commands, clipboard timers and drops
     MainArea* area = nullptr;           // the panes and the splitter Pic_SizeWE
     MainShortcuts* shortcuts = nullptr; // the keyboard commands
+    MainMenus* menus = nullptr;         // the menu bar: view commands, database, help
     QTimer SuSpendTime;
 
     // Floating-window and tray step, three seconds after the window loads.
@@ -77,6 +79,8 @@ public:
 
 Q_SIGNALS:
     void shown();
+    // The category pane was shown or hidden (TreeShow).
+    void treeShownChanged(bool shown);
     // The floating window's mouse routine: the tray icon passes every mouse-up here with its
     // button (2 opens the pop-up menu PopFile) and AllowDrag false.
     void MenE(qint16 Button, bool AllowDrag);

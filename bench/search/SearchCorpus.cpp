@@ -115,7 +115,10 @@ QString corpusFolder(int articles)
     const Passages p = loadPassages();
     if (p.chinese.isEmpty() || p.english.isEmpty())
         return {};
-    const QString folder = QStringLiteral("/tmp/scrivora-bench-search-%1").arg(articles);
+    // SCRIVORA_SEARCH_FOLDER names another copy of the corpus (one whose index is being rebuilt).
+    const QString other = qEnvironmentVariable("SCRIVORA_SEARCH_FOLDER");
+    const QString folder =
+        other.isEmpty() ? QStringLiteral("/tmp/scrivora-bench-search-%1").arg(articles) : other;
     const QByteArray lock = (folder + QStringLiteral(".lock")).toUtf8();
     const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
@@ -129,6 +132,15 @@ QString corpusFolder(int articles)
             QDir(folder).removeRecursively();
             QDir().rename(fresh, folder);
         }
+        // A file whose index is of an older form gets a new one on its first open; searches are
+        // measured once it is complete.
+        Global::setAppPath(folder);
+        Global::DbConnect = datafile::BuildDbConnect();
+        DataAccess access; // the engine's header stays in place meanwhile
+        const std::string connection = datafile::BuildDbConnect().toStdString();
+        for (jet::TextIndexProgress step; !(step = jet::TextIndex::Build(connection, 2000)).complete;)
+            std::fprintf(stderr, "  text index: %lld of %lld articles\n", static_cast<long long>(step.done),
+                         static_cast<long long>(step.total));
     } catch (...) {
         ::close(fd);
         throw;

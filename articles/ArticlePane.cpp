@@ -4,6 +4,7 @@
 #include "articles/ArticleList.h"
 #include "articles/ArticleRecord.h"
 #include "articles/Attachments.h"
+#include "articles/ContentLayout.h"
 #include "articles/EmptyListHint.h"
 #include "articles/FindList.h"
 #include "articles/FrmContent.h"
@@ -69,11 +70,23 @@ QString ArticlePane::caption() const
 
 void ArticlePane::layoutPanes()
 {
-    const int barHeight = m_pageBar->sizeHint().height();
-    m_lv1->setGeometry(0, 0, width(), qMax(0, height() - barHeight));
-    m_pageBar->setGeometry(0, m_lv1->height(), width(), barHeight);
-    m_content->resize(m_lv1->size());
+    // The panel covers the whole pane; the page bar stands under its text, and the list ends where
+    // the text does.
+    m_content->resize(size());
+    const contentlayout::Fields fields =
+        m_content->arrange(treeShown_, contentInset_, units::pxToTwips(m_pageBar->sizeHint().height()));
+    const QRect bar = units::twipsToPx(fields.FrmPage);
+    m_pageBar->setGeometry(bar);
+    m_lv1->setGeometry(0, 0, width(), qMax(0, units::twipsToPx(fields.txtContent.bottom() + 1)));
     m_content->move(isPanelOpen() ? m_lv1->x() : m_lv1->x() + m_lv1->width(), m_lv1->y());
+    m_pageBar->raise();
+}
+
+void ArticlePane::setArrangement(bool treeShown, int contentInset)
+{
+    treeShown_ = treeShown;
+    contentInset_ = contentInset;
+    layoutPanes();
 }
 
 void ArticlePane::resizeEvent(QResizeEvent* event)
@@ -104,6 +117,7 @@ void ArticlePane::ShowFra(QWidget* panel, int targetTwips, bool show)
     if (!show) {
         panel->show();
         panel->raise();
+        m_pageBar->raise();
         for (; left > targetTwips; left -= SlideStep)
             panel->move(units::twipsToPx(left), panel->y());
         // The last step may pass the target; the panel ends exactly over the list.

@@ -3,6 +3,9 @@
 // that slides over the list to show one article or the empty form for a new one.
 #pragma once
 
+#include "articles/ContentLayout.h"
+#include "articles/PanelCommand.h"
+
 #include <QWidget>
 #include <optional>
 
@@ -62,6 +65,20 @@ public:
     int openedLeft() const;
     int closedLeft() const;
     bool isPanelOpen() const;
+    // How the window lays the panel's fields out: whether the category pane shows, and how much
+    // narrower than the panel its text is (twips).
+    void setArrangement(bool treeShown, int contentInset);
+
+    // The panel's commands as the keyboard reaches them. One is available while the panel covers the
+    // list and its control shows and is enabled: a control hidden for the form's mode is withdrawn.
+    bool canRun(PanelCommand command) const;
+    void run(PanelCommand command);
+    // The panel shows a stored article, with the update button instead of the add button.
+    bool updateButtonShown() const;
+    // Selects the whole article text.
+    void selectAllContent();
+    // The page bar's links, as the keyboard reaches them.
+    FrmPage* pageBar() const { return m_pageBar; }
 
     void AddCode();
     void OpenArticle();
@@ -101,4 +118,6 @@ private:
     EmptyListHint* m_hint = nullptr;
     bool m_searchMode = false; // SearchMode
     QString m_searchSql;       // SearchSQL
+    bool treeShown_ = true;
+    int contentInset_ = contentlayout::InsetAfterResize;
 };

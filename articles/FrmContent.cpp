@@ -3,6 +3,7 @@
 
 #include "articles/ArticleRecord.h"
 #include "articles/Attachments.h"
+#include "articles/ContentLayout.h"
 #include "articles/LinkLabel.h"
 #include "categories/CategoryModel.h"
 #include "controls/Button.h"
@@ -10,13 +11,11 @@
 #include "store/DataErrorBox.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -76,27 +75,22 @@ FrmContent::FrmContent(QWidget* parent) : QGroupBox(parent)
     m_txtContent = new QPlainTextEdit;
     m_txtContent->setObjectName(QStringLiteral("txtContent"));
 
-    auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("标题：")), 0, 0);
-    fields->addWidget(m_txtTitle, 0, 1, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("作者：")), 0, 4);
-    fields->addWidget(m_txtAuthor, 0, 5);
-    fields->addWidget(new QLabel(QStringLiteral("类别：")), 1, 0);
-    fields->addWidget(m_cbBoard, 1, 1);
-    fields->addWidget(new QLabel(QStringLiteral("子类：")), 1, 2);
-    fields->addWidget(m_cbClass, 1, 3);
-    auto* date = new QHBoxLayout;
-    date->addStretch();
-    date->addWidget(m_lbDate);
-    date->addWidget(m_lbDateAndTime);
-    fields->addLayout(date, 1, 4, 1, 2);
-    fields->addWidget(new QLabel(QStringLiteral("来源：")), 2, 0);
-    fields->addWidget(m_txtDerivation, 2, 1, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("收藏人：")), 2, 4);
-    fields->addWidget(m_txtCollection, 2, 5);
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(3, 1);
-    fields->setColumnStretch(5, 1);
+    auto label = [this](const QString& text, const char* name) {
+        auto* lab = new QLabel(text, this);
+        lab->setObjectName(QLatin1String(name));
+        return lab;
+    };
+    m_labTitle = label(QStringLiteral("标题："), "LabTitle");
+    m_labAuthor = label(QStringLiteral("作者："), "LabAuthor");
+    m_labBoard = label(QStringLiteral("类别："), "LabBoard");
+    m_labClass = label(QStringLiteral("子类："), "LabClass");
+    m_labDerivation = label(QStringLiteral("来源："), "LabDerivation");
+    m_labCollection = label(QStringLiteral("收藏人："), "LabCollection");
+    // Parented in reading order, which is also the order Tab walks.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_txtTitle, m_txtAuthor, m_cbBoard, m_cbClass, m_lbDate,
+                                         m_lbDateAndTime, m_txtDerivation, m_txtCollection, m_txtContent})
+        w->setParent(this);
 
     m_cmdADUP[0] = command(QStringLiteral("添加(&A)"), "CmdADUP0");
     m_cmdADUP[1] = command(QStringLiteral("更新(&U)"), "CmdADUP1");
@@ -107,7 +101,6 @@ FrmContent::FrmContent(QWidget* parent) : QGroupBox(parent)
     // back button moves between the delete button's place and the foot of the column.
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("FrmInfo"));
-    column->setFixedWidth(units::twipsToPx(1150));
     const int step = units::twipsToPx(500);
     auto* attachments = new QLabel(QStringLiteral("附件："), column);
     attachments->move(0, 0);
@@ -121,26 +114,23 @@ FrmContent::FrmContent(QWidget* parent) : QGroupBox(parent)
     }
     m_cmdADUP[1]->hide();
 
-    auto* body = new QHBoxLayout;
-    body->addWidget(m_txtContent, 1);
-    body->addWidget(column);
+    m_column = column;
+    column->setParent(this);
 
     m_lblPrevious = new LinkLabel(QStringLiteral("无"), true);
     m_lblPrevious->setObjectName(QStringLiteral("Lbl_Previous"));
     m_lblNext = new LinkLabel(QStringLiteral("无"), true);
     m_lblNext->setObjectName(QStringLiteral("Lbl_Next"));
-    auto* links = new QHBoxLayout;
+    m_links = new QWidget(this);
+    m_links->setObjectName(QStringLiteral("LinksRow"));
+    auto* links = new QHBoxLayout(m_links);
+    links->setContentsMargins(0, 0, 0, 0);
     links->addWidget(new QLabel(QStringLiteral("上一条(P):")));
     links->addWidget(m_lblPrevious);
     links->addSpacing(24);
     links->addWidget(new QLabel(QStringLiteral("下一条(N):")));
     links->addWidget(m_lblNext);
     links->addStretch();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(body, 1);
-    layout->addLayout(links);
 
     connect(m_cbBoard, &QComboBox::currentIndexChanged, this, &FrmContent::CbBoard_Change);
     connect(m_cmdADUP[0], &Button::Click, this, &FrmContent::addClicked);
@@ -288,4 +278,49 @@ void FrmContent::mouseDoubleClickEvent(QMouseEvent* event)
     QGroupBox::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         Q_EMIT doubleClicked();
+}
+
+int FrmContent::captionHeight() const
+{
+    // The group box draws its caption in the top margin that its contents rectangle leaves out.
+    return qMax(contentsRect().top(), fontMetrics().height());
+}
+
+contentlayout::Fields FrmContent::arrange(bool treeShown, int inset, int pageBarHeight)
+{
+    contentlayout::Frame frame;
+    frame.width = units::pxToTwips(width());
+    frame.height = units::pxToTwips(height());
+    frame.treeShown = treeShown;
+    frame.inset = inset;
+    frame.captionHeight = units::pxToTwips(captionHeight());
+    frame.rowHeight = units::pxToTwips(qMax(m_txtTitle->sizeHint().height(), m_cbBoard->sizeHint().height()));
+    frame.pageBarHeight = pageBarHeight;
+    frame.dateWidth = units::pxToTwips(
+        m_lbDateAndTime->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 4);
+    frame.dateLabelWidth = units::pxToTwips(m_lbDate->sizeHint().width());
+    const contentlayout::Fields f = contentlayout::Arrange(frame);
+    // A control that cannot take its place is left where it is; the others still move.
+    const std::pair<QWidget*, QRect> places[] = {
+        {m_labTitle, f.labTitle},
+        {m_txtTitle, f.txtTitle},
+        {m_labAuthor, f.labAuthor},
+        {m_txtAuthor, f.TxtAuthor},
+        {m_labBoard, f.labBoard},
+        {m_cbBoard, f.CbBoard},
+        {m_labClass, f.labClass},
+        {m_cbClass, f.CbClass},
+        {m_lbDate, f.LbDate},
+        {m_lbDateAndTime, f.LbDateAndTime},
+        {m_labDerivation, f.labDerivation},
+        {m_txtDerivation, f.TxtDerivation},
+        {m_labCollection, f.labCollection},
+        {m_txtCollection, f.TxtCollection},
+        {m_links, f.links},
+        {m_txtContent, f.txtContent},
+        {m_column, f.FrmInfo},
+    };
+    for (const auto& [widget, rect] : places)
+        widget->setGeometry(units::twipsToPx(rect));
+    return f;
 }

@@ -3,6 +3,9 @@
 // of the list. It slides over the article list; what its commands do is the article pane's work.
 #pragma once
 
+#include "articles/ContentLayout.h"
+#include "articles/PanelCommand.h"
+
 #include <QGroupBox>
 #include <optional>
 
@@ -81,6 +84,21 @@ public:
     QComboBox* attachmentList() const { return m_cbAdjunct; }
     QWidget* commandColumn() const;
 
+    // A command takes a click while its control shows in the panel and is enabled; a control hidden
+    // for the form's mode is withdrawn.
+    bool commandAvailable(PanelCommand command) const;
+    // Runs a command as a click on its control does.
+    void runCommand(PanelCommand command);
+    // Selects the whole article text.
+    void selectAllContent();
+    // The form shows a stored article's update command.
+    bool updateButtonShown() const;
+
+    // Places the fields for the panel's present size (figures in twips: `inset` is how much narrower
+    // than the panel the text is, `pageBarHeight` the height of the page bar under the text) and
+    // returns where they went.
+    contentlayout::Fields arrange(bool treeShown, int inset, int pageBarHeight);
+
 Q_SIGNALS:
     void doubleClicked();
     void addClicked();
@@ -120,4 +138,14 @@ private:
     Button* m_cmdPrint = nullptr;              // CmdPrint
     LinkLabel* m_lblPrevious = nullptr;        // Lbl_Previous
     LinkLabel* m_lblNext = nullptr;            // Lbl_Next
+    int captionHeight() const;
+
+    QLabel* m_labTitle = nullptr;      // "标题："
+    QLabel* m_labAuthor = nullptr;     // "作者："
+    QLabel* m_labBoard = nullptr;      // "类别："
+    QLabel* m_labClass = nullptr;      // "子类："
+    QLabel* m_labDerivation = nullptr; // "来源："
+    QLabel* m_labCollection = nullptr; // "收藏人："
+    QWidget* m_links = nullptr;        // the previous and next article
+    QWidget* m_column = nullptr;       // FrmInfo: attachments and command buttons
 };

@@ -17,6 +17,12 @@ class FrmPage : public QWidget
 public:
     explicit FrmPage(QWidget* parent = nullptr);
 
+    enum class Link { First, Previous, Next, Last };
+    // A link takes a click while it shows and is enabled.
+    bool linkUsable(Link link) const;
+    // Follows a link as its click does.
+    void followLink(Link link);
+
     // Writes the page into the box and enables the links for it.
     void Page(int page);
     // One listed page: the count of records and pages, the rows shown, then the page itself.

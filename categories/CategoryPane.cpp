@@ -5,6 +5,7 @@
 #include "categories/TreeNodes.h"
 #include "controls/Button.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/Units.h"
 #include "store/DataErrorBox.h"
 #include "store/Global.h"
 
@@ -31,7 +32,8 @@ CategoryPane::CategoryPane(QWidget* parent) : QWidget(parent)
     pal.setColor(QPalette::WindowText, Qt::white);
     header->setPalette(pal);
     auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(6, 3, 4, 3);
+    // The close picture sits 45 twips from the bar's right end.
+    headerLayout->setContentsMargins(6, 3, units::twipsToPx(45), 3);
     m_picTree = new QLabel(QStringLiteral("类别目录"));
     m_picTree->setObjectName(QStringLiteral("PicTree"));
     m_imgCloseTree = new QLabel(QStringLiteral("✕"));
@@ -64,6 +66,11 @@ bool CategoryPane::loadedWithoutCategories() const
 {
     const QTreeWidgetItem* root = m_tv1->topLevelItem(0);
     return root && root->childCount() == 0;
+}
+
+int CategoryPane::headerHeight() const
+{
+    return m_picTree->parentWidget()->sizeHint().height();
 }
 
 void CategoryPane::setEditorBoxes(QComboBox* CbBoard, QComboBox* CbClass)

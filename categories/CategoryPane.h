@@ -20,6 +20,9 @@ class CategoryPane : public QWidget
 public:
     explicit CategoryPane(QWidget* parent = nullptr);
 
+    // The height of the header bar, in pixels.
+    int headerHeight() const;
+
     // The editor's category and sub-category boxes, kept current by category changes.
     void setEditorBoxes(QComboBox* CbBoard, QComboBox* CbClass);
     // The tree and the editor's boxes, for the routines that fill them.

@@ -4,6 +4,7 @@
 #include "app/mainwindow/AppIcon.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/DataCommands.h"
+#include "app/mainwindow/MainArea.h"
 #include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/MainMenus.h"
 #include "app/mainwindow/MainToolTips.h"
@@ -25,8 +26,6 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
-#include <QShortcut>
-#include <QSplitter>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -58,6 +57,7 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     sysTray->setTrayIcon(QVariant::fromValue(windowIcon()));
     sysTray->setTrayToolTip(Caption());
     connectTray();
+    installKeys();
 
     SuSpendTime.setObjectName(QStringLiteral("SuSpendTime"));
     SuSpendTime.setInterval(3000);
@@ -96,9 +96,6 @@ void FrmMain::buildPanes()
         articles->closePanel();
     });
 
-    auto* altF = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
-    connect(altF, &QShortcut::activated, this, &FrmMain::OpenSearchPanel);
-
     // Files from before the text index get it built while the program is in use.
     textIndex = new TextIndexBuild(this);
     auto* indexStatus = new QLabel(this);
@@ -114,13 +111,9 @@ void FrmMain::buildPanes()
     });
     connect(textIndex, &TextIndexBuild::finished, this, [this] { statusBar()->hide(); });
 
-    splitter = new QSplitter(Qt::Horizontal);
-    splitter->setObjectName(QStringLiteral("Pic_SizeWE"));
-    splitter->addWidget(categories);
-    splitter->addWidget(articles);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 550});
-    setCentralWidget(splitter);
+    area = new MainArea(categories, articles, Tb1);
+    setCentralWidget(area);
+    setMinimumSize(minimumWindowSize());
 }
 
 void FrmMain::connectCommands()
@@ -136,7 +129,7 @@ void FrmMain::connectCommands()
 void FrmMain::TreeShow()
 {
     ShowHideTree = !ShowHideTree;
-    categories->setVisible(ShowHideTree);
+    area->setTreeShown(ShowHideTree);
     config::WriteConfigBool(Global::Lib(), config::ConfigPath(Global::AppPath()), QStringLiteral("TypeTree"),
                             ShowHideTree);
     Q_EMIT treeShownChanged(ShowHideTree);

@@ -15,9 +15,10 @@ class FraSearch;
 class MainMenus;
 class TextIndexBuild;
 class DataCommands;
+class MainArea;
 class MainCommands;
+class MainShortcuts;
 class MainToolbar;
-class QSplitter;
 class SysTray;
 
 // The one main window: the toolbar on top, the category pane on the left, the article pane on the
@@ -46,6 +47,8 @@ public:
     TextIndexBuild* textIndex = nullptr;
     DataCommands* dataCommands = nullptr;
     CaptureCommands* capture = nullptr; // PopFile's commands, clipboard timers and drops
+    MainArea* area = nullptr;           // the panes and the splitter Pic_SizeWE
+    MainShortcuts* shortcuts = nullptr; // the keyboard commands
     MainMenus* menus = nullptr;         // the menu bar: view commands, database, help
     QTimer SuSpendTime;
 
@@ -71,6 +74,8 @@ public:
 
     // Brings the window back from the tray: its last state, shown and active.
     void RestoreFromTray();
+    // The smallest the window may be, in logical pixels.
+    static QSize minimumWindowSize();
 
 Q_SIGNALS:
     void shown();
@@ -83,13 +88,16 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildPanes();
     void connectTray();
     void connectCommands();
+    void installKeys();
+    void windowResized();
 
-    QSplitter* splitter = nullptr;
     bool ShowHideTree = true; // the checked state of the tree menu item
     bool loaded_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QLoggingCategory>
 
+#include "app/mainwindow/CaptureCommands.h"
 #include "tray/SysTray.h"
 
 Q_LOGGING_CATEGORY(lcMainTray, "scrivora.mainwindow.tray", QtInfoMsg)
@@ -23,8 +24,6 @@ void FrmMain::connectTray()
 
 void FrmMain::RestoreFromTray()
 {
-    setWindowState((WindowStyle == 2 ? Qt::WindowMaximized : Qt::WindowNoState) | Qt::WindowActive);
-    show();
-    raise();
-    activateWindow();
+    // The same road as the menu item ShowFrm: the remembered state, shown, and the item's caption.
+    capture->BringBack();
 }

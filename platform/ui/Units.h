@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QRect>
 #include <QtGlobal>
 
 namespace units {
@@ -18,6 +19,19 @@ inline int twipsToPx(int twips)
 inline int pxToTwips(int px)
 {
     return px * TwipsPerPixel;
+}
+
+// A rectangle in twips as logical pixels; each edge is rounded, so rectangles that touch in twips
+// still touch in pixels.
+inline QRect twipsToPx(const QRect& twips)
+{
+    auto px = [](int t) {
+        return static_cast<int>(t >= 0 ? (t + TwipsPerPixel / 2) / TwipsPerPixel
+                                       : -((-t + TwipsPerPixel / 2) / TwipsPerPixel));
+    };
+    const int left = px(twips.left());
+    const int top = px(twips.top());
+    return QRect(left, top, px(twips.left() + twips.width()) - left, px(twips.top() + twips.height()) - top);
 }
 
 // System colours carry the high bit; they name palette roles instead of fixed colours.

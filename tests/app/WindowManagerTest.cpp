@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: MIT
+// The main window under a real window manager: minimising puts it away to the tray and the tray
+// brings it back as it was, and the window manager cannot make it smaller than its minimum. The
+// program runs in this process on a private X server with openbox; without them the tests skip.
+#include "DataFolder.h"
+#include "app/mainwindow/CaptureCommands.h"
+#include "app/mainwindow/FrmMain.h"
+#include "app/mainwindow/Shutdown.h"
+#include "app/startup/StartMainWindow.h"
+#include "lib/ScrivletLib.h"
+#include "platform/ui/MsgBox.h"
+#include "store/Global.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString missingTool;
+
+// Waits without an event loop: the test program makes its application only once the desktop is up.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+// The X server and the window manager, alive for the whole test program.
+struct Desktop
+{
+    QProcess xvfb;
+    QProcess openbox;
+    QString display;
+
+    bool start()
+    {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop"}) {
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
+                missingTool = QLatin1String(tool);
+                return false;
+            }
+        }
+        xvfb.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
+        if (!xvfb.waitForStarted(5000))
+            return false;
+        QByteArray number;
+        while (!number.contains('\n') && xvfb.waitForReadyRead(10000))
+            number += xvfb.readAllStandardOutput();
+        if (number.trimmed().isEmpty())
+            return false;
+        display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        qputenv("DISPLAY", display.toLocal8Bit());
+        qunsetenv("WAYLAND_DISPLAY");
+        // The number is written before every way in is open: wait until a client gets through, or a
+        // window manager started too early gives up at once.
+        auto rootProperty = [] {
+            QProcess prop;
+            prop.start(QStringLiteral("xprop"),
+                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            prop.waitForFinished(5000);
+            return prop.exitCode() == 0 ? prop.readAllStandardOutput() : QByteArray();
+        };
+        if (!waitUntil([&] { return !rootProperty().isEmpty(); }, 15000)) {
+            missingTool = QStringLiteral("Xvfb (no connection)");
+            return false;
+        }
+        // openbox is in charge once it has put up its own check window on the root; on a loaded
+        // machine it may need a second start.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (openbox.state() == QProcess::NotRunning) {
+                openbox.start(QStringLiteral("openbox"), {});
+                openbox.waitForStarted(5000);
+            }
+            if (waitUntil([&] { return rootProperty().contains("window id"); }, 10000))
+                return true;
+        }
+        missingTool = QStringLiteral("openbox (did not take ") + display + QStringLiteral(": ") +
+                      QString::fromLocal8Bit(rootProperty() + openbox.readAllStandardError()).trimmed() +
+                      u')';
+        return false;
+    }
+
+    ~Desktop()
+    {
+        for (QProcess* p : {&openbox, &xvfb}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(3000))
+                    p->kill();
+                p->waitForFinished(3000);
+            }
+        }
+    }
+};
+
+bool desktopUp = false;
+
+int xdotool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(10000);
+    return p.exitCode();
+}
+
+class WindowManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!desktopUp)
+            GTEST_SKIP() << "no X server with a window manager: " << missingTool.toStdString()
+                         << " missing or not starting (scripts/install-deps.sh installs them)";
+        shutdown::reset();
+        folder = std::make_unique<DataFolder>();
+        folder->createDataFile();
+    }
+    void TearDown() override
+    {
+        delete main;
+        shutdown::reset();
+        msgbox::takeShown();
+    }
+    void start()
+    {
+        main = StartMainWindow();
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main, 10000));
+    }
+    QString ini(const QString& key)
+    {
+        return Global::Lib().ReadIni(QStringLiteral("Config"), key,
+                                     folder->file(QStringLiteral("Config.ini")));
+    }
+    QString windowId() const { return QString::number(main->winId()); }
+
+    std::unique_ptr<DataFolder> folder;
+    FrmMain* main = nullptr;
+};
+
+} // namespace
+
+TEST_F(WindowManagerTest, MinimiseHidesToTheTrayAndTheTrayBringsBackAMaximisedWindow)
+{
+    start(); // "WindowStyle" is empty: the window starts maximised
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main->isMaximized(); }, 10000));
+    QTest::qWait(200);
+    EXPECT_EQ(ini(QStringLiteral("WindowStyle")), QStringLiteral("2"));
+
+    // The window manager's own minimise, as the title bar's button asks for it.
+    ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), windowId()}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->isVisible(); }, 10000)) << "still shown";
+    EXPECT_TRUE(main->capture->ShowFrm->text().startsWith(QStringLiteral("显示窗口")));
+    EXPECT_EQ(ini(QStringLiteral("WindowStyle")), QStringLiteral("2")); // minimised is not recorded
+
+    // The tray icon's double-click.
+    main->RestoreFromTray();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main->isVisible() && main->isMaximized(); }, 10000));
+    QTest::qWait(300);
+    EXPECT_TRUE(main->isMaximized());
+    EXPECT_EQ(main->capture->ShowFrm->text(), QStringLiteral("隐藏窗口(&O)"));
+
+    // The menu item hides and shows it again, still maximised.
+    main->capture->ShowFrm->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->isVisible(); }, 10000));
+    main->capture->ShowFrm->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main->isVisible() && main->isMaximized(); }, 10000));
+    EXPECT_EQ(ini(QStringLiteral("WindowStyle")), QStringLiteral("2"));
+}
+
+TEST_F(WindowManagerTest, NormalWindowComesBackNormalAndSpringsBackToItsMinimum)
+{
+    Global::Lib().WriteIni(QStringLiteral("Config"), QStringLiteral("WindowStyle"), QStringLiteral("0"),
+                           folder->file(QStringLiteral("Config.ini")));
+    start();
+    QTest::qWait(300);
+    EXPECT_FALSE(main->isMaximized());
+    EXPECT_EQ(ini(QStringLiteral("WindowStyle")), QStringLiteral("0"));
+
+    // Asked through the window manager for less than the minimum, the window keeps its minimum.
+    ASSERT_EQ(
+        xdotool({QStringLiteral("windowsize"), windowId(), QStringLiteral("300"), QStringLiteral("200")}), 0);
+    QTest::qWait(500);
+    const QSize least = FrmMain::minimumWindowSize();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return main->width() >= least.width() && main->height() >= least.height(); }, 5000))
+        << main->width() << "x" << main->height();
+
+    ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), windowId()}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !main->isVisible(); }, 10000));
+    main->RestoreFromTray();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main->isVisible(); }, 10000));
+    QTest::qWait(300);
+    EXPECT_FALSE(main->isMaximized());
+    EXPECT_EQ(ini(QStringLiteral("WindowStyle")), QStringLiteral("0"));
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("SCRIVORA_TEST", "1");
+    QTemporaryDir userFolder;
+    if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME"))
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(QDir::homePath() + QStringLiteral("/.cache")));
+    qputenv("SCRIVORA_REGISTRY", QFile::encodeName(userFolder.filePath(QStringLiteral("registry.ini"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userFolder.filePath(QStringLiteral("config"))));
+    qputenv("HOME", QFile::encodeName(userFolder.path()));
+    ::testing::InitGoogleTest(&argc, argv);
+    Desktop desktop;
+    // Listing the tests needs no desktop.
+    desktopUp = !GTEST_FLAG_GET(list_tests) && desktop.start();
+    // Without a desktop the tests skip; the offscreen platform still gives them an application.
+    qputenv("QT_QPA_PLATFORM", desktopUp ? "xcb" : "offscreen");
+    // No session bus: nothing of the desktop this runs inside may answer for the private server.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,21 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "SearchCorpus.h"
 
-#include "categories/CategoryModel.h"
-#include "store/DataAccess.h"
-#include "store/DataFile.h"
-#include "store/Global.h"
-#include "store/Schema.h"
+#include "../StoreCorpus.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <cstdio>
-#include <fcntl.h>
 #include <random>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace benchsearch {
 namespace {
@@ -43,54 +35,28 @@ QStringList passagesOf(const QString& path)
 void generate(const QString& folder, int articles)
 {
     const Passages texts = loadPassages();
-    QDir().mkpath(folder);
-    Global::setAppPath(folder);
-    Global::DbConnect = datafile::BuildDbConnect();
-    if (!CreateNewDatabase(datafile::FileName, datafile::JetPassword))
-        throw std::runtime_error("cannot create the data file");
-    for (int c = 1; c <= 40; ++c) {
-        NewBoard(QStringLiteral("类别%1").arg(c), {});
-        for (int s = 1; s <= 3; ++s)
-            NewClass(QString::number(GetBoardID(QStringLiteral("类别%1").arg(c))),
-                     QStringLiteral("子类%1-%2").arg(c).arg(s), {});
-    }
     std::mt19937 rng(20241212);
     auto pick = [&](bool chinese) -> const QString& {
         const QStringList& from = chinese ? texts.chinese : texts.english;
         return from[int(rng() % unsigned(from.size()))];
     };
     QDateTime when(QDate(2012, 1, 1), QTime(0, 0, 0));
-    DataAccess access;
-    for (int done = 0; done < articles;) {
-        auto rs = access.Write(QStringLiteral("Select * FROM [Article] WHERE ID='-'"));
-        for (int k = 0; k < 1000 && done < articles; ++k, ++done) {
-            const int board = int(rng() % 40);
-            const int sub = int(rng() % 4); // 0: no sub-category
-            QString content;
-            qsizetype bytes = 0;
-            while (bytes < 8000) {
-                const QString& p = pick(rng() % 2 == 0);
-                content += p + QStringLiteral("\n\n");
-                bytes += p.toUtf8().size() + 2;
-            }
-            QString title = pick(rng() % 2 == 0).section(QLatin1Char('\n'), 0, 0).simplified().left(40);
-            when = when.addSecs(1 + rng() % 120);
-            rs->AddNew();
-            SetFieldText(*rs, "ID",
-                         when.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(10 + done % 90));
-            SetFieldInt(*rs, "BoardID", 1 + board * 4);
-            SetFieldInt(*rs, "ClassID", sub ? 1 + board * 4 + sub : 0);
-            SetFieldText(*rs, "Title", title);
-            SetFieldText(*rs, "Content", content);
-            SetFieldText(*rs, "Author", QStringLiteral("作者%1").arg(rng() % 100));
-            rs->SetField(
-                "DateAndTime",
-                jet::Value::date(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()));
+    bench::writeStore(folder, 40, articles, [&](int) {
+        bench::CorpusArticle a;
+        a.category = int(rng() % 40);
+        a.subCategory = int(rng() % 4);
+        qsizetype bytes = 0;
+        while (bytes < 8000) {
+            const QString& p = pick(rng() % 2 == 0);
+            a.content += p + QStringLiteral("\n\n");
+            bytes += p.toUtf8().size() + 2;
         }
-        rs->UpdateBatch();
-        if (done % 10000 == 0)
-            std::fprintf(stderr, "  %d articles\n", done);
-    }
+        a.title = pick(rng() % 2 == 0).section(QLatin1Char('\n'), 0, 0).simplified().left(40);
+        when = when.addSecs(1 + rng() % 120);
+        a.when = when;
+        a.author = QStringLiteral("作者%1").arg(rng() % 100);
+        return a;
+    });
 }
 
 } // namespace
@@ -115,26 +81,8 @@ QString corpusFolder(int articles)
     const Passages p = loadPassages();
     if (p.chinese.isEmpty() || p.english.isEmpty())
         return {};
-    const QString folder = QStringLiteral("/tmp/scrivora-bench-search-%1").arg(articles);
-    const QByteArray lock = (folder + QStringLiteral(".lock")).toUtf8();
-    const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
-        throw std::runtime_error("cannot lock the corpus");
-    try {
-        if (!QFile::exists(folder + QStringLiteral("/Scrivlet.Dat"))) {
-            std::fprintf(stderr, "generating %d articles into %s ...\n", articles, qPrintable(folder));
-            const QString fresh = folder + QStringLiteral(".new");
-            QDir(fresh).removeRecursively();
-            generate(fresh, articles);
-            QDir(folder).removeRecursively();
-            QDir().rename(fresh, folder);
-        }
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
-    return folder;
+    return bench::cachedFolder(QStringLiteral("/tmp/scrivora-bench-search-%1").arg(articles), articles,
+                               [articles](const QString& into) { generate(into, articles); });
 }
 
 } // namespace benchsearch

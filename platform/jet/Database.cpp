@@ -60,15 +60,16 @@ ColType typeFromName(const std::string& n)
                 "The data file's catalog names an unknown column type \"" + n + "\".");
 }
 
-std::string quoteText(std::string_view s)
+// The text between two quote marks, each quote mark inside it doubled.
+std::string quoted(std::string_view s, char quote)
 {
-    std::string out = "'";
+    std::string out(1, quote);
     for (char c : s) {
         out += c;
-        if (c == '\'')
-            out += '\'';
+        if (c == quote)
+            out += quote;
     }
-    return out + "'";
+    return out + quote;
 }
 
 std::string columnSql(const ColumnInfo& c)
@@ -103,7 +104,7 @@ std::string columnSql(const ColumnInfo& c)
     else if (c.defaultValue.rfind("int:", 0) == 0)
         s += " DEFAULT " + c.defaultValue.substr(4);
     else if (c.defaultValue.rfind("text:", 0) == 0)
-        s += " DEFAULT " + quoteText(c.defaultValue.substr(5));
+        s += " DEFAULT " + quoted(c.defaultValue.substr(5), '\'');
     return s;
 }
 
@@ -299,13 +300,7 @@ Compiled rowIdQuery(const TableInfo& t, const Expr* where, std::string_view stat
 
 std::string quoteName(std::string_view name)
 {
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
+    return quoted(name, '"');
 }
 
 int TableInfo::find(std::string_view column) const

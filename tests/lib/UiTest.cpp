@@ -21,12 +21,12 @@ protected:
 TEST_F(DialogTest, ShowOpenPassesTheRequestAndReturnsTheChoice)
 {
     QWidget owner;
-    dialogs::setNextFileName("/data/pic.jpeg", 2);
+    dialogs::setNextFileName(QStringLiteral("/data/pic.jpeg"), 2);
     qint16 index = 0;
-    const QString path =
-        lib->ShowOpen(owner.winId(), 4100, "JPEG (*.JPG;*.JPEG;JPE)|*.JPG;*.JPEG;JPE|Text|*.txt", index,
-                      u"选择图片"_qs, "jpg", "/data");
-    EXPECT_EQ(path, "/data/pic.jpeg");
+    const QString path = lib->ShowOpen(owner.winId(), 4100,
+                                       QStringLiteral("JPEG (*.JPG;*.JPEG;JPE)|*.JPG;*.JPEG;JPE|Text|*.txt"),
+                                       index, u"选择图片"_qs, QStringLiteral("jpg"), QStringLiteral("/data"));
+    EXPECT_EQ(path, QStringLiteral("/data/pic.jpeg"));
     EXPECT_EQ(index, 2);
 
     const auto request = dialogs::lastFileRequest();
@@ -34,29 +34,32 @@ TEST_F(DialogTest, ShowOpenPassesTheRequestAndReturnsTheChoice)
     EXPECT_EQ(request->mode, dialogs::FileRequest::Mode::Open);
     EXPECT_EQ(request->owner, &owner);
     EXPECT_EQ(request->flags, 4100);
-    EXPECT_EQ(request->filters, QStringList({"JPEG (*.JPG;*.JPEG;JPE) (*.JPG *.jpg *.JPEG *.jpeg JPE jpe)",
-                                             "Text (*.txt *.TXT)"}));
+    EXPECT_EQ(request->filters,
+              QStringList({QStringLiteral("JPEG (*.JPG;*.JPEG;JPE) (*.JPG *.jpg *.JPEG *.jpeg JPE jpe)"),
+                           QStringLiteral("Text (*.txt *.TXT)")}));
     EXPECT_EQ(request->filterIndex, 0);
     EXPECT_EQ(request->title, u"选择图片"_qs);
-    EXPECT_EQ(request->defaultExt, "jpg");
-    EXPECT_EQ(request->initialDir, "/data");
+    EXPECT_EQ(request->defaultExt, QStringLiteral("jpg"));
+    EXPECT_EQ(request->initialDir, QStringLiteral("/data"));
 }
 
 TEST_F(DialogTest, DefaultsAndCancel)
 {
     dialogs::setNextFileCancel();
-    EXPECT_EQ(lib->ShowOpen(0), "");
+    EXPECT_EQ(lib->ShowOpen(0), QStringLiteral(""));
     EXPECT_EQ(dialogs::lastFileRequest()->title, u"打开"_qs);
     EXPECT_EQ(dialogs::lastFileRequest()->filters, QStringList({u"所有文件 (*.*)"_qs}));
 
     // Cancel leaves the filter index as it was.
     qint16 index = 3;
     dialogs::setNextFileCancel();
-    EXPECT_EQ(lib->ShowSave(0, "report.pdf", 4100, "PDF (*.pdf)|*.pdf", index), "");
+    EXPECT_EQ(
+        lib->ShowSave(0, QStringLiteral("report.pdf"), 4100, QStringLiteral("PDF (*.pdf)|*.pdf"), index),
+        QStringLiteral(""));
     EXPECT_EQ(index, 3);
     const auto request = dialogs::lastFileRequest();
     EXPECT_EQ(request->mode, dialogs::FileRequest::Mode::Save);
-    EXPECT_EQ(request->fileName, "report.pdf");
+    EXPECT_EQ(request->fileName, QStringLiteral("report.pdf"));
     EXPECT_EQ(request->filterIndex, 3);
     EXPECT_EQ(request->title, u"另存为"_qs);
     EXPECT_EQ(request->owner, nullptr);
@@ -102,8 +105,9 @@ TEST_F(LibTest, SetToolTipShowsABalloonOnHover)
     owner.resize(200, 50);
     owner.show();
     quint32 back = 0xF0A07D, fore = 0xFFFFFF;
-    lib->SetToolTip(owner.winId(), u"作者"_qs, 1, "Scrivlet", back, fore);
-    lib->SetToolTip(owner.winId(), u"收藏人"_qs, 1, "Scrivlet", back, fore); // replaces the first
+    lib->SetToolTip(owner.winId(), u"作者"_qs, 1, QStringLiteral("Scrivlet"), back, fore);
+    lib->SetToolTip(owner.winId(), u"收藏人"_qs, 1, QStringLiteral("Scrivlet"), back,
+                    fore); // replaces the first
 
     QWidget* balloon = balloonOf(owner);
     ASSERT_TRUE(balloon);
@@ -119,7 +123,7 @@ TEST_F(LibTest, SetToolTipShowsABalloonOnHover)
             EXPECT_LE(label->maximumWidth(), 80);
         }
     }
-    EXPECT_TRUE(texts.contains("Scrivlet"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Scrivlet")));
     EXPECT_TRUE(texts.contains(u"收藏人"_qs));
     EXPECT_FALSE(texts.contains(u"作者"_qs));
 
@@ -131,10 +135,10 @@ TEST_F(LibTest, SetToolTipShowsABalloonOnHover)
 TEST_F(LibTest, SetToolTipWithDefaultsAndUnknownWindowIsHarmless)
 {
     QWidget owner;
-    lib->SetToolTip(owner.winId(), "plain");
+    lib->SetToolTip(owner.winId(), QStringLiteral("plain"));
     ASSERT_TRUE(balloonOf(owner));
     EXPECT_EQ(balloonOf(owner)->palette().color(QPalette::Window), QColor(0xFF, 0xFB, 0xEF));
-    lib->SetToolTip(WId(0x7FFFFFF0), "nobody");
+    lib->SetToolTip(WId(0x7FFFFFF0), QStringLiteral("nobody"));
 }
 
 } // namespace

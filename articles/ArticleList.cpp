@@ -67,6 +67,21 @@ QString NameOfID(const QString& list, qint64 id)
     return fallback;
 }
 
+RowWriter::RowWriter(QTreeWidget* Lv1) : Lv1_(Lv1), icon_(ArticleIcon()), titleColor_(units::toQColor(65535))
+{
+    BuildNameLists(boardList_, classList_);
+}
+
+void RowWriter::add(const QString& id, const QString& title, qint64 boardId, qint64 classId)
+{
+    auto* row = new QTreeWidgetItem(Lv1_);
+    row->setText(0, id);
+    row->setIcon(0, icon_);
+    row->setText(1, title);
+    row->setForeground(1, titleColor_);
+    row->setText(2, NameOfID(boardList_, boardId) + QStringLiteral(" - ") + NameOfID(classList_, classId));
+}
+
 } // namespace articlelist
 
 void SetupArticleList(QTreeWidget* Lv1)
@@ -104,10 +119,8 @@ void SetupArticleList(QTreeWidget* Lv1)
 
 int ShowList(const QString& first, const QString& second, QTreeWidget* Lv1, int page, FrmPage& bar)
 {
-    using articlelist::NameOfID;
     DataAccess operation;
-    QString boardList, classList;
-    BuildNameLists(boardList, classList);
+    articlelist::RowWriter rows(Lv1);
 
     const qint64 firstId = first.trimmed().toLongLong();
     const qint64 secondId = second.trimmed().toLongLong();
@@ -118,34 +131,20 @@ int ShowList(const QString& first, const QString& second, QTreeWidget* Lv1, int 
     const ArticlePage found = ArticleStore::listPage(firstId, secondId, page, pageSize);
     const long count = found.total;
     if (firstId == 0 && secondId == 0)
-        bar.Lbl_CodeTotal->setText(QString::number(count));
+        bar.setCodeTotal(count);
     if (count == 0) {
         // Counts left from the list before would describe articles that are not shown.
         bar.ShowEmpty();
         return 0;
     }
-    bar.LbRecordNum->setText(QString::number(count));
-
     const double q = double(count) / pageSize;
     const double r = std::nearbyint(q); // halves to the even number
-    bar.Txt_Page->setEnabled(r >= 1);
-    bar.LbPage->setText(QString::number(q > r ? qint64(r) + 1 : qint64(r)));
-
-    const QIcon icon = articlelist::ArticleIcon();
-    const QColor titleColor = units::toQColor(65535);
     int added = 0;
     for (const ArticleListRow& article : found.rows) {
-        auto* row = new QTreeWidgetItem(Lv1);
-        row->setText(0, article.id);
-        row->setIcon(0, icon);
-        row->setText(1, article.title);
-        row->setForeground(1, titleColor);
-        row->setText(2, NameOfID(boardList, article.boardId) + QStringLiteral(" - ") +
-                            NameOfID(classList, article.classId));
+        rows.add(article.id, article.title, article.boardId, article.classId);
         ++added;
     }
-    bar.Lbl_NowPage->setText(QString::number(added));
-    bar.Page(page);
+    bar.showCounts(count, q > r ? qint64(r) + 1 : qint64(r), added, page, r >= 1);
     return added;
 }
 

@@ -3,6 +3,7 @@
 // a column header.
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QString>
 
@@ -23,6 +24,21 @@ int PageSize();
 
 // The name an ID has in a category-list string (name[ID]*...), "不分类别" when none has it.
 QString NameOfID(const QString& list, qint64 id);
+
+// Adds the rows of a list or of a search alike: the identifier with the article icon, the title
+// in yellow, and "category - sub-category" by the names read when it was made.
+class RowWriter
+{
+public:
+    explicit RowWriter(QTreeWidget* Lv1);
+    void add(const QString& id, const QString& title, qint64 boardId, qint64 classId);
+
+private:
+    QTreeWidget* Lv1_;
+    QString boardList_, classList_;
+    QIcon icon_;
+    QColor titleColor_;
+};
 
 } // namespace articlelist
 

@@ -4,15 +4,14 @@
 #include "articles/ArticleList.h"
 #include "articles/ArticleRecord.h"
 #include "articles/Attachments.h"
+#include "articles/FindList.h"
 #include "articles/FrmContent.h"
 #include "articles/FrmPage.h"
-#include "articles/LinkLabel.h"
-#include "articles/Tag.h"
+#include "articles/ListLook.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
 #include "categories/MainToolbar.h"
 #include "categories/TreeNodes.h"
-#include "controls/Button.h"
 #include "lib/ScrivletLib.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/MsgBox.h"
@@ -21,12 +20,8 @@
 #include "store/Global.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <optional>
 
@@ -34,53 +29,38 @@ namespace {
 
 constexpr int SlideStep = 300; // twips
 
-void selectText(QComboBox* box, const QString& text)
-{
-    const int index = box->findText(text, Qt::MatchExactly);
-    if (index >= 0)
-        box->setCurrentIndex(index);
-}
-
-// A link to a neighbouring row shows its title; without a neighbour it reads "无" and is disabled.
-void setLink(LinkLabel* link, const std::optional<QString>& title)
-{
-    link->setText(title ? *title : QStringLiteral("无"));
-    link->setToolTip(title ? *title : QString());
-    link->setEnabled(title.has_value());
-}
-
 } // namespace
 
 ArticlePane::ArticlePane(CategoryPane* categories, MainToolbar* toolbar, QWidget* parent)
     : QWidget(parent), categories_(categories), toolbar_(toolbar)
 {
     setObjectName(QStringLiteral("ArticlePane"));
-    Lv1 = new QTreeWidget(this);
-    Lv1->setObjectName(QStringLiteral("Lv1"));
-    SetupArticleList(Lv1);
-    Lv1->viewport()->installEventFilter(this);
-    pageBar = new FrmPage(this);
-    content = new FrmContent(this);
-    content->hide();
+    m_lv1 = new QTreeWidget(this);
+    m_lv1->setObjectName(QStringLiteral("Lv1"));
+    SetupArticleList(m_lv1);
+    m_lv1->viewport()->installEventFilter(this);
+    m_pageBar = new FrmPage(this);
+    m_content = new FrmContent(this);
+    m_content->hide();
     setMinimumSize(units::twipsToPx(6000), units::twipsToPx(4000));
 
-    connect(Lv1->header(), &QHeaderView::sectionClicked, this, &ArticlePane::Lv1_ColumnClick);
-    connect(Lv1, &QTreeWidget::itemDoubleClicked, this, [this] { Lv1_DblClick(); });
-    connect(pageBar, &FrmPage::pageRequested, this, &ArticlePane::ShowInfo);
-    connect(content->CmdADUP[0], &Button::Click, this, [this] { CmdADUP_Click(0); });
-    connect(content->CmdADUP[1], &Button::Click, this, [this] { CmdADUP_Click(1); });
-    connect(content->CmdDel, &Button::Click, this, &ArticlePane::CmdDel_Click);
-    connect(content->CmdBack, &Button::Click, this, &ArticlePane::CmdBack_Click);
-    connect(content->CmdPrint, &Button::Click, this, &ArticlePane::CmdPrint_Click);
-    connect(content, &FrmContent::doubleClicked, this, &ArticlePane::CmdBack_Click);
-    connect(content->Lbl_Previous, &LinkLabel::Click, this, &ArticlePane::Lbl_Previous_Click);
-    connect(content->Lbl_Next, &LinkLabel::Click, this, &ArticlePane::Lbl_Next_Click);
+    connect(m_lv1->header(), &QHeaderView::sectionClicked, this, &ArticlePane::Lv1_ColumnClick);
+    connect(m_lv1, &QTreeWidget::itemDoubleClicked, this, [this] { Lv1_DblClick(); });
+    connect(m_pageBar, &FrmPage::pageRequested, this, &ArticlePane::ShowInfo);
+    connect(m_content, &FrmContent::addClicked, this, [this] { CmdADUP_Click(0); });
+    connect(m_content, &FrmContent::updateClicked, this, [this] { CmdADUP_Click(1); });
+    connect(m_content, &FrmContent::deleteClicked, this, &ArticlePane::CmdDel_Click);
+    connect(m_content, &FrmContent::backClicked, this, &ArticlePane::CmdBack_Click);
+    connect(m_content, &FrmContent::printClicked, this, &ArticlePane::CmdPrint_Click);
+    connect(m_content, &FrmContent::doubleClicked, this, &ArticlePane::CmdBack_Click);
+    connect(m_content, &FrmContent::previousClicked, this, &ArticlePane::Lbl_Previous_Click);
+    connect(m_content, &FrmContent::nextClicked, this, &ArticlePane::Lbl_Next_Click);
     layoutPanes();
 }
 
 void ArticlePane::CmdPrint_Click()
 {
-    Q_EMIT printRequested(Tag(content));
+    Q_EMIT printRequested(m_content->editedId());
 }
 
 QString ArticlePane::caption() const
@@ -90,11 +70,11 @@ QString ArticlePane::caption() const
 
 void ArticlePane::layoutPanes()
 {
-    const int barHeight = pageBar->sizeHint().height();
-    Lv1->setGeometry(0, 0, width(), qMax(0, height() - barHeight));
-    pageBar->setGeometry(0, Lv1->height(), width(), barHeight);
-    content->resize(Lv1->size());
-    content->move(isPanelOpen() ? Lv1->x() : Lv1->x() + Lv1->width(), Lv1->y());
+    const int barHeight = m_pageBar->sizeHint().height();
+    m_lv1->setGeometry(0, 0, width(), qMax(0, height() - barHeight));
+    m_pageBar->setGeometry(0, m_lv1->height(), width(), barHeight);
+    m_content->resize(m_lv1->size());
+    m_content->move(isPanelOpen() ? m_lv1->x() : m_lv1->x() + m_lv1->width(), m_lv1->y());
 }
 
 void ArticlePane::resizeEvent(QResizeEvent* event)
@@ -105,23 +85,23 @@ void ArticlePane::resizeEvent(QResizeEvent* event)
 
 int ArticlePane::openedLeft() const
 {
-    return units::pxToTwips(Lv1->x());
+    return units::pxToTwips(m_lv1->x());
 }
 
 int ArticlePane::closedLeft() const
 {
-    return units::pxToTwips(Lv1->x() + Lv1->width());
+    return units::pxToTwips(m_lv1->x() + m_lv1->width());
 }
 
 bool ArticlePane::isPanelOpen() const
 {
-    return content->isVisibleTo(const_cast<ArticlePane*>(this));
+    return m_content->isVisibleTo(const_cast<ArticlePane*>(this));
 }
 
 void ArticlePane::ShowFra(QWidget* panel, int targetTwips, bool show)
 {
     int left = units::pxToTwips(panel->x());
-    pageBar->showPaging(show);
+    m_pageBar->showPaging(show);
     if (!show) {
         panel->show();
         panel->raise();
@@ -133,9 +113,16 @@ void ArticlePane::ShowFra(QWidget* panel, int targetTwips, bool show)
     }
     for (; left < targetTwips; left += SlideStep)
         panel->move(units::twipsToPx(left), panel->y());
-    SetTag(panel, QString());
+    // Put away, the panel acts on no article until one is opened or chosen again.
+    if (panel == m_content)
+        m_content->setEditing(std::nullopt);
     panel->move(units::twipsToPx(targetTwips), panel->y());
     panel->hide();
+}
+
+void ArticlePane::closePanel()
+{
+    ShowFra(m_content, closedLeft(), true);
 }
 
 void ArticlePane::ShowInfo()
@@ -143,114 +130,112 @@ void ArticlePane::ShowInfo()
     QTreeWidgetItem* node = categories_->TV1->currentItem();
     const QString key = nodes::Key(node);
     categories_->NodeKind = nodes::Kind(key);
-    Lv1->clear();
-    const int page = pageBar->pageNumber();
+    m_lv1->clear();
+    const int page = m_pageBar->pageNumber();
     RunDataCommand(
         [&] {
-            if (SearchMode) {
-                if (ShowFindList)
-                    ShowFindList(SearchSQL, Lv1, page);
+            if (m_searchMode) {
+                ShowFindList(m_searchSql, m_lv1, page, *m_pageBar);
                 return;
             }
             const QString& kind = categories_->NodeKind;
             if (kind == QLatin1String("Tavix"))
-                ShowList(QStringLiteral("0"), QStringLiteral("0"), Lv1, page, *pageBar);
+                ShowList(QStringLiteral("0"), QStringLiteral("0"), m_lv1, page, *m_pageBar);
             else if (kind == QLatin1String("Board"))
-                ShowList(QStringLiteral("0"), nodes::Number(key), Lv1, page, *pageBar);
+                ShowList(QStringLiteral("0"), nodes::Number(key), m_lv1, page, *m_pageBar);
             else if (kind == QLatin1String("Class") && node->parent())
-                ShowList(nodes::Number(nodes::Key(node->parent())), nodes::Number(key), Lv1, page, *pageBar);
+                ShowList(nodes::Number(nodes::Key(node->parent())), nodes::Number(key), m_lv1, page,
+                         *m_pageBar);
         },
         caption());
-    ShowFra(content, closedLeft(), true);
+    closePanel();
+}
+
+void ArticlePane::showSearch(const QString& statement)
+{
+    m_searchSql = statement;
+    const bool listed = RunDataCommand([&] { ShowFindList(statement, m_lv1, 1, *m_pageBar); }, caption());
+    closePanel();
+    m_searchMode = listed;
+}
+
+void ArticlePane::listAll()
+{
+    ShowList(QStringLiteral("0"), QStringLiteral("0"), m_lv1, m_pageBar->pageNumber(), *m_pageBar);
+}
+
+void ArticlePane::clearList()
+{
+    m_lv1->clear();
+}
+
+void ArticlePane::resetPage()
+{
+    m_pageBar->resetPage();
+}
+
+void ArticlePane::applyListLook(bool gridLines, std::optional<quint32> backColor,
+                                const std::optional<QString>& picture)
+{
+    SetGridLines(m_lv1, gridLines);
+    if (backColor)
+        SetListBackColor(m_lv1, *backColor);
+    if (picture)
+        SetListPicture(m_lv1, *picture);
+}
+
+void ArticlePane::setPictures(const QPixmap& add, const QPixmap& remove)
+{
+    m_content->setPictures(add, remove);
 }
 
 void ArticlePane::AddCode()
 {
-    content->CmdPrint->hide();
-    content->CmdADUP[0]->show();
-    content->CmdADUP[1]->hide();
-    content->CmdDel->hide();
-    content->CmdBack->move(content->CmdBack->x(), content->CmdDel->y());
     toolbar_->button(QStringLiteral("DelCode"))->setEnabled(false);
-
-    content->setCaption(Global::Lib().RanID());
-    // A new form belongs to no article yet; nothing in it may delete or update an older one.
-    SetTag(content->txtTitle, QString());
-    // A new identifier lists none, unless files were added to it before.
-    RunDataCommand([&] { ListAttachments(content->captionId(), content->CbAdjunct); }, caption());
-    content->LbDateAndTime->setText(appclock::now().toString(article::DateFormat));
-    ShowFra(content, openedLeft(), false);
-
-    for (QLineEdit* box : content->lineBoxes())
-        box->clear();
-    content->txtContent->clear();
-    pageBar->Txt_Page->clear();
+    m_content->showNewForm(Global::Lib().RanID(), appclock::now().toString(article::DateFormat));
+    ShowFra(m_content, openedLeft(), false);
 
     RunDataCommand(
         [&] {
             QTreeWidgetItem* node = categories_->TV1->currentItem();
             const QString kind = nodes::Kind(nodes::Key(node));
-            if (kind == QLatin1String("Tavix")) {
-                content->CbBoard->setCurrentIndex(content->CbBoard->count() > 0 ? 0 : -1);
-            } else if (kind == QLatin1String("Board")) {
-                selectText(content->CbBoard, nodes::Name(node->text(0)));
-                FillClassList(content->CbBoard->currentText(), content->CbClass);
-                content->CbClass->setCurrentIndex(0);
-            } else if (kind == QLatin1String("Class") && node->parent()) {
-                selectText(content->CbBoard, nodes::Name(node->parent()->text(0)));
-                FillClassList(content->CbBoard->currentText(), content->CbClass);
-                selectText(content->CbClass, nodes::Name(node->text(0)));
-            }
+            if (kind == QLatin1String("Tavix"))
+                m_content->chooseCategory(std::nullopt, std::nullopt);
+            else if (kind == QLatin1String("Board"))
+                m_content->chooseCategory(nodes::Name(node->text(0)), std::nullopt);
+            else if (kind == QLatin1String("Class") && node->parent())
+                m_content->chooseCategory(nodes::Name(node->parent()->text(0)), nodes::Name(node->text(0)));
         },
         caption());
 
-    setLink(content->Lbl_Previous, std::nullopt);
-    setLink(content->Lbl_Next, std::nullopt);
-    pageBar->Txt_Page->setText(QStringLiteral("1"));
-    content->txtTitle->setFocus();
+    m_pageBar->resetPage();
+    m_content->focusTitle();
 }
 
 void ArticlePane::OpenArticle()
 {
-    if (Lv1->topLevelItemCount() == 0)
+    if (m_lv1->topLevelItemCount() == 0)
         return;
-    QTreeWidgetItem* row = Lv1->currentItem() ? Lv1->currentItem() : Lv1->topLevelItem(0);
-    Lv1->setCurrentItem(row);
+    QTreeWidgetItem* row = m_lv1->currentItem() ? m_lv1->currentItem() : m_lv1->topLevelItem(0);
+    m_lv1->setCurrentItem(row);
     const QString id = row->text(0);
-    content->setCaption(id);
-    SetTag(content, id);
     bool found = false;
-    if (!RunDataCommand(
-            [&] {
-                found = LoadArticle(id, content->CbBoard, content->CbClass, content->txtTitle,
-                                    content->TxtAuthor, content->TxtCollection, content->TxtDerivation,
-                                    content->LbDateAndTime, content->txtContent, content->CbAdjunct);
-            },
-            caption()))
+    if (!RunDataCommand([&] { found = m_content->showArticle(id); }, caption()))
         return;
     if (!found) {
         articleGone();
         return;
     }
-    ShowFra(content, openedLeft(), false);
+    ShowFra(m_content, openedLeft(), false);
     ShowPageInfo();
-    content->CmdPrint->show();
-    content->CmdADUP[0]->hide();
-    content->CmdADUP[1]->show();
-    content->CmdDel->show();
-    // The back button stands 500 twips above the top of the page bar, yet inside its column.
-    QWidget* column = content->CmdBack->parentWidget();
-    const int top = column->mapFrom(this, pageBar->mapTo(this, QPoint(0, 0))).y() - units::twipsToPx(500);
-    const int lowest = column->height() - content->CmdBack->height();
-    content->CmdBack->move(content->CmdBack->x(),
-                           qMax(content->CmdPrint->y() + content->CmdPrint->height(), qMin(top, lowest)));
+    m_content->showArticleCommands(m_pageBar);
 }
 
 void ArticlePane::ShowPageInfo()
 {
-    const int count = Lv1->topLevelItemCount();
-    const int index = Lv1->indexOfTopLevelItem(Lv1->currentItem()) + 1;
-    auto titleOf = [this](int row) { return GetArticleTitle(Lv1->topLevelItem(row - 1)->text(0)); };
+    const int count = m_lv1->topLevelItemCount();
+    const int index = m_lv1->indexOfTopLevelItem(m_lv1->currentItem()) + 1;
+    auto titleOf = [this](int row) { return GetArticleTitle(m_lv1->topLevelItem(row - 1)->text(0)); };
     std::optional<QString> previous, next;
     RunDataCommand(
         [&] {
@@ -260,16 +245,15 @@ void ArticlePane::ShowPageInfo()
                 next = titleOf(index + 1);
         },
         caption());
-    setLink(content->Lbl_Previous, previous);
-    setLink(content->Lbl_Next, next);
+    m_content->setNeighbours(previous, next);
 }
 
 void ArticlePane::step(int delta)
 {
-    const int index = Lv1->indexOfTopLevelItem(Lv1->currentItem()) + delta;
-    if (index < 0 || index >= Lv1->topLevelItemCount())
+    const int index = m_lv1->indexOfTopLevelItem(m_lv1->currentItem()) + delta;
+    if (index < 0 || index >= m_lv1->topLevelItemCount())
         return;
-    Lv1->setCurrentItem(Lv1->topLevelItem(index));
+    m_lv1->setCurrentItem(m_lv1->topLevelItem(index));
     OpenArticle();
 }
 
@@ -291,30 +275,34 @@ void ArticlePane::articleGone()
 
 void ArticlePane::CmdADUP_Click(int index)
 {
-    if (content->txtTitle->text().isEmpty()) {
+    const FormFields form = m_content->fields();
+    if (form.title.isEmpty()) {
         MsgBox(QStringLiteral("标题不能为空！"), msgbox::Critical, caption());
-        content->txtTitle->setFocus();
+        m_content->focusTitle();
         return;
     }
-    if (content->txtContent->toPlainText().isEmpty()) {
+    if (form.content.isEmpty()) {
         MsgBox(QStringLiteral("内容不能为空！"), msgbox::Critical, caption());
-        content->txtContent->setFocus();
+        m_content->focusContent();
         return;
     }
-    auto save = [this](const QString& id, bool add) {
+    // Each command acts on its own kind of article only: add on a new form, update on a stored one.
+    const std::optional<EditedArticle>& edited = m_content->editing();
+    if (!edited || edited->isNew != (index == 0))
+        return;
+    auto save = [&](bool add) {
+        const QString id = edited->id;
         bool saved = false;
         const bool ran = RunDataCommand(
             [&] {
-                saved = SaveArticle(id, content->CbBoard->currentText(), content->CbClass->currentText(),
-                                    content->txtTitle->text(), content->TxtAuthor->text(),
-                                    content->TxtCollection->text(), content->TxtDerivation->text(),
-                                    content->txtContent->toPlainText(), categories_->TV1, add);
+                saved = SaveArticle(id, form.board, form.subCategory, form.title, form.author,
+                                    form.collection, form.derivation, form.content, categories_->TV1, add);
             },
             caption());
         return ran ? std::optional<bool>(saved) : std::nullopt;
     };
     if (index == 0) {
-        const auto saved = save(content->captionId(), true);
+        const auto saved = save(true);
         if (!saved)
             return;
         if (!*saved) {
@@ -325,7 +313,7 @@ void ArticlePane::CmdADUP_Click(int index)
         if (MsgBox(QStringLiteral("确认要更新该文章吗？"), msgbox::YesNo | msgbox::Question, caption()) !=
             msgbox::Yes)
             return;
-        const auto saved = save(Tag(content), false);
+        const auto saved = save(false);
         if (!saved)
             return;
         if (!*saved) {
@@ -343,57 +331,59 @@ void ArticlePane::CmdADUP_Click(int index)
 void ArticlePane::CmdDel_Click()
 {
     const bool fromPanel = isPanelOpen();
-    QTreeWidgetItem* row = fromPanel ? nullptr : Lv1->selectedItems().value(0);
+    QTreeWidgetItem* row = fromPanel ? nullptr : m_lv1->selectedItems().value(0);
     if (!fromPanel && !row)
         return;
     if (MsgBox(QStringLiteral("你确认要删除该文章吗？"),
                msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2, caption()) != msgbox::Yes)
         return;
     if (row)
-        Lv1->setCurrentItem(row);
-    const QString id = fromPanel ? Tag(content->txtTitle) : row->text(0);
+        m_lv1->setCurrentItem(row);
+    // A new form deletes nothing: its number belongs to no stored article.
+    const std::optional<EditedArticle>& edited = m_content->editing();
+    const QString id = fromPanel ? (edited && !edited->isNew ? edited->id : QString()) : row->text(0);
     bool deleted = false;
-    if (!RunDataCommand([&] { deleted = DeleteArticle(id, categories_->TV1, Lv1); }, caption()))
+    if (!RunDataCommand([&] { deleted = DeleteArticle(id, categories_->TV1, m_lv1); }, caption()))
         return;
     if (!deleted) {
         articleGone();
         return;
     }
     if (fromPanel)
-        ShowFra(content, closedLeft(), true);
+        closePanel();
     else
-        Lv1->clearSelection();
+        m_lv1->clearSelection();
     // No row is chosen now; deleting again needs a new choice.
     toolbar_->button(QStringLiteral("DelCode"))->setEnabled(false);
 }
 
 void ArticlePane::CmdBack_Click()
 {
-    ShowFra(content, closedLeft(), true);
+    closePanel();
 }
 
 void ArticlePane::Lv1_ColumnClick(int column)
 {
-    SortArticleList(Lv1, column);
+    SortArticleList(m_lv1, column);
 }
 
 void ArticlePane::Lv1_MouseUp(Qt::MouseButton button)
 {
-    if (button != Qt::LeftButton || Lv1->topLevelItemCount() == 0 || !Lv1->currentItem())
+    if (button != Qt::LeftButton || m_lv1->topLevelItemCount() == 0 || !m_lv1->currentItem())
         return;
-    SetTag(content, Lv1->currentItem()->text(0));
+    m_content->setEditing(EditedArticle{m_lv1->currentItem()->text(0), false});
     toolbar_->button(QStringLiteral("DelCode"))->setEnabled(true);
 }
 
 void ArticlePane::Lv1_DblClick()
 {
-    if (Lv1->topLevelItemCount() > 0)
+    if (m_lv1->topLevelItemCount() > 0)
         OpenArticle();
 }
 
 bool ArticlePane::eventFilter(QObject* watched, QEvent* event)
 {
-    if (Lv1 && watched == Lv1->viewport() && event->type() == QEvent::MouseButtonRelease)
+    if (m_lv1 && watched == m_lv1->viewport() && event->type() == QEvent::MouseButtonRelease)
         Lv1_MouseUp(static_cast<QMouseEvent*>(event)->button());
     return QWidget::eventFilter(watched, event);
 }

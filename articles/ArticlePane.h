@@ -4,12 +4,13 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
+#include <optional>
 
 class CategoryPane;
 class FrmContent;
 class FrmPage;
 class MainToolbar;
+class QPixmap;
 class QTreeWidget;
 
 class ArticlePane : public QWidget
@@ -18,19 +19,32 @@ class ArticlePane : public QWidget
 public:
     ArticlePane(CategoryPane* categories, MainToolbar* toolbar, QWidget* parent = nullptr);
 
-    QTreeWidget* Lv1 = nullptr;
-    FrmContent* content = nullptr; // the panel FrmContent
-    FrmPage* pageBar = nullptr;    // the page bar FrmPage
+    // The article panel, for the commands that add to it (attachments, capture).
+    FrmContent* form() const { return m_content; }
 
-    // True while the list shows search results, and the statement of that search.
-    bool SearchMode = false;
-    QString SearchSQL;
-    // Fills the list with one page of a search's results; set by the search panel.
-    std::function<void(const QString& sql, QTreeWidget* list, int page)> ShowFindList;
+    // True while the list shows search results.
+    bool isSearchMode() const { return m_searchMode; }
+    // Runs a search statement: keeps it, lists its first page, brings the list into view and sets
+    // search mode, so that the page links page through the hits.
+    void showSearch(const QString& statement);
+    // The list shows a tree node's articles again (from the page in the box).
+    void leaveSearch() { m_searchMode = false; }
 
     // Reloads the list for the selected tree node (or the active search) at the page in the box,
     // and puts the panel away.
     void ShowInfo();
+    // Every stored article at the page in the box (the root's list); the caller reports failures.
+    void listAll();
+    void clearList();
+    // Back to the first page without reloading.
+    void resetPage();
+    // Grid lines, background colour and picture of the list, as Config.ini gives them.
+    void applyListLook(bool gridLines, std::optional<quint32> backColor,
+                       const std::optional<QString>& picture);
+    // The pictures of the panel's add and delete commands.
+    void setPictures(const QPixmap& add, const QPixmap& remove);
+    // Puts the panel away.
+    void closePanel();
     // Slides `panel` in steps of 300 twips to `targetTwips`: leftwards over the list with the page
     // links hidden (show false), or rightwards out of view with them shown (show true).
     void ShowFra(QWidget* panel, int targetTwips, bool show);
@@ -70,4 +84,9 @@ private:
 
     CategoryPane* categories_ = nullptr;
     MainToolbar* toolbar_ = nullptr;
+    QTreeWidget* m_lv1 = nullptr;    // Lv1
+    FrmContent* m_content = nullptr; // FrmContent
+    FrmPage* m_pageBar = nullptr;    // FrmPage
+    bool m_searchMode = false;       // SearchMode
+    QString m_searchSql;             // SearchSQL
 };

@@ -57,8 +57,8 @@ QPixmap standardPicture(QStyle::StandardPixmap which)
 AttachmentsPanel::AttachmentsPanel(FrmContent* content, QStringList* tmpFiles, QObject* parent)
     : QObject(parent), m_content(content), m_tmpFiles(tmpFiles)
 {
-    QWidget* column = content->CbAdjunct->parentWidget();
-    const int top = content->CbAdjunct->geometry().bottom() + 4;
+    QWidget* column = content->commandColumn();
+    const int top = content->attachmentList()->geometry().bottom() + 4;
     m_cmdAdd = makeButton("CmdAdd", QStringLiteral("添加附件"), column, 0, top);
     m_cmdRemove = makeButton("CmdRemove", QStringLiteral("删除附件"), column, 36, top);
     m_cmdSaveTo = makeButton("CmdSaveTo", QStringLiteral("附件另存为"), column, 0, top + 24);
@@ -86,12 +86,12 @@ QString AttachmentsPanel::title() const
 
 QString AttachmentsPanel::articleId() const
 {
-    return m_content->captionId();
+    return m_content->editedId();
 }
 
 QString AttachmentsPanel::selectedFile() const
 {
-    const QComboBox* box = m_content->CbAdjunct;
+    const QComboBox* box = m_content->attachmentList();
     if (box->currentIndex() <= 0) {
         MsgBox(QStringLiteral("请选择附件！"), msgbox::Critical, title());
         return {};
@@ -111,7 +111,8 @@ void AttachmentsPanel::CmdAdd_Click()
         return;
     }
     bool added = false;
-    if (!RunDataCommand([&] { added = AddAttachment(articleId(), path, m_content->CbAdjunct); }, title()))
+    if (!RunDataCommand([&] { added = AddAttachment(articleId(), path, m_content->attachmentList()); },
+                        title()))
         return;
     if (added) {
         Global::DataChanged = true;
@@ -130,7 +131,7 @@ void AttachmentsPanel::CmdRemove_Click()
                msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2, title()) != msgbox::Yes)
         return;
     bool removed = false;
-    if (!RunDataCommand([&] { removed = RemoveAttachment(articleId(), name, m_content->CbAdjunct); },
+    if (!RunDataCommand([&] { removed = RemoveAttachment(articleId(), name, m_content->attachmentList()); },
                         title()))
         return;
     if (removed) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The attachment commands of the article panel: four picture buttons beside CbAdjunct that add,
-// remove, save and view the files of the article named in the panel's caption.
+// remove, save and view the files of the article the panel edits.
 #pragma once
 
 #include <QObject>

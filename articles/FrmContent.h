@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <optional>
 
 class Button;
 class LinkLabel;
@@ -11,6 +12,20 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+
+// The article the panel's commands act on: a new form's identifier (not stored yet) or a stored
+// article's.
+struct EditedArticle
+{
+    QString id;
+    bool isNew = false;
+};
+
+// What the user typed into the form, as the save routine takes it.
+struct FormFields
+{
+    QString board, subCategory, title, author, collection, derivation, content;
+};
 
 class FrmContent : public QGroupBox
 {
@@ -20,36 +35,89 @@ public:
 
     // "编号：" followed by the identifier.
     static QString CaptionPrefix() { return QStringLiteral("编号："); }
-    void setCaption(const QString& id) { setTitle(CaptionPrefix() + id); }
     // The identifier in the caption: its text from the fourth character on.
     QString captionId() const { return title().mid(3); }
 
-    QLineEdit* txtTitle = nullptr;
-    QLineEdit* TxtAuthor = nullptr;
-    QLineEdit* TxtCollection = nullptr;
-    QLineEdit* TxtDerivation = nullptr;
-    QPlainTextEdit* txtContent = nullptr;
-    QComboBox* CbBoard = nullptr;
-    QComboBox* CbClass = nullptr;
-    QLabel* LbDate = nullptr;
-    QLabel* LbDateAndTime = nullptr;
-    QComboBox* CbAdjunct = nullptr;
-    Button* CmdADUP[2] = {nullptr, nullptr}; // 0 adds a new article, 1 saves changes
-    Button* CmdDel = nullptr;
-    Button* CmdBack = nullptr;
-    Button* CmdPrint = nullptr;
-    LinkLabel* Lbl_Previous = nullptr;
-    LinkLabel* Lbl_Next = nullptr;
+    // The empty form for a new article numbered `id`: empty boxes, only the add and back commands,
+    // no neighbours, the date given.
+    void showNewForm(const QString& id, const QString& date);
+    // True while the form is a new article's (its add command shows).
+    bool isNewForm() const;
+    // Loads the stored article into the form and records it as the edited one; false when it is gone.
+    bool showArticle(const QString& id);
+    // The commands of a stored article: update, delete, print, and back standing 500 twips above
+    // `pageBar`, yet inside its column.
+    void showArticleCommands(const QWidget* pageBar);
+    // Picks the category of a new article: the first category when `board` is empty, else `board`
+    // with its first sub-category, or `subCategory` when one is given.
+    void chooseCategory(const std::optional<QString>& board, const std::optional<QString>& subCategory);
+    // The neighbouring rows' titles; none reads "无" and disables its link.
+    void setNeighbours(const std::optional<QString>& previous, const std::optional<QString>& next);
 
-    // The five editor boxes, whose names begin with "Txt" in some letter case.
-    QList<QLineEdit*> lineBoxes() const { return {txtTitle, TxtAuthor, TxtCollection, TxtDerivation}; }
+    const std::optional<EditedArticle>& editing() const { return m_editing; }
+    // The edited article's identifier, empty when none is.
+    QString editedId() const { return m_editing ? m_editing->id : QString(); }
+    // A row chosen in the list while the panel is away becomes the article the commands act on.
+    void setEditing(std::optional<EditedArticle> article) { m_editing = std::move(article); }
+
+    FormFields fields() const;
+    // True when anything but spaces was typed into the content or one of the four line boxes.
+    bool hasTypedText() const;
+    void setContentText(const QString& text);
+    void focusTitle();
+    void focusContent();
+    // Where files are dropped into the form.
+    QWidget* dropTarget() const;
+    // The pictures of the add and delete commands.
+    void setPictures(const QPixmap& add, const QPixmap& remove);
+
+    // The category and sub-category boxes, kept current by the category routines.
+    QComboBox* categoryBox() const { return m_cbBoard; }
+    QComboBox* subCategoryBox() const { return m_cbClass; }
+    // Refills the sub-category box for the chosen category.
+    void refillSubCategories();
+
+    // The attachment list and the command column it stands in, for the attachment commands.
+    QComboBox* attachmentList() const { return m_cbAdjunct; }
+    QWidget* commandColumn() const;
 
 Q_SIGNALS:
     void doubleClicked();
+    void addClicked();
+    void updateClicked();
+    void deleteClicked();
+    void backClicked();
+    void printClicked();
+    void previousClicked();
+    void nextClicked();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void setCaption(const QString& id) { setTitle(CaptionPrefix() + id); }
     void CbBoard_Change();
+    void clearFields();
+    QList<QLineEdit*> lineBoxes() const
+    {
+        return {m_txtTitle, m_txtAuthor, m_txtCollection, m_txtDerivation};
+    }
+
+    std::optional<EditedArticle> m_editing;
+    QLineEdit* m_txtTitle = nullptr;           // txtTitle
+    QLineEdit* m_txtAuthor = nullptr;          // TxtAuthor
+    QLineEdit* m_txtCollection = nullptr;      // TxtCollection
+    QLineEdit* m_txtDerivation = nullptr;      // TxtDerivation
+    QPlainTextEdit* m_txtContent = nullptr;    // txtContent
+    QComboBox* m_cbBoard = nullptr;            // CbBoard
+    QComboBox* m_cbClass = nullptr;            // CbClass
+    QLabel* m_lbDate = nullptr;                // LbDate
+    QLabel* m_lbDateAndTime = nullptr;         // LbDateAndTime
+    QComboBox* m_cbAdjunct = nullptr;          // CbAdjunct
+    Button* m_cmdADUP[2] = {nullptr, nullptr}; // CmdADUP: 0 adds a new article, 1 saves changes
+    Button* m_cmdDel = nullptr;                // CmdDel
+    Button* m_cmdBack = nullptr;               // CmdBack
+    Button* m_cmdPrint = nullptr;              // CmdPrint
+    LinkLabel* m_lblPrevious = nullptr;        // Lbl_Previous
+    LinkLabel* m_lblNext = nullptr;            // Lbl_Next
 };

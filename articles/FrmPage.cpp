@@ -43,130 +43,162 @@ FrmPage::FrmPage(QWidget* parent) : QWidget(parent)
     rows->setContentsMargins(4, 2, 4, 2);
     rows->setSpacing(2);
     auto* counts = new QHBoxLayout;
-    LbPage = counter(counts, QStringLiteral("总页数:"), "LbPage");
-    LbRecordNum = counter(counts, QStringLiteral("总记录数:"), "LbRecordNum");
-    Lbl_NowPage = counter(counts, QStringLiteral("当前页数量:"), "Lbl_NowPage");
-    Lbl_CodeTotal = counter(counts, QStringLiteral("库存数量:"), "Lbl_CodeTotal");
+    m_lbPage = counter(counts, QStringLiteral("总页数:"), "LbPage");
+    m_lbRecordNum = counter(counts, QStringLiteral("总记录数:"), "LbRecordNum");
+    m_lblNowPage = counter(counts, QStringLiteral("当前页数量:"), "Lbl_NowPage");
+    m_lblCodeTotal = counter(counts, QStringLiteral("库存数量:"), "Lbl_CodeTotal");
     counts->addStretch();
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     row->addStretch();
-    Lbl_FirstPage = link(row, QStringLiteral("第一页"), "Lbl_FirstPage");
-    Lbl_PreviousPage = link(row, QStringLiteral("上一页"), "Lbl_PreviousPage");
-    Lbl_NextPage = link(row, QStringLiteral("下一页"), "Lbl_NextPage");
-    Lbl_LastPage = link(row, QStringLiteral("最后一页"), "Lbl_LastPage");
+    m_lblFirstPage = link(row, QStringLiteral("第一页"), "Lbl_FirstPage");
+    m_lblPreviousPage = link(row, QStringLiteral("上一页"), "Lbl_PreviousPage");
+    m_lblNextPage = link(row, QStringLiteral("下一页"), "Lbl_NextPage");
+    m_lblLastPage = link(row, QStringLiteral("最后一页"), "Lbl_LastPage");
 
-    LabToPageNum = new QLabel(QStringLiteral("到第"));
-    LabToPageNum->setObjectName(QStringLiteral("LabToPageNum"));
-    ShapePage = new QFrame;
-    ShapePage->setObjectName(QStringLiteral("ShapePage"));
-    ShapePage->setFrameShape(QFrame::Box);
-    ShapePage->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* shapeLayout = new QHBoxLayout(ShapePage);
+    m_labToPageNum = new QLabel(QStringLiteral("到第"));
+    m_labToPageNum->setObjectName(QStringLiteral("LabToPageNum"));
+    m_shapePage = new QFrame;
+    m_shapePage->setObjectName(QStringLiteral("ShapePage"));
+    m_shapePage->setFrameShape(QFrame::Box);
+    m_shapePage->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* shapeLayout = new QHBoxLayout(m_shapePage);
     shapeLayout->setContentsMargins(1, 1, 1, 1);
-    Txt_Page = new QLineEdit(QStringLiteral("1"));
-    Txt_Page->setObjectName(QStringLiteral("Txt_Page"));
-    Txt_Page->setMaxLength(8);
-    Txt_Page->setFrame(false);
-    Txt_Page->setFixedWidth(48);
-    Txt_Page->installEventFilter(this);
-    shapeLayout->addWidget(Txt_Page);
-    LabPage = new QLabel(QStringLiteral("页"));
-    LabPage->setObjectName(QStringLiteral("LabPage"));
+    m_txtPage = new QLineEdit(QStringLiteral("1"));
+    m_txtPage->setObjectName(QStringLiteral("Txt_Page"));
+    m_txtPage->setMaxLength(8);
+    m_txtPage->setFrame(false);
+    m_txtPage->setFixedWidth(48);
+    m_txtPage->installEventFilter(this);
+    shapeLayout->addWidget(m_txtPage);
+    m_labPage = new QLabel(QStringLiteral("页"));
+    m_labPage->setObjectName(QStringLiteral("LabPage"));
     row->addSpacing(8);
-    row->addWidget(LabToPageNum);
-    row->addWidget(ShapePage);
-    row->addWidget(LabPage);
+    row->addWidget(m_labToPageNum);
+    row->addWidget(m_shapePage);
+    row->addWidget(m_labPage);
     rows->addLayout(counts);
     rows->addLayout(row);
 
-    connect(Lbl_FirstPage, &LinkLabel::Click, this, [this] { follow(QStringLiteral("1")); });
-    connect(Lbl_PreviousPage, &LinkLabel::Click, this, [this] { follow(QString::number(pageNumber() - 1)); });
-    connect(Lbl_NextPage, &LinkLabel::Click, this, [this] { follow(QString::number(pageNumber() + 1)); });
-    connect(Lbl_LastPage, &LinkLabel::Click, this, [this] { follow(LbPage->text()); });
-    connect(Txt_Page, &QLineEdit::textChanged, this, &FrmPage::Txt_Page_Change);
-    connect(Txt_Page, &QLineEdit::returnPressed, this, &FrmPage::pageRequested);
+    connect(m_lblFirstPage, &LinkLabel::Click, this, [this] { follow(QStringLiteral("1")); });
+    connect(m_lblPreviousPage, &LinkLabel::Click, this,
+            [this] { follow(QString::number(pageNumber() - 1)); });
+    connect(m_lblNextPage, &LinkLabel::Click, this, [this] { follow(QString::number(pageNumber() + 1)); });
+    connect(m_lblLastPage, &LinkLabel::Click, this, [this] { follow(m_lbPage->text()); });
+    connect(m_txtPage, &QLineEdit::textChanged, this, &FrmPage::Txt_Page_Change);
+    connect(m_txtPage, &QLineEdit::returnPressed, this, &FrmPage::pageRequested);
 }
 
 void FrmPage::follow(const QString& page)
 {
-    Txt_Page->setText(page);
+    m_txtPage->setText(page);
     Q_EMIT pageRequested();
 }
 
 int FrmPage::pageNumber() const
 {
     bool ok = false;
-    const int page = Txt_Page->text().trimmed().toInt(&ok);
+    const int page = m_txtPage->text().trimmed().toInt(&ok);
     return ok ? page : 0;
 }
 
 void FrmPage::Page(int page)
 {
-    Txt_Page->setText(QString::number(page));
-    const int total = LbPage->text().toInt();
+    m_txtPage->setText(QString::number(page));
+    const int total = m_lbPage->text().toInt();
     auto enable = [this](bool first, bool previous, bool next, bool last) {
-        Lbl_FirstPage->setEnabled(first);
-        Lbl_PreviousPage->setEnabled(previous);
-        Lbl_NextPage->setEnabled(next);
-        Lbl_LastPage->setEnabled(last);
+        enableLinks(first, previous, next, last);
     };
     if (total == 1) {
         enable(false, false, false, false);
-        Txt_Page->setText(QStringLiteral("1"));
+        m_txtPage->setText(QStringLiteral("1"));
     } else if (page == total) {
         enable(true, true, false, false);
     } else if (page > 1 && page < total) {
         enable(true, true, true, true);
     } else if (page <= 1) {
         enable(false, false, true, true);
-        Txt_Page->setText(QStringLiteral("1"));
+        m_txtPage->setText(QStringLiteral("1"));
     }
     // A page above the count leaves the links as they are; the box repairs its own text.
 }
 
+void FrmPage::enableLinks(bool first, bool previous, bool next, bool last)
+{
+    m_lblFirstPage->setEnabled(first);
+    m_lblPreviousPage->setEnabled(previous);
+    m_lblNextPage->setEnabled(next);
+    m_lblLastPage->setEnabled(last);
+}
+
+void FrmPage::showCounts(qint64 records, qint64 pages, qint64 rowsShown, int page, bool boxEnabled)
+{
+    m_lbRecordNum->setText(QString::number(records));
+    m_txtPage->setEnabled(boxEnabled);
+    m_lbPage->setText(QString::number(pages));
+    m_lblNowPage->setText(QString::number(rowsShown));
+    Page(page);
+}
+
+void FrmPage::setCodeTotal(qint64 total)
+{
+    m_lblCodeTotal->setText(QString::number(total));
+}
+
 void FrmPage::ShowEmpty()
 {
-    for (QLabel* count : {LbRecordNum, LbPage, Lbl_NowPage})
+    for (QLabel* count : {m_lbRecordNum, m_lbPage, m_lblNowPage})
         count->setText(QStringLiteral("0"));
-    Txt_Page->setText(QStringLiteral("1"));
-    for (LinkLabel* link : {Lbl_FirstPage, Lbl_PreviousPage, Lbl_NextPage, Lbl_LastPage})
-        link->setEnabled(false);
+    m_txtPage->setText(QStringLiteral("1"));
+    enableLinks(false, false, false, false);
+}
+
+void FrmPage::showNoHits()
+{
+    for (QLabel* count : {m_lbRecordNum, m_lbPage, m_lblNowPage})
+        count->setText(QStringLiteral("0"));
+    m_txtPage->setEnabled(false);
+    enableLinks(false, false, false, false);
+}
+
+void FrmPage::resetPage()
+{
+    m_txtPage->setText(QStringLiteral("1"));
 }
 
 void FrmPage::Txt_Page_Change()
 {
-    const QString text = Txt_Page->text();
+    const QString text = m_txtPage->text();
     if (repairing_ || text == QLatin1String("1") || text.isEmpty())
         return;
     repairing_ = true;
     bool ok = false;
     const int page = text.trimmed().toInt(&ok);
     if (!ok || page < 1) {
-        Txt_Page->setText(QStringLiteral("1"));
+        m_txtPage->setText(QStringLiteral("1"));
     } else {
         // Before any list has set the page count its caption is empty: nothing to clamp to yet.
         bool known = false;
-        const int total = LbPage->text().toInt(&known);
+        const int total = m_lbPage->text().toInt(&known);
         if (known && total >= 1 && page > total)
-            Txt_Page->setText(LbPage->text());
+            m_txtPage->setText(m_lbPage->text());
     }
     repairing_ = false;
 }
 
 void FrmPage::showPaging(bool show)
 {
-    for (QWidget* w : {static_cast<QWidget*>(Lbl_FirstPage), static_cast<QWidget*>(Lbl_PreviousPage),
-                       static_cast<QWidget*>(LabToPageNum), static_cast<QWidget*>(Txt_Page),
-                       static_cast<QWidget*>(ShapePage), static_cast<QWidget*>(LabPage),
-                       static_cast<QWidget*>(Lbl_NextPage), static_cast<QWidget*>(Lbl_LastPage)})
+    for (QWidget* w : {static_cast<QWidget*>(m_lblFirstPage), static_cast<QWidget*>(m_lblPreviousPage),
+                       static_cast<QWidget*>(m_labToPageNum), static_cast<QWidget*>(m_txtPage),
+                       static_cast<QWidget*>(m_shapePage), static_cast<QWidget*>(m_labPage),
+                       static_cast<QWidget*>(m_lblNextPage), static_cast<QWidget*>(m_lblLastPage)})
         w->setVisible(show);
 }
 
 bool FrmPage::eventFilter(QObject* watched, QEvent* event)
 {
     // Select the whole text once focus has arrived; a mouse press would otherwise place the caret.
-    if (watched == Txt_Page && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, Txt_Page, [box = Txt_Page] { box->selectAll(); });
+    if (watched == m_txtPage && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, m_txtPage, [box = m_txtPage] { box->selectAll(); });
     return QWidget::eventFilter(watched, event);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page bar under the article list: the counts of the current list, the four page links and the
-// page box. The current page is the text of Txt_Page and the page count the caption of LbPage; the
-// links and the box read these texts back.
+// page box. The current page is the text of the page box and the page count the caption of LbPage;
+// the links and the box read these texts back.
 #pragma once
 
 #include <QWidget>
@@ -17,23 +17,18 @@ class FrmPage : public QWidget
 public:
     explicit FrmPage(QWidget* parent = nullptr);
 
-    QLabel* LbPage = nullptr;        // after "总页数:"
-    QLabel* LbRecordNum = nullptr;   // after "总记录数:"
-    QLabel* Lbl_NowPage = nullptr;   // after "当前页数量:"
-    QLabel* Lbl_CodeTotal = nullptr; // after "库存数量:"
-    LinkLabel* Lbl_FirstPage = nullptr;
-    LinkLabel* Lbl_PreviousPage = nullptr;
-    LinkLabel* Lbl_NextPage = nullptr;
-    LinkLabel* Lbl_LastPage = nullptr;
-    QLabel* LabToPageNum = nullptr; // "到第"
-    QFrame* ShapePage = nullptr;    // the frame around the page box
-    QLineEdit* Txt_Page = nullptr;
-    QLabel* LabPage = nullptr; // "页"
-
     // Writes the page into the box and enables the links for it.
     void Page(int page);
+    // One listed page: the count of records and pages, the rows shown, then the page itself.
+    void showCounts(qint64 records, qint64 pages, qint64 rowsShown, int page, bool boxEnabled);
+    // The count of every stored article.
+    void setCodeTotal(qint64 total);
     // An empty list: zero counts, page "1", no link enabled.
     void ShowEmpty();
+    // A search without hits: zero counts, the page box and the links disabled.
+    void showNoHits();
+    // Back to the first page, without reloading anything.
+    void resetPage();
     // The box's text as a whole number; 0 when it is not one.
     int pageNumber() const;
     // Shows or hides the page links and the box (the counts stay).
@@ -51,6 +46,19 @@ protected:
 
 private:
     void follow(const QString& page);
+    void enableLinks(bool first, bool previous, bool next, bool last);
 
     bool repairing_ = false;
+    QLabel* m_lbPage = nullptr;             // LbPage, after "总页数:"
+    QLabel* m_lbRecordNum = nullptr;        // LbRecordNum, after "总记录数:"
+    QLabel* m_lblNowPage = nullptr;         // Lbl_NowPage, after "当前页数量:"
+    QLabel* m_lblCodeTotal = nullptr;       // Lbl_CodeTotal, after "库存数量:"
+    LinkLabel* m_lblFirstPage = nullptr;    // Lbl_FirstPage
+    LinkLabel* m_lblPreviousPage = nullptr; // Lbl_PreviousPage
+    LinkLabel* m_lblNextPage = nullptr;     // Lbl_NextPage
+    LinkLabel* m_lblLastPage = nullptr;     // Lbl_LastPage
+    QLabel* m_labToPageNum = nullptr;       // LabToPageNum, "到第"
+    QFrame* m_shapePage = nullptr;          // ShapePage, the frame around the page box
+    QLineEdit* m_txtPage = nullptr;         // Txt_Page
+    QLabel* m_labPage = nullptr;            // LabPage, "页"
 };

@@ -9,7 +9,6 @@
 #include "articles/FrmContent.h"
 #include "articles/capture/CaptureController.h"
 #include "categories/MainToolbar.h"
-#include "controls/Button.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Window.h"
@@ -18,9 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -39,30 +36,19 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
     CaptureHooks hooks;
     hooks.canAdd = [this] { return canAdd(); };
     hooks.addCode = [main] { main->AddCode(); };
-    hooks.setContent = [main](const QString& text) {
-        main->articles->content->txtContent->setPlainText(text);
-    };
+    hooks.setContent = [main](const QString& text) { main->articles->form()->setContentText(text); };
     hooks.bringBack = [this] { BringBack(); };
     hooks.getContent = [] { return Global::Lib().GetContent(); };
     hooks.fileSizeLimit = [] {
         return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000);
     };
     hooks.formHasUnsavedText = [main] {
-        const FrmContent* form = main->articles->content;
-        // The add button shows only on a new article's form.
-        if (!main->articles->isPanelOpen() || form->CmdADUP[0]->isHidden())
-            return false;
-        if (!form->txtContent->toPlainText().trimmed().isEmpty())
-            return true;
-        for (const QLineEdit* box : form->lineBoxes()) {
-            if (!box->text().trimmed().isEmpty())
-                return true;
-        }
-        return false;
+        const FrmContent* form = main->articles->form();
+        return main->articles->isPanelOpen() && form->isNewForm() && form->hasTypedText();
     };
     hooks.caption = FrmMain::Caption();
     capture_ = new CaptureController(std::move(hooks), QApplication::clipboard(), this);
-    capture_->acceptDrops(main->articles->content->txtContent->viewport());
+    capture_->acceptDrops(main->articles->form()->dropTarget());
 
     auto action = [this](const char* name, const QString& text) {
         auto* a = new QAction(text, this);

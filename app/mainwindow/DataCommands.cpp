@@ -2,9 +2,9 @@
 #include "app/mainwindow/DataCommands.h"
 
 #include "app/mainwindow/FrmMain.h"
+#include "app/mainwindow/MainViews.h"
 #include "articles/ArticleList.h"
 #include "articles/ArticlePane.h"
-#include "articles/FrmPage.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
 #include "categories/TreeNodes.h"
@@ -211,20 +211,14 @@ void DataCommands::RestoreFrom(const QString& file)
 void DataCommands::reloadViews()
 {
     // As at start: the tree, the class list, and the first view of every article under the root.
-    main_->articles->SearchMode = false;
-    main_->Lv1->clear();
-    const bool loaded = RunDataCommand([this] {
-        LoadTree(main_->TV1, main_->CbBoard, main_->windowTitle());
-        if (main_->CbClass)
-            FillClassList(main_->CbBoard ? main_->CbBoard->currentText() : QString(), main_->CbClass);
-        FrmPage& bar = *main_->articles->pageBar;
-        ShowList(QStringLiteral("0"), QStringLiteral("0"), main_->Lv1, bar.pageNumber(), bar);
+    main_->articles->leaveSearch();
+    main_->articles->clearList();
+    bool failed = false;
+    LoadMainViews(main_, [&](const QString&, const std::function<void()>& step) {
+        // One failure ends the reload: the steps after it would only fail again.
+        failed = failed || !RunDataCommand(step);
+        return !failed;
     });
-    if (loaded && main_->TV1->topLevelItemCount() > 0) {
-        main_->TV1->setCurrentItem(main_->TV1->topLevelItem(0));
-        main_->categories->LastNodeIndex = nodes::Key(main_->TV1->currentItem());
-        main_->categories->ShowCommand();
-    }
     // A restored file from before the text index gets it built now.
     main_->textIndex->start();
 }

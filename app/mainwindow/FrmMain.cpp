@@ -6,11 +6,9 @@
 #include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
-#include "articles/FindList.h"
 #include "articles/FraSearch.h"
 #include "articles/AttachmentsPanel.h"
 #include "articles/FrmContent.h"
-#include "articles/FrmPage.h"
 #include "categories/CategoryPane.h"
 #include "categories/MainToolbar.h"
 #include "lib/ScrivletLib.h"
@@ -23,7 +21,6 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -77,27 +74,21 @@ void FrmMain::buildPanes()
     TV1 = categories->TV1;
     connect(categories, &CategoryPane::closeRequested, this, &FrmMain::TreeShow);
     articles = new ArticlePane(categories, Tb1);
-    attachmentsPanel = new AttachmentsPanel(articles->content, &TmpFileList, this);
-    Lv1 = articles->Lv1;
-    CbBoard = articles->content->CbBoard;
-    CbClass = articles->content->CbClass;
-    categories->setEditorBoxes(CbBoard, CbClass);
+    attachmentsPanel = new AttachmentsPanel(articles->form(), &TmpFileList, this);
+    categories->setEditorBoxes(articles->form()->categoryBox(), articles->form()->subCategoryBox());
     InstallPreviewCommands(this, articles);
 
     connect(categories, &CategoryPane::listRequested, this, [this] {
-        articles->SearchMode = false;
-        articles->pageBar->Txt_Page->setText(QStringLiteral("1"));
+        articles->leaveSearch();
+        articles->resetPage();
         ShowInfo();
     });
     connect(categories, &CategoryPane::categoryRemoved, this, [this] {
-        Lv1->clear();
+        articles->clearList();
         categories->TV1_Click();
-        articles->ShowFra(articles->content, articles->closedLeft(), true);
+        articles->closePanel();
     });
 
-    articles->ShowFindList = [this](const QString& sql, QTreeWidget* list, int page) {
-        ShowFindList(sql, list, page, *articles->pageBar);
-    };
     auto* altF = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
     connect(altF, &QShortcut::activated, this, &FrmMain::OpenSearchPanel);
 
@@ -163,7 +154,7 @@ void FrmMain::OpenSearchPanel()
     if (!searchPanel) {
         searchPanel = new FraSearch(this);
         connect(searchPanel, &FraSearch::Search, this,
-                [this](const QString& sql) { ShowSearch(*articles, sql); });
+                [this](const QString& sql) { articles->showSearch(sql); });
     }
     searchPanel->OpenSearchPanel(Tb1->button(QStringLiteral("Search"))->icon());
 }

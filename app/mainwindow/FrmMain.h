@@ -15,7 +15,6 @@ class FraSearch;
 class TextIndexBuild;
 class DataCommands;
 class MainToolbar;
-class QComboBox;
 class QSplitter;
 class QTreeWidget;
 class SysTray;
@@ -41,9 +40,6 @@ public:
     ArticlePane* articles = nullptr;
     AttachmentsPanel* attachmentsPanel = nullptr;
     QTreeWidget* TV1 = nullptr;
-    QTreeWidget* Lv1 = nullptr;
-    QComboBox* CbBoard = nullptr;
-    QComboBox* CbClass = nullptr;
     SysTray* sysTray = nullptr;
     FraSearch* searchPanel = nullptr; // FraSearch
     TextIndexBuild* textIndex = nullptr;

@@ -5,21 +5,15 @@
 #include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/FrmMain.h"
+#include "app/mainwindow/MainViews.h"
 #include "articles/AttachmentsPanel.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/DataFileWatch.h"
 #include "app/startup/FrmLogin.h"
-#include "articles/ArticleList.h"
 #include "articles/ArticlePane.h"
-#include "articles/FrmContent.h"
-#include "articles/FrmPage.h"
-#include "articles/ListLook.h"
 #include "browser/BrowserBridge.h"
-#include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
 #include "categories/MainToolbar.h"
-#include "categories/TreeNodes.h"
-#include "controls/Button.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
@@ -29,8 +23,6 @@
 #include "store/Schema.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QTreeWidget>
 #include <functional>
 
 void ContinueAfterSplash()
@@ -75,11 +67,8 @@ void applyConfig(FrmMain* main)
         main->WindowStyle = *main->settings.windowStyle;
     main->capture->ApplyConfig(main->settings.suspend, main->settings.cut);
     // Grid lines are on unless the file says "False"; colour and picture only when given.
-    SetGridLines(main->Lv1, main->settings.gridLines.value_or(true));
-    if (main->settings.bgColor)
-        SetListBackColor(main->Lv1, *main->settings.bgColor);
-    if (main->settings.bgPic)
-        SetListPicture(main->Lv1, *main->settings.bgPic);
+    main->articles->applyListLook(main->settings.gridLines.value_or(true), main->settings.bgColor,
+                                  main->settings.bgPic);
     // The toggle flips the pane, so start from the opposite of the wanted state.
     const bool wantTree = main->settings.typeTree.value_or(true);
     if (main->treeShown() == wantTree)
@@ -113,12 +102,10 @@ FrmMain* StartMainWindow()
     applyConfig(main);
 
     // The panel's command buttons take the add and delete pictures of the toolbar.
-    main->articles->content->CmdADUP[0]->setPicture(
-        main->Tb1->button(QStringLiteral("AddCode"))->icon().pixmap(16));
-    main->articles->content->CmdDel->setPicture(
-        main->Tb1->button(QStringLiteral("DelCode"))->icon().pixmap(16));
-    main->attachmentsPanel->setPictures(main->Tb1->button(QStringLiteral("AddCode"))->icon().pixmap(16),
-                                        main->Tb1->button(QStringLiteral("DelCode"))->icon().pixmap(16));
+    const QPixmap add = main->Tb1->button(QStringLiteral("AddCode"))->icon().pixmap(16);
+    const QPixmap remove = main->Tb1->button(QStringLiteral("DelCode"))->icon().pixmap(16);
+    main->articles->setPictures(add, remove);
+    main->attachmentsPanel->setPictures(add, remove);
 
     if (!prepareTables()) {
         MsgBox(QStringLiteral("连接数据库失败！"), msgbox::Critical, QStringLiteral("错误"));
@@ -127,21 +114,7 @@ FrmMain* StartMainWindow()
         return nullptr;
     }
 
-    const bool treeLoaded = loadStep(QStringLiteral("读取类别目录"), [&] {
-        LoadTree(main->TV1, main->CbBoard, main->windowTitle());
-        if (main->CbClass)
-            FillClassList(main->CbBoard ? main->CbBoard->currentText() : QString(), main->CbClass);
-    });
-    loadStep(QStringLiteral("读取文章列表"), [&] {
-        FrmPage& bar = *main->articles->pageBar;
-        ShowList(QStringLiteral("0"), QStringLiteral("0"), main->Lv1, bar.pageNumber(), bar);
-    });
-    // The list starts with every article: the root is the selected and listed node.
-    if (treeLoaded && main->TV1->topLevelItemCount() > 0) {
-        main->TV1->setCurrentItem(main->TV1->topLevelItem(0));
-        main->categories->LastNodeIndex = nodes::Key(main->TV1->currentItem());
-        main->categories->ShowCommand();
-    }
+    LoadMainViews(main, loadStep);
 
     main->resize(units::twipsToPx(11250), units::twipsToPx(8280));
     if (main->WindowStyle == 2)

@@ -16,6 +16,7 @@
 #include "store/FrmOption.h"
 #include "store/FrmRestorePwd.h"
 #include "store/Global.h"
+#include "Widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -169,7 +170,7 @@ TEST_F(DataCommandsTest, RestoreProtectedBackupAsksItsPasswordAndCanBeUndone)
     EXPECT_EQ(shown[0].text, QStringLiteral("系统数据将全部丢失，确认要从数据文件") + file +
                                  QStringLiteral("中恢复系统数据吗？"));
     EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("数据恢复成功！")));
-    EXPECT_EQ(main->Lv1->topLevelItemCount(), 3); // the views show the restored state
+    EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 3); // the views show the restored state
     EXPECT_EQ(articleIds(data, datafile::JetPassword).size(), 3);
 
     // The state before the restore was kept; restoring it undoes the restore.
@@ -179,7 +180,7 @@ TEST_F(DataCommandsTest, RestoreProtectedBackupAsksItsPasswordAndCanBeUndone)
     msgbox::setNextAnswer(msgbox::Yes);
     main->dataCommands->RestoreFrom(backup::BackupFolder() + QLatin1Char('/') + kept[0]);
     msgbox::takeShown();
-    EXPECT_EQ(main->Lv1->topLevelItemCount(), 7);
+    EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 7);
 }
 
 TEST_F(DataCommandsTest, ForeignFileOfferedToRestoreLeavesTheDataUntouched)

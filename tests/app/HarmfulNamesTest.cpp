@@ -2,6 +2,7 @@
 // Category names holding the separators of the category-name lists ("*", "[", "]"): the name dialog
 // refuses them, a file that already holds them still lists, starts and lets the user mend them.
 #include "DataFolder.h"
+#include "Widgets.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/StartMainWindow.h"
@@ -197,8 +198,8 @@ TEST_F(HarmfulNamesTest, StartOpensTheWindowWithTheListOfAFileHoldingThem)
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(msgbox::takeShown().isEmpty());
-    ASSERT_EQ(main->Lv1->topLevelItemCount(), 1);
-    EXPECT_EQ(main->Lv1->topLevelItem(0)->text(2), QStringLiteral("a*b - 不分类别"));
+    ASSERT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 1);
+    EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItem(0)->text(2), QStringLiteral("a*b - 不分类别"));
 }
 
 TEST(FirstListFailure, IsToldInChineseAndTheWindowStillOpens)

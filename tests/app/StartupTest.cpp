@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Start-up and shutdown: the name check, the splash sequence, the login gate and the exit question.
 #include "DataFolder.h"
+#include "Widgets.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/AppFont.h"
@@ -114,7 +115,7 @@ TEST_F(StartupTest, SplashFadesInHoldsFadesOutThenOpensTheMainWindowWithoutPassw
     EXPECT_TRUE(Global::LoginPassed);
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Scrivora"));
     EXPECT_EQ(folder.bytes(4, 15), QByteArray("Tavix Jet Dat\0\0", 15));
-    EXPECT_TRUE(GridLines(main->Lv1)) << "grid lines are on without a setting";
+    EXPECT_TRUE(GridLines(widget<QTreeWidget>(main, "Lv1"))) << "grid lines are on without a setting";
 }
 
 TEST_F(StartupTest, StoredPasswordLeadsToLoginWhichAcceptsOnlyTheRightPassword)
@@ -282,8 +283,8 @@ TEST_F(StartupTest, StartReadsConfigWritesDefaultsAndAppliesTheTreeState)
     ASSERT_NE(main, nullptr);
     EXPECT_FALSE(main->categories->isVisible());
     EXPECT_FALSE(main->isMaximized());
-    EXPECT_FALSE(GridLines(main->Lv1));
-    EXPECT_EQ(main->Lv1->palette().color(QPalette::Base), QColor(255, 0, 0));
+    EXPECT_FALSE(GridLines(widget<QTreeWidget>(main, "Lv1")));
+    EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->palette().color(QPalette::Base), QColor(255, 0, 0));
     EXPECT_EQ(Global::PageSize, 30);
     EXPECT_EQ(Global::FileSizeLimit, 10240000);
     _Scrivlet& lib = Global::Lib();

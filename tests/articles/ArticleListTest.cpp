@@ -3,6 +3,7 @@
 // and sorting by a header.
 #include "articles/ArticleList.h"
 #include "ArticleFixture.h"
+#include "Widgets.h"
 #include "articles/FrmPage.h"
 #include "articles/LinkLabel.h"
 #include "platform/ui/Units.h"
@@ -18,8 +19,10 @@ class ArticleListTest : public ArticleFixture
 protected:
     QList<bool> links() const
     {
-        return {bar.Lbl_FirstPage->isEnabled(), bar.Lbl_PreviousPage->isEnabled(),
-                bar.Lbl_NextPage->isEnabled(), bar.Lbl_LastPage->isEnabled()};
+        return {widget<LinkLabel>(bar, "Lbl_FirstPage")->isEnabled(),
+                widget<LinkLabel>(bar, "Lbl_PreviousPage")->isEnabled(),
+                widget<LinkLabel>(bar, "Lbl_NextPage")->isEnabled(),
+                widget<LinkLabel>(bar, "Lbl_LastPage")->isEnabled()};
     }
     QStringList rowIds() const
     {
@@ -74,12 +77,12 @@ TEST_F(ArticleListTest, PagesCountsAndLinksFollowTheScopeSize)
         SCOPED_TRACE(testing::Message() << c.size << " articles, page " << c.page);
         const int index = int(std::find(std::begin(sizes), std::end(sizes), c.size) - std::begin(sizes));
         EXPECT_EQ(list(QStringLiteral("0"), QString::number(ids[index]), c.page), c.rows);
-        EXPECT_EQ(bar.LbRecordNum->text(), QString::number(c.size));
-        EXPECT_EQ(bar.LbPage->text(), QLatin1String(c.pages));
-        EXPECT_EQ(bar.Lbl_NowPage->text(), QString::number(c.rows));
+        EXPECT_EQ(widget<QLabel>(bar, "LbRecordNum")->text(), QString::number(c.size));
+        EXPECT_EQ(widget<QLabel>(bar, "LbPage")->text(), QLatin1String(c.pages));
+        EXPECT_EQ(widget<QLabel>(bar, "Lbl_NowPage")->text(), QString::number(c.rows));
         EXPECT_EQ(links(), c.links);
-        EXPECT_EQ(bar.Txt_Page->text(), QLatin1String(c.box));
-        EXPECT_EQ(bar.Txt_Page->isEnabled(), c.boxEnabled);
+        EXPECT_EQ(widget<QLineEdit>(bar, "Txt_Page")->text(), QLatin1String(c.box));
+        EXPECT_EQ(widget<QLineEdit>(bar, "Txt_Page")->isEnabled(), c.boxEnabled);
         // Newest first: the page holds the saved articles in reverse, from (page-1)*30 on.
         QStringList expected = added[c.size];
         std::reverse(expected.begin(), expected.end());
@@ -102,8 +105,10 @@ TEST_F(ArticleListTest, PageCountRoundsUpAndTheBoxFollowsBankersRounding)
     for (const auto& c : cases) {
         Global::PageSize = QByteArray(c.pageSize).toInt();
         list(QStringLiteral("0"), QString::number(id), 1);
-        EXPECT_EQ(bar.LbPage->text(), QLatin1String(c.pages)) << "page size " << c.pageSize;
-        EXPECT_EQ(bar.Txt_Page->isEnabled(), c.boxEnabled) << "page size " << c.pageSize;
+        EXPECT_EQ(widget<QLabel>(bar, "LbPage")->text(), QLatin1String(c.pages))
+            << "page size " << c.pageSize;
+        EXPECT_EQ(widget<QLineEdit>(bar, "Txt_Page")->isEnabled(), c.boxEnabled)
+            << "page size " << c.pageSize;
     }
 }
 
@@ -145,11 +150,11 @@ TEST_F(ArticleListTest, OnlyTheWholeStoreWritesTheStoreCount)
     add(QStringLiteral("A"), QString(), QStringLiteral("x"));
     add(QStringLiteral("B"), QString(), QStringLiteral("y"));
     list(QStringLiteral("0"), QStringLiteral("0"), 1);
-    EXPECT_EQ(bar.Lbl_CodeTotal->text(), QStringLiteral("2"));
+    EXPECT_EQ(widget<QLabel>(bar, "Lbl_CodeTotal")->text(), QStringLiteral("2"));
     add(QStringLiteral("A"), QString(), QStringLiteral("z"));
     list(QStringLiteral("0"), QString::number(a), 1);
-    EXPECT_EQ(bar.Lbl_CodeTotal->text(), QStringLiteral("2"));
-    EXPECT_EQ(bar.LbRecordNum->text(), QStringLiteral("2"));
+    EXPECT_EQ(widget<QLabel>(bar, "Lbl_CodeTotal")->text(), QStringLiteral("2"));
+    EXPECT_EQ(widget<QLabel>(bar, "LbRecordNum")->text(), QStringLiteral("2"));
 }
 
 TEST_F(ArticleListTest, EmptyScopeAndOutOfRangePagesLeaveTheBarSound)
@@ -161,19 +166,18 @@ TEST_F(ArticleListTest, EmptyScopeAndOutOfRangePagesLeaveTheBarSound)
     list(QStringLiteral("0"), QString::number(a), 1);
     // An empty scope shows zero counts and no way to page, not the counts of the list before.
     EXPECT_EQ(list(QStringLiteral("0"), QString::number(empty), 1), 0);
-    EXPECT_EQ(bar.LbRecordNum->text(), QStringLiteral("0"));
-    EXPECT_EQ(bar.LbPage->text(), QStringLiteral("0"));
-    EXPECT_EQ(bar.Lbl_NowPage->text(), QStringLiteral("0"));
-    EXPECT_EQ(bar.Txt_Page->text(), QStringLiteral("1"));
-    for (QWidget* link : {(QWidget*)bar.Lbl_FirstPage, (QWidget*)bar.Lbl_PreviousPage,
-                          (QWidget*)bar.Lbl_NextPage, (QWidget*)bar.Lbl_LastPage})
-        EXPECT_FALSE(link->isEnabled());
+    EXPECT_EQ(widget<QLabel>(bar, "LbRecordNum")->text(), QStringLiteral("0"));
+    EXPECT_EQ(widget<QLabel>(bar, "LbPage")->text(), QStringLiteral("0"));
+    EXPECT_EQ(widget<QLabel>(bar, "Lbl_NowPage")->text(), QStringLiteral("0"));
+    EXPECT_EQ(widget<QLineEdit>(bar, "Txt_Page")->text(), QStringLiteral("1"));
+    for (const char* link : {"Lbl_FirstPage", "Lbl_PreviousPage", "Lbl_NextPage", "Lbl_LastPage"})
+        EXPECT_FALSE(widget<LinkLabel>(bar, link)->isEnabled()) << link;
     // Page 0 (an emptied box) reads as page 1; a page past the end shows no rows.
     EXPECT_EQ(list(QStringLiteral("0"), QString::number(a), 0), 3);
-    EXPECT_EQ(bar.Txt_Page->text(), QStringLiteral("1"));
+    EXPECT_EQ(widget<QLineEdit>(bar, "Txt_Page")->text(), QStringLiteral("1"));
     Global::PageSize = 1;
     EXPECT_EQ(list(QStringLiteral("0"), QString::number(a), 7), 0);
-    EXPECT_EQ(bar.Txt_Page->text(), QStringLiteral("3"));
+    EXPECT_EQ(widget<QLineEdit>(bar, "Txt_Page")->text(), QStringLiteral("3"));
 }
 
 TEST_F(ArticleListTest, PageBoxRepairsWhatIsTyped)
@@ -188,10 +192,10 @@ TEST_F(ArticleListTest, PageBoxRepairsWhatIsTyped)
         {"3", "2", "2"},   {"3", "", ""},   {"", "5", "5"}, // no list yet: nothing to clamp to
     };
     for (const auto& c : cases) {
-        bar.LbPage->setText(QLatin1String(c.pages));
-        bar.Txt_Page->setText(QStringLiteral("1"));
-        bar.Txt_Page->setText(QLatin1String(c.typed));
-        EXPECT_EQ(bar.Txt_Page->text(), QLatin1String(c.result)) << c.typed;
+        widget<QLabel>(bar, "LbPage")->setText(QLatin1String(c.pages));
+        widget<QLineEdit>(bar, "Txt_Page")->setText(QStringLiteral("1"));
+        widget<QLineEdit>(bar, "Txt_Page")->setText(QLatin1String(c.typed));
+        EXPECT_EQ(widget<QLineEdit>(bar, "Txt_Page")->text(), QLatin1String(c.result)) << c.typed;
     }
 }
 

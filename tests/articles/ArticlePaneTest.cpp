@@ -3,10 +3,10 @@
 // questions, the links to the neighbouring articles, delete from the panel and from the list.
 #include "articles/ArticlePane.h"
 #include "ArticleFixture.h"
+#include "Widgets.h"
 #include "articles/FrmContent.h"
 #include "articles/FrmPage.h"
 #include "articles/LinkLabel.h"
-#include "articles/Tag.h"
 #include "categories/CategoryPane.h"
 #include "categories/MainToolbar.h"
 #include "controls/Button.h"
@@ -26,10 +26,11 @@ protected:
     void SetUp() override
     {
         ArticleFixture::SetUp();
-        categories.setEditorBoxes(content()->CbBoard, content()->CbClass);
+        categories.setEditorBoxes(widget<QComboBox>(content(), "CbBoard"),
+                                  widget<QComboBox>(content(), "CbClass"));
         a = NewBoard(QStringLiteral("A"), categories.views()) ? GetBoardID(QStringLiteral("A")) : 0;
         ASSERT_TRUE(NewClass(QString::number(a), QStringLiteral("S"), categories.views()));
-        LoadTree(categories.TV1, content()->CbBoard, QStringLiteral("Scrivora"));
+        LoadTree(categories.TV1, widget<QComboBox>(content(), "CbBoard"), QStringLiteral("Scrivora"));
         pane.resize(800, 500);
         pane.show();
         msgbox::takeShown();
@@ -40,12 +41,13 @@ protected:
         ArticleFixture::TearDown();
     }
 
-    FrmContent* content() { return pane.content; }
+    FrmContent* content() { return widget<FrmContent>(pane, "FrmContent"); }
+    QTreeWidget* list() { return widget<QTreeWidget>(pane, "Lv1"); }
     void select(const QString& key)
     {
         categories.TV1->setCurrentItem(nodes::Find(categories.TV1, key));
         categories.TV1_Click();
-        pane.pageBar->Txt_Page->setText(QStringLiteral("1"));
+        widget<QLineEdit>(pane, "Txt_Page")->setText(QStringLiteral("1"));
         pane.ShowInfo();
     }
     // Saves n articles into A/S with titles t1..tn through the program's routine, then lists A.
@@ -64,7 +66,7 @@ protected:
     }
     void openRow(int row)
     {
-        pane.Lv1->setCurrentItem(pane.Lv1->topLevelItem(row));
+        list()->setCurrentItem(list()->topLevelItem(row));
         pane.Lv1_DblClick();
     }
     QStringList shownTexts()
@@ -85,7 +87,7 @@ TEST_F(ArticlePaneTest, EmptyFormForANewArticle)
 {
     select(QStringLiteral("Class_2"));
     toolbar.button(QStringLiteral("DelCode"))->setEnabled(true);
-    content()->txtTitle->setText(QStringLiteral("old"));
+    widget<QLineEdit>(content(), "txtTitle")->setText(QStringLiteral("old"));
     pane.AddCode();
     const QString caption = content()->title();
     ASSERT_TRUE(caption.startsWith(QStringLiteral("编号：")));
@@ -94,28 +96,29 @@ TEST_F(ArticlePaneTest, EmptyFormForANewArticle)
     const QDateTime drawn = QDateTime::fromString(id.left(14), QStringLiteral("yyyyMMddHHmmss"));
     EXPECT_EQ(drawn, clockNow); // the one clock, read by the library too
     EXPECT_TRUE(pane.isPanelOpen());
-    EXPECT_EQ(content()->x(), pane.Lv1->x());
-    EXPECT_TRUE(content()->CmdADUP[0]->isVisible());
-    EXPECT_FALSE(content()->CmdADUP[1]->isVisible());
-    EXPECT_FALSE(content()->CmdDel->isVisible());
-    EXPECT_FALSE(content()->CmdPrint->isVisible());
-    EXPECT_EQ(content()->CmdBack->y(), content()->CmdDel->y());
+    EXPECT_EQ(content()->x(), list()->x());
+    EXPECT_TRUE(widget<Button>(content(), "CmdADUP0")->isVisible());
+    EXPECT_FALSE(widget<Button>(content(), "CmdADUP1")->isVisible());
+    EXPECT_FALSE(widget<Button>(content(), "CmdDel")->isVisible());
+    EXPECT_FALSE(widget<Button>(content(), "CmdPrint")->isVisible());
+    EXPECT_EQ(widget<Button>(content(), "CmdBack")->y(), widget<Button>(content(), "CmdDel")->y());
     EXPECT_FALSE(toolbar.button(QStringLiteral("DelCode"))->isEnabled());
-    EXPECT_EQ(content()->txtTitle->text(), QString());
-    EXPECT_EQ(content()->CbBoard->currentText(), QStringLiteral("A"));
-    EXPECT_EQ(content()->CbClass->currentText(), QStringLiteral("S"));
-    EXPECT_EQ(content()->LbDateAndTime->text(), clockNow.toString(article::DateFormat));
-    for (LinkLabel* link : {content()->Lbl_Previous, content()->Lbl_Next}) {
+    EXPECT_EQ(widget<QLineEdit>(content(), "txtTitle")->text(), QString());
+    EXPECT_EQ(widget<QComboBox>(content(), "CbBoard")->currentText(), QStringLiteral("A"));
+    EXPECT_EQ(widget<QComboBox>(content(), "CbClass")->currentText(), QStringLiteral("S"));
+    EXPECT_EQ(widget<QLabel>(content(), "LbDateAndTime")->text(), clockNow.toString(article::DateFormat));
+    for (LinkLabel* link :
+         {widget<LinkLabel>(content(), "Lbl_Previous"), widget<LinkLabel>(content(), "Lbl_Next")}) {
         EXPECT_EQ(link->text(), QStringLiteral("无"));
         EXPECT_FALSE(link->isEnabled());
     }
-    EXPECT_EQ(pane.pageBar->Txt_Page->text(), QStringLiteral("1"));
-    EXPECT_FALSE(pane.pageBar->Lbl_NextPage->isVisible());
+    EXPECT_EQ(widget<QLineEdit>(pane, "Txt_Page")->text(), QStringLiteral("1"));
+    EXPECT_FALSE(widget<LinkLabel>(pane, "Lbl_NextPage")->isVisible());
     // A category node picks the placeholder.
     select(nodes::BoardKey(a));
     pane.AddCode();
-    EXPECT_EQ(content()->CbClass->currentIndex(), 0);
-    EXPECT_EQ(content()->CbClass->currentText(), NoClassPlaceholder);
+    EXPECT_EQ(widget<QComboBox>(content(), "CbClass")->currentIndex(), 0);
+    EXPECT_EQ(widget<QComboBox>(content(), "CbClass")->currentText(), NoClassPlaceholder);
 }
 
 TEST_F(ArticlePaneTest, SaveChecksTitleAndContentThenAddsAndReturnsToTheList)
@@ -130,9 +133,9 @@ TEST_F(ArticlePaneTest, SaveChecksTitleAndContentThenAddsAndReturnsToTheList)
         const char* message;
     } refusals[] = {{"", "body", "标题不能为空！"}, {"   ", "", "内容不能为空！"}};
     for (const auto& r : refusals) {
-        content()->txtTitle->setText(QString::fromUtf8(r.title));
-        content()->txtContent->setPlainText(QLatin1String(r.content));
-        QTest::mouseClick(content()->CmdADUP[0], Qt::LeftButton);
+        widget<QLineEdit>(content(), "txtTitle")->setText(QString::fromUtf8(r.title));
+        widget<QPlainTextEdit>(content(), "txtContent")->setPlainText(QLatin1String(r.content));
+        QTest::mouseClick(widget<Button>(content(), "CmdADUP0"), Qt::LeftButton);
         const auto shown = msgbox::takeShown();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].text, QString::fromUtf8(r.message));
@@ -141,16 +144,16 @@ TEST_F(ArticlePaneTest, SaveChecksTitleAndContentThenAddsAndReturnsToTheList)
     }
     EXPECT_EQ(num(a), 0);
     // A title of spaces passes the check (and is stored empty).
-    content()->txtTitle->setText(QStringLiteral("   "));
-    content()->txtContent->setPlainText(QStringLiteral("body"));
+    widget<QLineEdit>(content(), "txtTitle")->setText(QStringLiteral("   "));
+    widget<QPlainTextEdit>(content(), "txtContent")->setPlainText(QStringLiteral("body"));
     const QString id = content()->captionId();
-    QTest::mouseClick(content()->CmdADUP[0], Qt::LeftButton);
+    QTest::mouseClick(widget<Button>(content(), "CmdADUP0"), Qt::LeftButton);
     EXPECT_TRUE(msgbox::takeShown().isEmpty());
     EXPECT_FALSE(pane.isPanelOpen());
-    EXPECT_TRUE(pane.pageBar->Lbl_NextPage->isVisible());
+    EXPECT_TRUE(widget<LinkLabel>(pane, "Lbl_NextPage")->isVisible());
     EXPECT_TRUE(changed());
-    ASSERT_EQ(pane.Lv1->topLevelItemCount(), 1);
-    EXPECT_EQ(pane.Lv1->topLevelItem(0)->text(0), id);
+    ASSERT_EQ(list()->topLevelItemCount(), 1);
+    EXPECT_EQ(list()->topLevelItem(0)->text(0), id);
     EXPECT_EQ(nodes::Find(categories.TV1, QStringLiteral("Class_2"))->text(0), QStringLiteral("S[1]"));
     EXPECT_EQ(nodes::Find(categories.TV1, nodes::BoardKey(a))->text(0), QStringLiteral("A[1]"));
 }
@@ -160,42 +163,44 @@ TEST_F(ArticlePaneTest, OpenedArticleShowsItsNeighboursAndStepsThroughTheList)
     fill(3); // listed newest first: t3, (long title), t1
     openRow(1);
     EXPECT_EQ(content()->captionId(), QStringLiteral("2024050100000002"));
-    EXPECT_EQ(Tag(content()), QStringLiteral("2024050100000002"));
-    EXPECT_EQ(content()->txtContent->toPlainText(), QStringLiteral("c2"));
-    EXPECT_TRUE(content()->CmdADUP[1]->isVisible());
-    EXPECT_FALSE(content()->CmdADUP[0]->isVisible());
-    EXPECT_TRUE(content()->CmdDel->isVisible());
-    EXPECT_TRUE(content()->CmdPrint->isVisible());
-    EXPECT_NE(content()->CmdBack->y(), content()->CmdDel->y());
-    EXPECT_EQ(content()->Lbl_Previous->text(), QStringLiteral("t3"));
-    EXPECT_EQ(content()->Lbl_Next->text(), QStringLiteral("t1"));
-    EXPECT_EQ(content()->Lbl_Next->toolTip(), QStringLiteral("t1"));
+    EXPECT_EQ(content()->editedId(), QStringLiteral("2024050100000002"));
+    EXPECT_EQ(widget<QPlainTextEdit>(content(), "txtContent")->toPlainText(), QStringLiteral("c2"));
+    EXPECT_TRUE(widget<Button>(content(), "CmdADUP1")->isVisible());
+    EXPECT_FALSE(widget<Button>(content(), "CmdADUP0")->isVisible());
+    EXPECT_TRUE(widget<Button>(content(), "CmdDel")->isVisible());
+    EXPECT_TRUE(widget<Button>(content(), "CmdPrint")->isVisible());
+    EXPECT_NE(widget<Button>(content(), "CmdBack")->y(), widget<Button>(content(), "CmdDel")->y());
+    EXPECT_EQ(widget<LinkLabel>(content(), "Lbl_Previous")->text(), QStringLiteral("t3"));
+    EXPECT_EQ(widget<LinkLabel>(content(), "Lbl_Next")->text(), QStringLiteral("t1"));
+    EXPECT_EQ(widget<LinkLabel>(content(), "Lbl_Next")->toolTip(), QStringLiteral("t1"));
 
-    QTest::mouseClick(content()->Lbl_Next, Qt::LeftButton);
+    QTest::mouseClick(widget<LinkLabel>(content(), "Lbl_Next"), Qt::LeftButton);
     EXPECT_EQ(content()->captionId(), QStringLiteral("2024050100000001"));
-    EXPECT_EQ(content()->Lbl_Previous->text(), QStringLiteral("一二三四五六七八九十一二三四五六七八九十..."));
-    EXPECT_EQ(content()->Lbl_Next->text(), QStringLiteral("无"));
-    EXPECT_FALSE(content()->Lbl_Next->isEnabled());
-    QTest::mouseClick(content()->Lbl_Previous, Qt::LeftButton);
-    QTest::mouseClick(content()->Lbl_Previous, Qt::LeftButton);
+    EXPECT_EQ(widget<LinkLabel>(content(), "Lbl_Previous")->text(),
+              QStringLiteral("一二三四五六七八九十一二三四五六七八九十..."));
+    EXPECT_EQ(widget<LinkLabel>(content(), "Lbl_Next")->text(), QStringLiteral("无"));
+    EXPECT_FALSE(widget<LinkLabel>(content(), "Lbl_Next")->isEnabled());
+    QTest::mouseClick(widget<LinkLabel>(content(), "Lbl_Previous"), Qt::LeftButton);
+    QTest::mouseClick(widget<LinkLabel>(content(), "Lbl_Previous"), Qt::LeftButton);
     EXPECT_EQ(content()->captionId(), QStringLiteral("2024050100000003"));
-    EXPECT_FALSE(content()->Lbl_Previous->isEnabled());
-    EXPECT_TRUE(content()->Lbl_Next->isEnabled());
+    EXPECT_FALSE(widget<LinkLabel>(content(), "Lbl_Previous")->isEnabled());
+    EXPECT_TRUE(widget<LinkLabel>(content(), "Lbl_Next")->isEnabled());
 
     // The mouse over a link turns it red and underlined.
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QApplication::sendEvent(content()->Lbl_Next, &enter);
-    EXPECT_TRUE(content()->Lbl_Next->isHot());
-    EXPECT_EQ(content()->Lbl_Next->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    EXPECT_TRUE(content()->Lbl_Next->font().underline());
+    QApplication::sendEvent(widget<LinkLabel>(content(), "Lbl_Next"), &enter);
+    EXPECT_TRUE(widget<LinkLabel>(content(), "Lbl_Next")->isHot());
+    EXPECT_EQ(widget<LinkLabel>(content(), "Lbl_Next")->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0));
+    EXPECT_TRUE(widget<LinkLabel>(content(), "Lbl_Next")->font().underline());
 
     // The only row of a list has no neighbours.
     select(QStringLiteral("Tavix_"));
     Global::PageSize = 1;
     pane.ShowInfo();
     openRow(0);
-    EXPECT_FALSE(content()->Lbl_Previous->isEnabled());
-    EXPECT_FALSE(content()->Lbl_Next->isEnabled());
+    EXPECT_FALSE(widget<LinkLabel>(content(), "Lbl_Previous")->isEnabled());
+    EXPECT_FALSE(widget<LinkLabel>(content(), "Lbl_Next")->isEnabled());
 }
 
 TEST_F(ArticlePaneTest, UpdateAsksTwiceAndMayStayOnThePanel)
@@ -203,15 +208,15 @@ TEST_F(ArticlePaneTest, UpdateAsksTwiceAndMayStayOnThePanel)
     fill(1);
     openRow(0);
     forgetChanges();
-    content()->txtTitle->setText(QStringLiteral("changed"));
+    widget<QLineEdit>(content(), "txtTitle")->setText(QStringLiteral("changed"));
     msgbox::setNextAnswer(msgbox::No); // update?
-    QTest::mouseClick(content()->CmdADUP[1], Qt::LeftButton);
+    QTest::mouseClick(widget<Button>(content(), "CmdADUP1"), Qt::LeftButton);
     EXPECT_EQ(column(QStringLiteral("2024050100000001"), "Title"), QStringLiteral("t1"));
     EXPECT_FALSE(changed());
 
     msgbox::setNextAnswer(msgbox::Yes); // update?
     msgbox::setNextAnswer(msgbox::No);  // back to the list?
-    QTest::mouseClick(content()->CmdADUP[1], Qt::LeftButton);
+    QTest::mouseClick(widget<Button>(content(), "CmdADUP1"), Qt::LeftButton);
     const auto shown = msgbox::takeShown();
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[1].text, QStringLiteral("确认要更新该文章吗？"));
@@ -224,9 +229,9 @@ TEST_F(ArticlePaneTest, UpdateAsksTwiceAndMayStayOnThePanel)
 
     msgbox::setNextAnswer(msgbox::Yes);
     msgbox::setNextAnswer(msgbox::Yes);
-    QTest::mouseClick(content()->CmdADUP[1], Qt::LeftButton);
+    QTest::mouseClick(widget<Button>(content(), "CmdADUP1"), Qt::LeftButton);
     EXPECT_FALSE(pane.isPanelOpen());
-    EXPECT_EQ(pane.Lv1->topLevelItem(0)->text(1), QStringLiteral("changed"));
+    EXPECT_EQ(list()->topLevelItem(0)->text(1), QStringLiteral("changed"));
 }
 
 TEST_F(ArticlePaneTest, UpdateOfAVanishedArticleFailsWithItsMessage)
@@ -235,15 +240,15 @@ TEST_F(ArticlePaneTest, UpdateOfAVanishedArticleFailsWithItsMessage)
     openRow(0);
     ASSERT_TRUE(DeleteArticle(QStringLiteral("2024050100000001"), categories.TV1, nullptr));
     msgbox::setNextAnswer(msgbox::Yes);
-    QTest::mouseClick(content()->CmdADUP[1], Qt::LeftButton);
+    QTest::mouseClick(widget<Button>(content(), "CmdADUP1"), Qt::LeftButton);
     EXPECT_EQ(shownTexts(), (QStringList{"确认要更新该文章吗？", "文章更新失败！"}));
     EXPECT_EQ(num(a), 0);
     // Deleting it from the panel says it is gone and shows the list as it is now.
     msgbox::setNextAnswer(msgbox::Yes);
-    QTest::mouseClick(content()->CmdDel, Qt::LeftButton);
+    QTest::mouseClick(widget<Button>(content(), "CmdDel"), Qt::LeftButton);
     EXPECT_EQ(shownTexts(), (QStringList{"你确认要删除该文章吗？", "该文章已不存在！"}));
     EXPECT_EQ(num(a), 0);
-    EXPECT_EQ(pane.Lv1->topLevelItemCount(), 0);
+    EXPECT_EQ(list()->topLevelItemCount(), 0);
     EXPECT_FALSE(pane.isPanelOpen());
 }
 
@@ -253,28 +258,28 @@ TEST_F(ArticlePaneTest, DeleteFromThePanelAndFromTheList)
     openRow(0);
     forgetChanges();
     msgbox::setNextAnswer(msgbox::No);
-    QTest::mouseClick(content()->CmdDel, Qt::LeftButton);
+    QTest::mouseClick(widget<Button>(content(), "CmdDel"), Qt::LeftButton);
     EXPECT_FALSE(changed());
     EXPECT_EQ(num(a), 3);
     msgbox::setNextAnswer(msgbox::Yes);
-    QTest::mouseClick(content()->CmdDel, Qt::LeftButton);
+    QTest::mouseClick(widget<Button>(content(), "CmdDel"), Qt::LeftButton);
     EXPECT_EQ(num(a), 2);
     EXPECT_FALSE(pane.isPanelOpen());
-    EXPECT_EQ(Tag(content()), QString());
-    EXPECT_EQ(pane.Lv1->topLevelItemCount(), 2);
+    EXPECT_EQ(content()->editedId(), QString());
+    EXPECT_EQ(list()->topLevelItemCount(), 2);
     EXPECT_TRUE(changed());
 
     // From the list: a mouse-up on a row enables the toolbar's delete, which takes that row.
-    QTreeWidgetItem* row = pane.Lv1->topLevelItem(1);
-    const QRect rect = pane.Lv1->visualItemRect(row);
-    QTest::mouseClick(pane.Lv1->viewport(), Qt::LeftButton, {}, rect.center());
+    QTreeWidgetItem* row = list()->topLevelItem(1);
+    const QRect rect = list()->visualItemRect(row);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_TRUE(toolbar.button(QStringLiteral("DelCode"))->isEnabled());
-    EXPECT_EQ(Tag(content()), QStringLiteral("2024050100000001"));
+    EXPECT_EQ(content()->editedId(), QStringLiteral("2024050100000001"));
     msgbox::setNextAnswer(msgbox::Yes);
     pane.CmdDel_Click();
     EXPECT_EQ(num(a), 1);
-    ASSERT_EQ(pane.Lv1->topLevelItemCount(), 1);
-    EXPECT_EQ(pane.Lv1->topLevelItem(0)->text(0), QStringLiteral("2024050100000002"));
+    ASSERT_EQ(list()->topLevelItemCount(), 1);
+    EXPECT_EQ(list()->topLevelItem(0)->text(0), QStringLiteral("2024050100000002"));
     EXPECT_FALSE(toolbar.button(QStringLiteral("DelCode"))->isEnabled());
 }
 
@@ -283,14 +288,14 @@ TEST_F(ArticlePaneTest, BackAndDoubleClickCloseThePanelWithoutSaving)
     fill(1);
     for (int way = 0; way < 2; ++way) {
         openRow(0);
-        content()->txtTitle->setText(QStringLiteral("unsaved"));
+        widget<QLineEdit>(content(), "txtTitle")->setText(QStringLiteral("unsaved"));
         if (way == 0)
-            QTest::mouseClick(content()->CmdBack, Qt::LeftButton);
+            QTest::mouseClick(widget<Button>(content(), "CmdBack"), Qt::LeftButton);
         else
             QTest::mouseDClick(content(), Qt::LeftButton, {}, QPoint(content()->width() / 2, 3));
         EXPECT_FALSE(pane.isPanelOpen()) << way;
-        EXPECT_EQ(content()->x(), pane.Lv1->x() + pane.Lv1->width()) << way;
-        EXPECT_TRUE(pane.pageBar->Txt_Page->isVisible());
+        EXPECT_EQ(content()->x(), list()->x() + list()->width()) << way;
+        EXPECT_TRUE(widget<QLineEdit>(pane, "Txt_Page")->isVisible());
         EXPECT_EQ(column(QStringLiteral("2024050100000001"), "Title"), QStringLiteral("t1"));
     }
 }
@@ -299,28 +304,28 @@ TEST_F(ArticlePaneTest, PageLinksAndEnterReloadAtTheBoxPage)
 {
     Global::PageSize = 1;
     fill(3);
-    FrmPage* bar = pane.pageBar;
-    EXPECT_EQ(bar->LbPage->text(), QStringLiteral("3"));
+    FrmPage* bar = widget<FrmPage>(pane, "FrmPage");
+    EXPECT_EQ(widget<QLabel>(bar, "LbPage")->text(), QStringLiteral("3"));
     const struct
     {
         LinkLabel* link;
         const char* page;
         const char* firstRow;
-    } clicks[] = {{bar->Lbl_LastPage, "3", "2024050100000001"},
-                  {bar->Lbl_PreviousPage, "2", "2024050100000002"},
-                  {bar->Lbl_FirstPage, "1", "2024050100000003"},
-                  {bar->Lbl_NextPage, "2", "2024050100000002"}};
+    } clicks[] = {{widget<LinkLabel>(bar, "Lbl_LastPage"), "3", "2024050100000001"},
+                  {widget<LinkLabel>(bar, "Lbl_PreviousPage"), "2", "2024050100000002"},
+                  {widget<LinkLabel>(bar, "Lbl_FirstPage"), "1", "2024050100000003"},
+                  {widget<LinkLabel>(bar, "Lbl_NextPage"), "2", "2024050100000002"}};
     for (const auto& c : clicks) {
         QTest::mouseClick(c.link, Qt::LeftButton);
-        EXPECT_EQ(bar->Txt_Page->text(), QLatin1String(c.page));
-        EXPECT_EQ(pane.Lv1->topLevelItem(0)->text(0), QLatin1String(c.firstRow));
+        EXPECT_EQ(widget<QLineEdit>(bar, "Txt_Page")->text(), QLatin1String(c.page));
+        EXPECT_EQ(list()->topLevelItem(0)->text(0), QLatin1String(c.firstRow));
     }
-    bar->Txt_Page->clear();
-    QTest::keyClicks(bar->Txt_Page, QStringLiteral("9"));
-    EXPECT_EQ(bar->Txt_Page->text(), QStringLiteral("3"));
-    QTest::keyClick(bar->Txt_Page, Qt::Key_Return);
-    EXPECT_EQ(pane.Lv1->topLevelItem(0)->text(0), QStringLiteral("2024050100000001"));
-    EXPECT_FALSE(bar->Lbl_NextPage->isEnabled());
+    widget<QLineEdit>(bar, "Txt_Page")->clear();
+    QTest::keyClicks(widget<QLineEdit>(bar, "Txt_Page"), QStringLiteral("9"));
+    EXPECT_EQ(widget<QLineEdit>(bar, "Txt_Page")->text(), QStringLiteral("3"));
+    QTest::keyClick(widget<QLineEdit>(bar, "Txt_Page"), Qt::Key_Return);
+    EXPECT_EQ(list()->topLevelItem(0)->text(0), QStringLiteral("2024050100000001"));
+    EXPECT_FALSE(widget<LinkLabel>(bar, "Lbl_NextPage")->isEnabled());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Saving, loading and deleting an article: what the row holds, the category counts in the table and
 // in the tree, attachments going with their article, and rows that vanished meanwhile.
 #include "ArticleFixture.h"
+#include "Widgets.h"
 #include "articles/ArticleList.h"
 #include "articles/FrmPage.h"
 #include "articles/Tag.h"
@@ -153,7 +154,8 @@ TEST_F(ArticleRecordTest, DeleteTakesTheAttachmentsAndTheSelectedRow)
     EXPECT_EQ(Lv1.topLevelItem(0)->text(0), kept);
     EXPECT_EQ(num(a), 1);
     EXPECT_EQ(num(s), 1);
-    EXPECT_EQ(bar.LbRecordNum->text(), QStringLiteral("2")); // the list's counters are not touched
+    EXPECT_EQ(widget<QLabel>(bar, "LbRecordNum")->text(),
+              QStringLiteral("2")); // the list's counters are not touched
 }
 
 TEST_F(ArticleRecordTest, AttachmentsMoveWithTheirArticle)

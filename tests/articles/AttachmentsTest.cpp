@@ -217,9 +217,9 @@ protected:
     void SetUp() override
     {
         AttachmentsTest::SetUp();
-        content.setCaption(id);
+        content.setEditing(EditedArticle{id, true});
         content.window()->setWindowTitle(QStringLiteral("Scrivora"));
-        ListAttachments(id, content.CbAdjunct);
+        ListAttachments(id, content.attachmentList());
     }
 
     void click(const char* name) { Q_EMIT content.findChild<Button*>(QLatin1String(name))->Click(); }
@@ -232,7 +232,7 @@ protected:
         }
         return texts;
     }
-    void select(int index) { content.CbAdjunct->setCurrentIndex(index); }
+    void select(int index) { content.attachmentList()->setCurrentIndex(index); }
 
     FrmContent content;
     QStringList tmpFiles;
@@ -252,7 +252,7 @@ TEST_F(AttachmentCommandsTest, SizeLimitAcceptsEqualAndRefusesOneByteMore)
     click("CmdAdd");
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("添加附件成功！")});
     EXPECT_TRUE(Global::DataChanged);
-    EXPECT_EQ(content.CbAdjunct->count(), 2);
+    EXPECT_EQ(content.attachmentList()->count(), 2);
     EXPECT_EQ(dialogs::lastFileRequest()->title, QStringLiteral("打开"));
 
     dialogs::setNextFileName(source(QStringLiteral("EQUAL.bin"), 1000));
@@ -266,7 +266,7 @@ TEST_F(AttachmentCommandsTest, SizeLimitAcceptsEqualAndRefusesOneByteMore)
 
 TEST_F(AttachmentCommandsTest, CommandsOnTheSummaryLineAskForAChoice)
 {
-    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("a.txt"), 5), content.CbAdjunct));
+    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("a.txt"), 5), content.attachmentList()));
     for (const char* name : {"CmdRemove", "CmdSaveTo", "CmdView"}) {
         select(0);
         click(name);
@@ -277,7 +277,7 @@ TEST_F(AttachmentCommandsTest, CommandsOnTheSummaryLineAskForAChoice)
 
 TEST_F(AttachmentCommandsTest, RemoveAsksFirst)
 {
-    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("a.txt"), 5), content.CbAdjunct));
+    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("a.txt"), 5), content.attachmentList()));
     select(1);
     msgbox::setNextAnswer(msgbox::No);
     click("CmdRemove");
@@ -289,12 +289,12 @@ TEST_F(AttachmentCommandsTest, RemoveAsksFirst)
               (QStringList{QStringLiteral("你确认要删除该附件吗？"), QStringLiteral("你确认要删除该附件吗？"),
                            QStringLiteral("附件删除成功！")}));
     EXPECT_TRUE(AttachmentStore::list(id).isEmpty());
-    EXPECT_EQ(items(*content.CbAdjunct), QStringList{QStringLiteral("『 共有0个附件 / 0KB 』")});
+    EXPECT_EQ(items(*content.attachmentList()), QStringList{QStringLiteral("『 共有0个附件 / 0KB 』")});
 }
 
 TEST_F(AttachmentCommandsTest, ViewingTwiceRecordsOnePrivateCopy)
 {
-    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("photo.png"), 2000), content.CbAdjunct));
+    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("photo.png"), 2000), content.attachmentList()));
     select(1);
     click("CmdView");
     select(1);
@@ -323,7 +323,7 @@ TEST_F(AttachmentCommandsTest, ViewingTwiceRecordsOnePrivateCopy)
 TEST_F(AttachmentCommandsTest, StoredNameWithFoldersIsViewedAndSavedInsideItsPlace)
 {
     AttachmentStore::append(id, {}, QStringLiteral("../../escape.txt"), QStringLiteral(".txt"), "payload");
-    ListAttachments(id, content.CbAdjunct);
+    ListAttachments(id, content.attachmentList());
     select(1);
     click("CmdView");
     const QStringList opened = shellopen::takeOpened();
@@ -347,7 +347,7 @@ TEST_F(AttachmentCommandsTest, StoredNameWithFoldersIsViewedAndSavedInsideItsPla
 TEST_F(AttachmentCommandsTest, UnwritableTargetIsReportedNotClaimedSaved)
 {
     AttachmentStore::append(id, {}, QStringLiteral("data.zzqx"), QStringLiteral(".zzqx"), "bytes");
-    ListAttachments(id, content.CbAdjunct);
+    ListAttachments(id, content.attachmentList());
     const QString target = files.file(QStringLiteral("missing-folder/data.zzqx"));
     dialogs::setNextFileName(target);
     Global::DataChanged = false;

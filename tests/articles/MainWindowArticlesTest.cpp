@@ -2,6 +2,7 @@
 // The main window as the user meets it: a new article in a sub-category, shown at the top of the
 // list with the tree's counts raised, opened, changed, stepped through and deleted.
 #include "DataFolder.h"
+#include "Widgets.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/StartMainWindow.h"
@@ -61,18 +62,18 @@ protected:
     QString newArticle(const QString& title, const QString& body)
     {
         main->Tb1->button(QStringLiteral("AddCode"))->trigger();
-        FrmContent* panel = main->articles->content;
+        FrmContent* panel = main->articles->form();
         const QString id = panel->captionId();
-        panel->txtTitle->setText(title);
-        panel->txtContent->setPlainText(body);
-        QTest::mouseClick(panel->CmdADUP[0], Qt::LeftButton);
+        widget<QLineEdit>(panel, "txtTitle")->setText(title);
+        widget<QPlainTextEdit>(panel, "txtContent")->setPlainText(body);
+        QTest::mouseClick(widget<Button>(panel, "CmdADUP0"), Qt::LeftButton);
         // Two new forms in one second may draw the same number; keep the IDs apart.
         clockNow = clockNow.addSecs(1);
         return id;
     }
     void doubleClickRow(int row)
     {
-        QTreeWidget* list = main->Lv1;
+        QTreeWidget* list = widget<QTreeWidget>(main, "Lv1");
         const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -92,46 +93,48 @@ TEST_F(MainWindowArticlesTest, CreateOpenEditStepAndDeleteAnArticle)
 
     const QString first = newArticle(QStringLiteral("静夜思"), QStringLiteral("床前明月光"));
     const QString second = newArticle(QStringLiteral("春晓"), QStringLiteral("春眠不觉晓"));
-    ASSERT_EQ(main->Lv1->topLevelItemCount(), 2);
-    EXPECT_EQ(main->Lv1->topLevelItem(0)->text(0), second);
-    EXPECT_EQ(main->Lv1->topLevelItem(0)->text(2), QStringLiteral("文学 - 诗歌"));
+    ASSERT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 2);
+    EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItem(0)->text(0), second);
+    EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItem(0)->text(2), QStringLiteral("文学 - 诗歌"));
     EXPECT_EQ(node(QStringLiteral("Class_2")), QStringLiteral("诗歌[2]"));
     EXPECT_EQ(node(QStringLiteral("Board_1")), QStringLiteral("文学[2]"));
     EXPECT_TRUE(Global::DataChanged);
 
-    FrmContent* panel = main->articles->content;
+    FrmContent* panel = main->articles->form();
     doubleClickRow(0);
     ASSERT_TRUE(main->articles->isPanelOpen());
-    EXPECT_EQ(panel->txtTitle->text(), QStringLiteral("春晓"));
-    EXPECT_EQ(panel->CbClass->currentText(), QStringLiteral("诗歌"));
-    EXPECT_EQ(panel->Lbl_Next->text(), QStringLiteral("静夜思"));
+    EXPECT_EQ(widget<QLineEdit>(panel, "txtTitle")->text(), QStringLiteral("春晓"));
+    EXPECT_EQ(widget<QComboBox>(panel, "CbClass")->currentText(), QStringLiteral("诗歌"));
+    EXPECT_EQ(widget<LinkLabel>(panel, "Lbl_Next")->text(), QStringLiteral("静夜思"));
 
-    panel->txtTitle->setText(QStringLiteral("春晓（孟浩然）"));
+    widget<QLineEdit>(panel, "txtTitle")->setText(QStringLiteral("春晓（孟浩然）"));
     msgbox::setNextAnswer(msgbox::Yes);
     msgbox::setNextAnswer(msgbox::No);
-    QTest::mouseClick(panel->CmdADUP[1], Qt::LeftButton);
+    QTest::mouseClick(widget<Button>(panel, "CmdADUP1"), Qt::LeftButton);
     EXPECT_TRUE(main->articles->isPanelOpen());
 
-    QTest::mouseClick(panel->Lbl_Next, Qt::LeftButton);
+    QTest::mouseClick(widget<LinkLabel>(panel, "Lbl_Next"), Qt::LeftButton);
     EXPECT_EQ(panel->captionId(), first);
-    EXPECT_EQ(panel->txtContent->toPlainText(), QStringLiteral("床前明月光"));
-    EXPECT_EQ(panel->Lbl_Previous->text(), QStringLiteral("春晓（孟浩然）"));
+    EXPECT_EQ(widget<QPlainTextEdit>(panel, "txtContent")->toPlainText(), QStringLiteral("床前明月光"));
+    EXPECT_EQ(widget<LinkLabel>(panel, "Lbl_Previous")->text(), QStringLiteral("春晓（孟浩然）"));
 
     msgbox::setNextAnswer(msgbox::Yes);
-    QTest::mouseClick(panel->CmdDel, Qt::LeftButton);
+    QTest::mouseClick(widget<Button>(panel, "CmdDel"), Qt::LeftButton);
     EXPECT_FALSE(main->articles->isPanelOpen());
     EXPECT_EQ(node(QStringLiteral("Class_2")), QStringLiteral("诗歌[1]"));
 
     // The toolbar's delete takes the row chosen in the list.
     selectNode(QStringLiteral("Tavix_"));
-    ASSERT_EQ(main->Lv1->topLevelItemCount(), 1);
-    EXPECT_EQ(main->articles->pageBar->Lbl_CodeTotal->text(), QStringLiteral("1"));
-    QTest::mouseClick(main->Lv1->viewport(), Qt::LeftButton, {},
-                      main->Lv1->visualItemRect(main->Lv1->topLevelItem(0)).center());
+    ASSERT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 1);
+    EXPECT_EQ(widget<QLabel>(main, "Lbl_CodeTotal")->text(), QStringLiteral("1"));
+    QTest::mouseClick(widget<QTreeWidget>(main, "Lv1")->viewport(), Qt::LeftButton, {},
+                      widget<QTreeWidget>(main, "Lv1")
+                          ->visualItemRect(widget<QTreeWidget>(main, "Lv1")->topLevelItem(0))
+                          .center());
     ASSERT_TRUE(main->Tb1->button(QStringLiteral("DelCode"))->isEnabled());
     msgbox::setNextAnswer(msgbox::Yes);
     main->Tb1->button(QStringLiteral("DelCode"))->trigger();
-    EXPECT_EQ(main->Lv1->topLevelItemCount(), 0);
+    EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 0);
     EXPECT_EQ(node(QStringLiteral("Class_2")), QStringLiteral("诗歌[0]"));
     EXPECT_EQ(node(QStringLiteral("Board_1")), QStringLiteral("文学[0]"));
 }
@@ -146,8 +149,8 @@ TEST_F(MainWindowArticlesTest, RemovingACategoryPutsThePanelAwayAndListsTheNextN
     msgbox::setNextAnswer(msgbox::Yes);
     main->Tb1->button(QStringLiteral("DelBoard"))->trigger();
     EXPECT_FALSE(main->articles->isPanelOpen());
-    EXPECT_EQ(main->Lv1->topLevelItemCount(), 0);
-    EXPECT_EQ(main->CbBoard->count(), 0);
+    EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 0);
+    EXPECT_EQ(widget<QComboBox>(main, "CbBoard")->count(), 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // paged through with the page links, narrowed to a category, a search over an open article and
 // with a category removed meanwhile, and a tree click that leaves the search.
 #include "DataFolder.h"
+#include "Widgets.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/StartMainWindow.h"
@@ -81,7 +82,7 @@ protected:
         Q_EMIT panel()->boardBox()->activated(index);
     }
     FraSearch* panel() { return main->searchPanel; }
-    QString records() { return main->articles->pageBar->LbRecordNum->text(); }
+    QString records() { return widget<QLabel>(main, "LbRecordNum")->text(); }
 
     DataFolder folder;
     FrmMain* main = nullptr;
@@ -98,20 +99,20 @@ TEST_F(MainWindowSearchTest, SearchPageThroughHitsNarrowAndLeaveByTheTree)
 
     // An empty keyword does nothing.
     find(QString());
-    EXPECT_FALSE(main->articles->SearchMode);
+    EXPECT_FALSE(main->articles->isSearchMode());
 
     find(QStringLiteral("O'Neil"));
     EXPECT_EQ(panel()->keywordBox()->text(), QStringLiteral("ONeil"));
-    EXPECT_TRUE(main->articles->SearchMode);
-    ASSERT_EQ(main->Lv1->topLevelItemCount(), 1);
-    EXPECT_EQ(main->Lv1->topLevelItem(0)->text(1), QStringLiteral("ONeil 的剧本"));
+    EXPECT_TRUE(main->articles->isSearchMode());
+    ASSERT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 1);
+    EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItem(0)->text(1), QStringLiteral("ONeil 的剧本"));
 
     find(QStringLiteral("春雨"));
     EXPECT_EQ(records(), QStringLiteral("35"));
-    EXPECT_EQ(main->Lv1->topLevelItemCount(), 30);
+    EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 30);
     // The next-page link pages through the hits, not through the selected node's articles.
-    QTest::mouseClick(main->articles->pageBar->Lbl_NextPage, Qt::LeftButton);
-    EXPECT_EQ(main->Lv1->topLevelItemCount(), 5);
+    QTest::mouseClick(widget<LinkLabel>(main, "Lbl_NextPage"), Qt::LeftButton);
+    EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 5);
     EXPECT_EQ(records(), QStringLiteral("35"));
     EXPECT_EQ(panel()->keywordBox()->ListCount(), 2); // ONeil, 春雨
 
@@ -140,13 +141,13 @@ TEST_F(MainWindowSearchTest, SearchPageThroughHitsNarrowAndLeaveByTheTree)
     EXPECT_FALSE(panel()->isVisible());
     EXPECT_EQ(records(), QStringLiteral("11"));
     selectNode(QStringLiteral("Board_3"));
-    EXPECT_FALSE(main->articles->SearchMode);
+    EXPECT_FALSE(main->articles->isSearchMode());
     EXPECT_EQ(records(), QStringLiteral("4"));
 }
 
 TEST_F(MainWindowSearchTest, SearchOverAnOpenArticleAndWithARemovedCategory)
 {
-    main->Lv1->setCurrentItem(main->Lv1->topLevelItem(0));
+    widget<QTreeWidget>(main, "Lv1")->setCurrentItem(widget<QTreeWidget>(main, "Lv1")->topLevelItem(0));
     main->articles->Lv1_DblClick();
     ASSERT_TRUE(main->articles->isPanelOpen());
 
@@ -164,7 +165,7 @@ TEST_F(MainWindowSearchTest, SearchOverAnOpenArticleAndWithARemovedCategory)
     msgbox::takeShown(); // the question before the removal
     find(QStringLiteral("杂记"));
     EXPECT_EQ(records(), QStringLiteral("0"));
-    EXPECT_EQ(main->Lv1->topLevelItemCount(), 0);
+    EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 0);
     EXPECT_TRUE(msgbox::takeShown().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 // The search statement and the list of its hits: the statement forms, the counts and page links
 // for a few and for many hits, no hits, and a page past the last.
 #include "ArticleFixture.h"
+#include "Widgets.h"
 #include "articles/FindList.h"
 #include "articles/FrmPage.h"
 #include "articles/LinkLabel.h"
@@ -63,8 +64,10 @@ protected:
     }
     bool linksEnabled(bool first, bool previous, bool next, bool last)
     {
-        return bar.Lbl_FirstPage->isEnabled() == first && bar.Lbl_PreviousPage->isEnabled() == previous &&
-               bar.Lbl_NextPage->isEnabled() == next && bar.Lbl_LastPage->isEnabled() == last;
+        return widget<LinkLabel>(bar, "Lbl_FirstPage")->isEnabled() == first &&
+               widget<LinkLabel>(bar, "Lbl_PreviousPage")->isEnabled() == previous &&
+               widget<LinkLabel>(bar, "Lbl_NextPage")->isEnabled() == next &&
+               widget<LinkLabel>(bar, "Lbl_LastPage")->isEnabled() == last;
     }
 
     QTreeWidget Lv1;
@@ -88,9 +91,9 @@ TEST_F(SearchListTest, FuzzyAndExactTitleSearch)
     EXPECT_EQ(ShowFindList(search::Statement(exact), &Lv1, 1, bar), 1);
     EXPECT_EQ(titles(), QStringList{"rain"});
     // 1 hit at 30 a page: 0.03 rounds to 0, the page box stays enabled; no link leads anywhere.
-    EXPECT_EQ(bar.LbRecordNum->text(), QStringLiteral("1"));
-    EXPECT_EQ(bar.LbPage->text(), QStringLiteral("1"));
-    EXPECT_TRUE(bar.Txt_Page->isEnabled());
+    EXPECT_EQ(widget<QLabel>(bar, "LbRecordNum")->text(), QStringLiteral("1"));
+    EXPECT_EQ(widget<QLabel>(bar, "LbPage")->text(), QStringLiteral("1"));
+    EXPECT_TRUE(widget<QLineEdit>(bar, "Txt_Page")->isEnabled());
     EXPECT_TRUE(linksEnabled(false, false, false, false));
 }
 
@@ -103,19 +106,19 @@ TEST_F(SearchListTest, ManyHitsArePagedAndPagePastTheEndShowsTheLast)
     const QString sql = fuzzyTitle(QStringLiteral("春雨"));
 
     EXPECT_EQ(ShowFindList(sql, &Lv1, 1, bar), 30);
-    EXPECT_EQ(bar.LbRecordNum->text(), QStringLiteral("45"));
-    EXPECT_EQ(bar.LbPage->text(), QStringLiteral("2"));
-    EXPECT_EQ(bar.Lbl_NowPage->text(), QStringLiteral("30"));
-    EXPECT_TRUE(bar.Txt_Page->isEnabled()); // 1.5 rounds to 2
+    EXPECT_EQ(widget<QLabel>(bar, "LbRecordNum")->text(), QStringLiteral("45"));
+    EXPECT_EQ(widget<QLabel>(bar, "LbPage")->text(), QStringLiteral("2"));
+    EXPECT_EQ(widget<QLabel>(bar, "Lbl_NowPage")->text(), QStringLiteral("30"));
+    EXPECT_TRUE(widget<QLineEdit>(bar, "Txt_Page")->isEnabled()); // 1.5 rounds to 2
     EXPECT_TRUE(linksEnabled(false, false, true, true));
 
     EXPECT_EQ(ShowFindList(sql, &Lv1, 2, bar), 15);
-    EXPECT_EQ(bar.Lbl_NowPage->text(), QStringLiteral("15"));
+    EXPECT_EQ(widget<QLabel>(bar, "Lbl_NowPage")->text(), QStringLiteral("15"));
     EXPECT_EQ(titles().first(), QStringLiteral("春雨 30"));
     EXPECT_TRUE(linksEnabled(true, true, false, false));
 
     EXPECT_EQ(ShowFindList(sql, &Lv1, 9, bar), 15);
-    EXPECT_EQ(bar.Txt_Page->text(), QStringLiteral("2"));
+    EXPECT_EQ(widget<QLineEdit>(bar, "Txt_Page")->text(), QStringLiteral("2"));
 }
 
 TEST_F(SearchListTest, NoHitsZeroTheCounts)
@@ -125,9 +128,10 @@ TEST_F(SearchListTest, NoHitsZeroTheCounts)
     ShowFindList(fuzzyTitle(QStringLiteral("春")), &Lv1, 1, bar);
     EXPECT_EQ(ShowFindList(fuzzyTitle(QStringLiteral("夏")), &Lv1, 1, bar), 0);
     EXPECT_EQ(Lv1.topLevelItemCount(), 0);
-    for (QLabel* count : {bar.LbRecordNum, bar.LbPage, bar.Lbl_NowPage})
+    for (QLabel* count : {widget<QLabel>(bar, "LbRecordNum"), widget<QLabel>(bar, "LbPage"),
+                          widget<QLabel>(bar, "Lbl_NowPage")})
         EXPECT_EQ(count->text(), QStringLiteral("0"));
-    EXPECT_FALSE(bar.Txt_Page->isEnabled());
+    EXPECT_FALSE(widget<QLineEdit>(bar, "Txt_Page")->isEnabled());
     EXPECT_TRUE(linksEnabled(false, false, false, false));
 }
 

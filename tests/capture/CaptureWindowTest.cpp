@@ -2,6 +2,7 @@
 // Capture in the main window: the hand-over timer, the clipboard watch, paste, drops on the content
 // box and on the floating window, and the popup menu's states.
 #include "DataFolder.h"
+#include "Widgets.h"
 #include "app/config/Config.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/FrmAd.h"
@@ -69,7 +70,7 @@ protected:
         main->categories->ShowCommand();
     }
     CaptureController& capture() { return main->capture->capture(); }
-    QPlainTextEdit* content() { return main->articles->content->txtContent; }
+    QPlainTextEdit* content() { return widget<QPlainTextEdit>(main, "txtContent"); }
     bool formOpen() { return main->articles->isPanelOpen(); }
     QString clipboardText() { return QApplication::clipboard()->text(); }
     QString config(const QString& key)
@@ -93,7 +94,7 @@ TEST_F(CaptureWindowTest, HandOverWaitsWhileTheRootIsSelectedThenOpensTheForm)
     capture().GetAd_Timer();
     ASSERT_TRUE(formOpen());
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("床前明月光"));
-    EXPECT_EQ(main->articles->content->CbBoard->currentText(), QStringLiteral("文学"));
+    EXPECT_EQ(widget<QComboBox>(main, "CbBoard")->currentText(), QStringLiteral("文学"));
     EXPECT_TRUE(clipboardText().isEmpty());
 
     // Taken once: the next tick finds nothing and leaves the form alone.
@@ -171,7 +172,7 @@ TEST_F(CaptureWindowTest, AnUnsavedNewArticleIsReplacedOnlyWhenTheUserAgrees)
 {
     selectNode(QStringLiteral("Board_1"));
     main->capture->NewC->trigger();
-    main->articles->content->txtTitle->setText(QStringLiteral("我的草稿"));
+    widget<QLineEdit>(main, "txtTitle")->setText(QStringLiteral("我的草稿"));
     content()->setPlainText(QStringLiteral("typed and not saved"));
     main->capture->Cut->trigger();
 
@@ -192,7 +193,7 @@ TEST_F(CaptureWindowTest, AnUnsavedNewArticleIsReplacedOnlyWhenTheUserAgrees)
     msgbox::setNextAnswer(msgbox::Yes);
     capture().TimerCut_Timer();
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("second copy"));
-    EXPECT_TRUE(main->articles->content->txtTitle->text().isEmpty());
+    EXPECT_TRUE(widget<QLineEdit>(main, "txtTitle")->text().isEmpty());
     main->capture->Cut->trigger();
 }
 

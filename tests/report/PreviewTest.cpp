@@ -3,6 +3,7 @@
 // it, the tools of the window, and the export through the save-as tool.
 #include "../articles/ArticleFixture.h"
 #include "Readers.h"
+#include "Widgets.h"
 #include "articles/ArticlePane.h"
 #include "articles/FrmContent.h"
 #include "articles/Tag.h"
@@ -496,10 +497,10 @@ protected:
     }
     void showArticle()
     {
-        SetTag(pane.content, id);
-        pane.content->setGeometry(pane.Lv1->geometry());
-        pane.content->show();
-        pane.content->CmdPrint->show();
+        pane.form()->setEditing(EditedArticle{id, false});
+        pane.form()->setGeometry(widget<QTreeWidget>(pane, "Lv1")->geometry());
+        pane.form()->show();
+        widget<Button>(pane, "CmdPrint")->show();
     }
 
     QWidget window;
@@ -512,15 +513,15 @@ TEST_F(PreviewCommandTest, PrintButtonAndAltVOpenThePreviewOfTheShownArticle)
 {
     const QString caption = Title + QStringLiteral(" (预览) - Scrivora");
     showArticle();
-    EXPECT_EQ(opened([&] { Q_EMIT pane.content->CmdPrint->Click(); }), QStringList{caption});
+    EXPECT_EQ(opened([&] { Q_EMIT widget<Button>(pane, "CmdPrint")->Click(); }), QStringList{caption});
     EXPECT_EQ(opened([&] { QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier); }), QStringList{caption});
     EXPECT_EQ(header(), Disguised);
 
     // Without an article on display (panel away, or the empty form without its print button)
     // Alt+V does nothing.
-    pane.content->CmdPrint->hide();
+    widget<Button>(pane, "CmdPrint")->hide();
     EXPECT_TRUE(opened([&] { QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier); }).isEmpty());
-    pane.content->hide();
+    pane.form()->hide();
     EXPECT_TRUE(opened([&] { QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier); }).isEmpty());
 }
 

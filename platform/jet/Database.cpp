@@ -782,18 +782,25 @@ bool mentionsText(const Expr& e)
     return (e.left && mentionsText(*e.left)) || (e.right && mentionsText(*e.right));
 }
 
+// The row identities in the statement's first column, in the order they come; `params` are bound
+// to the statement's parameters first.
+std::vector<std::int64_t> collectRowIds(Stmt& st, const std::vector<Value>& params = {})
+{
+    for (std::size_t i = 0; i < params.size(); ++i)
+        st.bind(int(i + 1), params[i]);
+    std::vector<std::int64_t> ids;
+    while (st.step())
+        ids.push_back(sqlite3_column_int64(st.get(), 0));
+    return ids;
+}
+
 } // namespace
 
 std::vector<std::int64_t> Database::rowIdsBySql(const TableInfo& t, const Expr& e) const
 {
     Compiled c = rowIdQuery(t, &e, "");
     Stmt st = prepare(c.sql);
-    for (std::size_t i = 0; i < c.params.size(); ++i)
-        st.bind(int(i + 1), c.params[i]);
-    std::vector<std::int64_t> ids;
-    while (st.step())
-        ids.push_back(sqlite3_column_int64(st.get(), 0));
-    return ids;
+    return collectRowIds(st, c.params);
 }
 
 // A condition made only of comparisons the index decides, joined by AND and OR, is answered from
@@ -821,11 +828,7 @@ std::optional<std::vector<std::int64_t>> Database::rowIdsFromIndex(const TableIn
     if (!leaf || !leaf->decides)
         return std::nullopt;
     Stmt st = prepare("SELECT rowid FROM " + leaf->fts + " WHERE " + leaf->fts + " MATCH ? ORDER BY rowid");
-    st.bind(1, Value(leaf->match));
-    std::vector<std::int64_t> ids;
-    while (st.step())
-        ids.push_back(sqlite3_column_int64(st.get(), 0));
-    return ids;
+    return collectRowIds(st, {Value(leaf->match)});
 }
 
 std::vector<std::int64_t> Database::selectRowIds(const Select& s, std::string_view text) const
@@ -836,12 +839,7 @@ std::vector<std::int64_t> Database::selectRowIds(const Select& s, std::string_vi
             return std::move(*ids);
     Compiled c = rowIdQuery(t, s.where.get(), text, s.orderBy, s.descending);
     Stmt st = prepare(c.sql);
-    for (std::size_t i = 0; i < c.params.size(); ++i)
-        st.bind(int(i + 1), c.params[i]);
-    std::vector<std::int64_t> ids;
-    while (st.step())
-        ids.push_back(sqlite3_column_int64(st.get(), 0));
-    return ids;
+    return collectRowIds(st, c.params);
 }
 
 Value coerce(const TableInfo& t, const ColumnInfo& c, Value v)

@@ -10,16 +10,14 @@
 #include "articles/ListLook.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
-#include "categories/MainToolbar.h"
 #include "categories/TreeNodes.h"
 #include "lib/ScrivletLib.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
-#include "store/DataError.h"
+#include "store/DataErrorBox.h"
 #include "store/Global.h"
 
-#include <QAction>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -31,8 +29,7 @@ constexpr int SlideStep = 300; // twips
 
 } // namespace
 
-ArticlePane::ArticlePane(CategoryPane* categories, MainToolbar* toolbar, QWidget* parent)
-    : QWidget(parent), categories_(categories), toolbar_(toolbar)
+ArticlePane::ArticlePane(CategoryPane* categories, QWidget* parent) : QWidget(parent), categories_(categories)
 {
     setObjectName(QStringLiteral("ArticlePane"));
     m_lv1 = new QTreeWidget(this);
@@ -127,9 +124,9 @@ void ArticlePane::closePanel()
 
 void ArticlePane::ShowInfo()
 {
-    QTreeWidgetItem* node = categories_->TV1->currentItem();
+    QTreeWidgetItem* node = categories_->currentNode();
     const QString key = nodes::Key(node);
-    categories_->NodeKind = nodes::Kind(key);
+    const std::optional<NodeKind> kind = nodes::Kind(key);
     m_lv1->clear();
     const int page = m_pageBar->pageNumber();
     RunDataCommand(
@@ -138,12 +135,11 @@ void ArticlePane::ShowInfo()
                 ShowFindList(m_searchSql, m_lv1, page, *m_pageBar);
                 return;
             }
-            const QString& kind = categories_->NodeKind;
-            if (kind == QLatin1String("Tavix"))
+            if (kind == NodeKind::Tavix)
                 ShowList(QStringLiteral("0"), QStringLiteral("0"), m_lv1, page, *m_pageBar);
-            else if (kind == QLatin1String("Board"))
+            else if (kind == NodeKind::Board)
                 ShowList(QStringLiteral("0"), nodes::Number(key), m_lv1, page, *m_pageBar);
-            else if (kind == QLatin1String("Class") && node->parent())
+            else if (kind == NodeKind::Class && node->parent())
                 ShowList(nodes::Number(nodes::Key(node->parent())), nodes::Number(key), m_lv1, page,
                          *m_pageBar);
         },
@@ -191,19 +187,19 @@ void ArticlePane::setPictures(const QPixmap& add, const QPixmap& remove)
 
 void ArticlePane::AddCode()
 {
-    toolbar_->button(QStringLiteral("DelCode"))->setEnabled(false);
+    Q_EMIT deleteAvailable(false);
     m_content->showNewForm(Global::Lib().RanID(), appclock::now().toString(article::DateFormat));
     ShowFra(m_content, openedLeft(), false);
 
     RunDataCommand(
         [&] {
-            QTreeWidgetItem* node = categories_->TV1->currentItem();
-            const QString kind = nodes::Kind(nodes::Key(node));
-            if (kind == QLatin1String("Tavix"))
+            QTreeWidgetItem* node = categories_->currentNode();
+            const std::optional<NodeKind> kind = nodes::Kind(nodes::Key(node));
+            if (kind == NodeKind::Tavix)
                 m_content->chooseCategory(std::nullopt, std::nullopt);
-            else if (kind == QLatin1String("Board"))
+            else if (kind == NodeKind::Board)
                 m_content->chooseCategory(nodes::Name(node->text(0)), std::nullopt);
-            else if (kind == QLatin1String("Class") && node->parent())
+            else if (kind == NodeKind::Class && node->parent())
                 m_content->chooseCategory(nodes::Name(node->parent()->text(0)), nodes::Name(node->text(0)));
         },
         caption());
@@ -295,8 +291,9 @@ void ArticlePane::CmdADUP_Click(int index)
         bool saved = false;
         const bool ran = RunDataCommand(
             [&] {
-                saved = SaveArticle(id, form.board, form.subCategory, form.title, form.author,
-                                    form.collection, form.derivation, form.content, categories_->TV1, add);
+                saved =
+                    SaveArticle(id, form.board, form.subCategory, form.title, form.author, form.collection,
+                                form.derivation, form.content, categories_->views().tree, add);
             },
             caption());
         return ran ? std::optional<bool>(saved) : std::nullopt;
@@ -343,7 +340,7 @@ void ArticlePane::CmdDel_Click()
     const std::optional<EditedArticle>& edited = m_content->editing();
     const QString id = fromPanel ? (edited && !edited->isNew ? edited->id : QString()) : row->text(0);
     bool deleted = false;
-    if (!RunDataCommand([&] { deleted = DeleteArticle(id, categories_->TV1, m_lv1); }, caption()))
+    if (!RunDataCommand([&] { deleted = DeleteArticle(id, categories_->views().tree, m_lv1); }, caption()))
         return;
     if (!deleted) {
         articleGone();
@@ -354,7 +351,7 @@ void ArticlePane::CmdDel_Click()
     else
         m_lv1->clearSelection();
     // No row is chosen now; deleting again needs a new choice.
-    toolbar_->button(QStringLiteral("DelCode"))->setEnabled(false);
+    Q_EMIT deleteAvailable(false);
 }
 
 void ArticlePane::CmdBack_Click()
@@ -372,7 +369,7 @@ void ArticlePane::Lv1_MouseUp(Qt::MouseButton button)
     if (button != Qt::LeftButton || m_lv1->topLevelItemCount() == 0 || !m_lv1->currentItem())
         return;
     m_content->setEditing(EditedArticle{m_lv1->currentItem()->text(0), false});
-    toolbar_->button(QStringLiteral("DelCode"))->setEnabled(true);
+    Q_EMIT deleteAvailable(true);
 }
 
 void ArticlePane::Lv1_DblClick()

@@ -9,7 +9,6 @@
 class CategoryPane;
 class FrmContent;
 class FrmPage;
-class MainToolbar;
 class QPixmap;
 class QTreeWidget;
 
@@ -17,7 +16,7 @@ class ArticlePane : public QWidget
 {
     Q_OBJECT
 public:
-    ArticlePane(CategoryPane* categories, MainToolbar* toolbar, QWidget* parent = nullptr);
+    explicit ArticlePane(CategoryPane* categories, QWidget* parent = nullptr);
 
     // The article panel, for the commands that add to it (attachments, capture).
     FrmContent* form() const { return m_content; }
@@ -70,6 +69,8 @@ public:
 
 Q_SIGNALS:
     void printRequested(const QString& id);
+    // Whether a chosen row can be deleted now.
+    void deleteAvailable(bool available);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -83,7 +84,6 @@ private:
     void articleGone();
 
     CategoryPane* categories_ = nullptr;
-    MainToolbar* toolbar_ = nullptr;
     QTreeWidget* m_lv1 = nullptr;    // Lv1
     FrmContent* m_content = nullptr; // FrmContent
     FrmPage* m_pageBar = nullptr;    // FrmPage

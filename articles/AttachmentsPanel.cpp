@@ -9,7 +9,7 @@
 #include "platform/dialogs/Filters.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShellOpen.h"
-#include "store/DataError.h"
+#include "store/DataErrorBox.h"
 #include "store/Global.h"
 
 #include <QApplication>

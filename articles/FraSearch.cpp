@@ -6,7 +6,7 @@
 #include "controls/XpCheckBox.h"
 #include "controls/XpComboBox.h"
 #include "lib/ScrivletLib.h"
-#include "store/DataError.h"
+#include "store/DataErrorBox.h"
 #include "store/Global.h"
 
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "categories/CategoryModel.h"
 #include "controls/Button.h"
 #include "platform/ui/Units.h"
-#include "store/DataError.h"
+#include "store/DataErrorBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -20,10 +20,10 @@ QString ChkStr(const QString& text)
 // The ID held in the selected node's key when the node is of the given kind, else empty. Renames
 // and removals use it so that they touch only the selected row, even when another row has the
 // same name.
-QString selectedId(QTreeWidget* tree, const char* kind)
+QString selectedId(QTreeWidget* tree, NodeKind kind)
 {
     const QString key = nodes::Key(tree ? tree->currentItem() : nullptr);
-    return nodes::Kind(key) == QLatin1String(kind) ? nodes::Number(key) : QString();
+    return nodes::Kind(key) == kind ? nodes::Number(key) : QString();
 }
 
 void refillBoardBox(QComboBox* box)
@@ -103,8 +103,8 @@ bool NewBoard(const QString& name, const CategoryViews& views)
 bool RenameBoard(const QString& oldName, const QString& newName, const CategoryViews& views)
 {
     DataAccess operation;
-    const auto row =
-        CategoryStore::renameCategory(selectedId(views.tree, "Board"), ChkStr(oldName), ChkStr(newName));
+    const auto row = CategoryStore::renameCategory(selectedId(views.tree, NodeKind::Board), ChkStr(oldName),
+                                                   ChkStr(newName));
     if (!row)
         return false;
     renameSelectedNode(views.tree, *row);
@@ -115,7 +115,8 @@ bool RenameBoard(const QString& oldName, const QString& newName, const CategoryV
 bool RemoveBoard(const QString& nodeText, const CategoryViews& views)
 {
     DataAccess operation;
-    if (!CategoryStore::removeCategory(selectedId(views.tree, "Board"), ChkStr(nodes::Name(nodeText))))
+    if (!CategoryStore::removeCategory(selectedId(views.tree, NodeKind::Board),
+                                       ChkStr(nodes::Name(nodeText))))
         return false;
     refillBoardBox(views.CbBoard);
     removeSelectedNode(views.tree);
@@ -145,8 +146,8 @@ bool RenameClass(const QString& id, const QString& oldName, const QString& newNa
 
 bool RemoveClass(const QString& nodeText, const CategoryViews& views)
 {
-    const auto removal =
-        CategoryStore::removeSubCategory(selectedId(views.tree, "Class"), ChkStr(nodes::Name(nodeText)));
+    const auto removal = CategoryStore::removeSubCategory(selectedId(views.tree, NodeKind::Class),
+                                                          ChkStr(nodes::Name(nodeText)));
     if (!removal)
         return false;
     if (removal->parent && views.tree) {

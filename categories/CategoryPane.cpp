@@ -2,11 +2,10 @@
 #include "categories/CategoryPane.h"
 
 #include "categories/FrmBoard.h"
-#include "categories/MainToolbar.h"
 #include "categories/TreeNodes.h"
 #include "controls/Button.h"
 #include "platform/ui/MsgBox.h"
-#include "store/DataError.h"
+#include "store/DataErrorBox.h"
 #include "store/Global.h"
 
 #include <QGroupBox>
@@ -17,7 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-CategoryPane::CategoryPane(MainToolbar* toolbar, QWidget* parent) : QWidget(parent), toolbar_(toolbar)
+CategoryPane::CategoryPane(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CategoryPane"));
     auto* layout = new QVBoxLayout(this);
@@ -33,28 +32,27 @@ CategoryPane::CategoryPane(MainToolbar* toolbar, QWidget* parent) : QWidget(pare
     header->setPalette(pal);
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(6, 3, 4, 3);
-    PicTree = new QLabel(QStringLiteral("类别目录"));
-    PicTree->setObjectName(QStringLiteral("PicTree"));
-    ImgCloseTree = new QLabel(QStringLiteral("✕"));
-    ImgCloseTree->setObjectName(QStringLiteral("ImgCloseTree"));
-    ImgCloseTree->setToolTip(QStringLiteral("隐藏类别目录"));
-    ImgCloseTree->setCursor(Qt::PointingHandCursor);
-    ImgCloseTree->installEventFilter(this);
-    headerLayout->addWidget(PicTree);
+    m_picTree = new QLabel(QStringLiteral("类别目录"));
+    m_picTree->setObjectName(QStringLiteral("PicTree"));
+    m_imgCloseTree = new QLabel(QStringLiteral("✕"));
+    m_imgCloseTree->setObjectName(QStringLiteral("ImgCloseTree"));
+    m_imgCloseTree->setToolTip(QStringLiteral("隐藏类别目录"));
+    m_imgCloseTree->setCursor(Qt::PointingHandCursor);
+    m_imgCloseTree->installEventFilter(this);
+    headerLayout->addWidget(m_picTree);
     headerLayout->addStretch();
-    headerLayout->addWidget(ImgCloseTree);
+    headerLayout->addWidget(m_imgCloseTree);
 
-    TV1 = new QTreeWidget;
-    TV1->setObjectName(QStringLiteral("TV1"));
-    TV1->setHeaderHidden(true);
-    TV1->setAccessibleName(QStringLiteral("类别目录"));
-    TV1->viewport()->installEventFilter(this);
-    TV1->installEventFilter(this);
+    m_tv1 = new QTreeWidget;
+    m_tv1->setObjectName(QStringLiteral("TV1"));
+    m_tv1->setHeaderHidden(true);
+    m_tv1->setAccessibleName(QStringLiteral("类别目录"));
+    m_tv1->viewport()->installEventFilter(this);
+    m_tv1->installEventFilter(this);
     layout->addWidget(header);
-    layout->addWidget(TV1);
+    layout->addWidget(m_tv1);
 
-    connect(TV1, &QTreeWidget::itemClicked, this, [this] { TV1_Click(); });
-    connect(toolbar_, &MainToolbar::ButtonClick, this, &CategoryPane::RunCommand);
+    connect(m_tv1, &QTreeWidget::itemClicked, this, [this] { TV1_Click(); });
 }
 
 void CategoryPane::setEditorBoxes(QComboBox* CbBoard, QComboBox* CbClass)
@@ -65,21 +63,21 @@ void CategoryPane::setEditorBoxes(QComboBox* CbBoard, QComboBox* CbClass)
 
 CategoryViews CategoryPane::views() const
 {
-    return {TV1, CbBoard_, CbClass_};
+    return {m_tv1, CbBoard_, CbClass_};
 }
 
 bool CategoryPane::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!TV1) // events that arrive while the pane is still being built
+    if (!m_tv1) // events that arrive while the pane is still being built
         return QWidget::eventFilter(watched, event);
-    if (watched == TV1->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_tv1->viewport() && event->type() == QEvent::MouseButtonRelease) {
         ShowCommand();
-    } else if (watched == TV1 && event->type() == QEvent::KeyRelease) {
+    } else if (watched == m_tv1 && event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // Moving with the arrow keys only updates the toolbar; it does not reload the list.
         if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down)
             ShowCommand();
-    } else if (watched == ImgCloseTree && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == m_imgCloseTree && event->type() == QEvent::MouseButtonRelease) {
         Q_EMIT closeRequested();
     }
     return QWidget::eventFilter(watched, event);
@@ -87,78 +85,111 @@ bool CategoryPane::eventFilter(QObject* watched, QEvent* event)
 
 void CategoryPane::ShowCommand()
 {
-    if (TV1->topLevelItemCount() == 0)
+    if (m_tv1->topLevelItemCount() == 0)
         return;
-    NodeKind = nodes::Kind(nodes::Key(TV1->currentItem()));
-    toolbar_->ShowCommand(NodeKind);
+    m_nodeKind = nodes::Kind(nodes::Key(m_tv1->currentItem()));
+    if (m_nodeKind)
+        Q_EMIT nodeKindShown(*m_nodeKind);
 }
 
 void CategoryPane::TV1_Click()
 {
-    if (TV1->topLevelItemCount() == 0 || !TV1->currentItem())
+    if (m_tv1->topLevelItemCount() == 0 || !m_tv1->currentItem())
         return;
-    const QString key = nodes::Key(TV1->currentItem());
-    if (key == LastNodeIndex)
+    const QString key = nodes::Key(m_tv1->currentItem());
+    if (key == m_lastNodeIndex)
         return;
-    NodeKind = nodes::Kind(key);
-    LastNodeIndex = key;
+    m_nodeKind = nodes::Kind(key);
+    m_lastNodeIndex = key;
     Q_EMIT listRequested();
 }
 
 FrmBoard* CategoryPane::makeDialog(const QString& caption, FrmBoard::NameKind kind, FrmBoard::DialogMode mode,
                                    const QString& okCaption)
 {
-    auto* dialog = new FrmBoard(views(), window());
+    auto* dialog = new FrmBoard(views(), kind, mode, caption, okCaption, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->modeTag = mode;
-    dialog->Fra_Class->setTitle(caption);
-    dialog->setWindowTitle(caption);
-    dialog->kindTag = kind;
-    dialog->CmdClass[0]->setCaption(okCaption);
     return dialog;
 }
 
 void CategoryPane::editName(FrmBoard* dialog)
 {
     // The count is the last bracket of the caption; an older name may hold brackets of its own.
-    const QString text = TV1->currentItem() ? TV1->currentItem()->text(0) : QString();
+    const QString text = m_tv1->currentItem() ? m_tv1->currentItem()->text(0) : QString();
     const qsizetype cut = text.lastIndexOf(u'[');
-    dialog->Txt_Name->setText(cut < 0 ? text : text.left(cut));
-    dialog->Txt_Name->selectAll();
+    dialog->setName(cut < 0 ? text : text.left(cut));
 }
 
-void CategoryPane::RunCommand(const QString& key)
+QString CategoryPane::selectedNumber() const
 {
-    const QString selectedNumber = nodes::Number(nodes::Key(TV1->currentItem()));
-    FrmBoard* dialog = nullptr;
-    if (key == QLatin1String("AddBoard")) {
-        dialog = makeDialog(QStringLiteral("添加类别"), FrmBoard::NameKind::Category,
-                            FrmBoard::DialogMode::Add, QStringLiteral("添加"));
-    } else if (key == QLatin1String("EditBoard")) {
-        dialog = makeDialog(QStringLiteral("修改类别"), FrmBoard::NameKind::Category,
-                            FrmBoard::DialogMode::Edit, QStringLiteral("修改"));
-        editName(dialog);
-    } else if (key == QLatin1String("AddClass")) {
-        dialog = makeDialog(QStringLiteral("添加子类"), FrmBoard::NameKind::SubCategory,
-                            FrmBoard::DialogMode::Add, QStringLiteral("添加"));
-        dialog->classTag = selectedNumber;
-    } else if (key == QLatin1String("EditClass")) {
-        dialog = makeDialog(QStringLiteral("修改子类"), FrmBoard::NameKind::SubCategory,
-                            FrmBoard::DialogMode::Edit, QStringLiteral("修改"));
-        dialog->classTag = selectedNumber;
-        editName(dialog);
-    } else if (key == QLatin1String("DelBoard") || key == QLatin1String("DelClass")) {
-        removeSelected(key == QLatin1String("DelBoard"));
-        return;
-    } else {
-        return;
-    }
+    return nodes::Number(nodes::Key(m_tv1->currentItem()));
+}
+
+void CategoryPane::AddBoard()
+{
+    makeDialog(QStringLiteral("添加类别"), FrmBoard::NameKind::Category, FrmBoard::DialogMode::Add,
+               QStringLiteral("添加"))
+        ->exec();
+}
+
+void CategoryPane::EditBoard()
+{
+    FrmBoard* dialog = makeDialog(QStringLiteral("修改类别"), FrmBoard::NameKind::Category,
+                                  FrmBoard::DialogMode::Edit, QStringLiteral("修改"));
+    editName(dialog);
     dialog->exec();
+}
+
+void CategoryPane::DelBoard()
+{
+    removeSelected(true);
+}
+
+void CategoryPane::AddClass()
+{
+    FrmBoard* dialog = makeDialog(QStringLiteral("添加子类"), FrmBoard::NameKind::SubCategory,
+                                  FrmBoard::DialogMode::Add, QStringLiteral("添加"));
+    dialog->setClassId(selectedNumber());
+    dialog->exec();
+}
+
+void CategoryPane::EditClass()
+{
+    FrmBoard* dialog = makeDialog(QStringLiteral("修改子类"), FrmBoard::NameKind::SubCategory,
+                                  FrmBoard::DialogMode::Edit, QStringLiteral("修改"));
+    dialog->setClassId(selectedNumber());
+    editName(dialog);
+    dialog->exec();
+}
+
+void CategoryPane::DelClass()
+{
+    removeSelected(false);
+}
+
+QTreeWidgetItem* CategoryPane::currentNode() const
+{
+    return m_tv1->currentItem();
+}
+
+void CategoryPane::loadTree(const QString& caption)
+{
+    LoadTree(m_tv1, CbBoard_, caption);
+}
+
+bool CategoryPane::selectRoot()
+{
+    if (m_tv1->topLevelItemCount() == 0)
+        return false;
+    m_tv1->setCurrentItem(m_tv1->topLevelItem(0));
+    m_lastNodeIndex = nodes::Key(m_tv1->currentItem());
+    ShowCommand();
+    return true;
 }
 
 void CategoryPane::removeSelected(bool category)
 {
-    QTreeWidgetItem* node = TV1->currentItem();
+    QTreeWidgetItem* node = m_tv1->currentItem();
     if (!node)
         return;
     const int answer = MsgBox(

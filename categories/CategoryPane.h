@@ -3,40 +3,50 @@
 
 #include "categories/CategoryModel.h"
 #include "categories/FrmBoard.h"
+#include "categories/TreeNodes.h"
 
 #include <QWidget>
+#include <optional>
 
-class MainToolbar;
 class QLabel;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The left pane of the main window: the header bar "类别目录" and the category tree, with the
-// category commands of the toolbar.
+// six category commands.
 class CategoryPane : public QWidget
 {
     Q_OBJECT
 public:
-    CategoryPane(MainToolbar* toolbar, QWidget* parent = nullptr);
-
-    QLabel* PicTree = nullptr;
-    QLabel* ImgCloseTree = nullptr;
-    QTreeWidget* TV1 = nullptr;
-
-    // Kind of the selected node: "Tavix", "Board" or "Class".
-    QString NodeKind;
-    // The node whose articles the list shows; a click on it again does not reload the list.
-    QString LastNodeIndex;
+    explicit CategoryPane(QWidget* parent = nullptr);
 
     // The editor's category and sub-category boxes, kept current by category changes.
     void setEditorBoxes(QComboBox* CbBoard, QComboBox* CbClass);
+    // The tree and the editor's boxes, for the routines that fill them.
     CategoryViews views() const;
+
+    // Kind of the selected node, as last shown.
+    std::optional<NodeKind> nodeKind() const { return m_nodeKind; }
+    QTreeWidgetItem* currentNode() const;
+    // Reads the tree from the data file, filling the editor's category box too.
+    void loadTree(const QString& caption);
+    // Selects the root as the listed node and shows its commands; false when the tree is empty.
+    bool selectRoot();
 
     void ShowCommand();
     void TV1_Click();
-    // Runs one of the six category commands by its toolbar key.
-    void RunCommand(const QString& key);
+
+    // The category commands.
+    void AddBoard();
+    void EditBoard();
+    void DelBoard();
+    void AddClass();
+    void EditClass();
+    void DelClass();
 
 Q_SIGNALS:
+    // The selected node's kind, whenever the commands must follow it.
+    void nodeKindShown(NodeKind kind);
     // A node other than the listed one was selected: list its articles from page 1.
     void listRequested();
     // A category or sub-category was removed.
@@ -52,8 +62,14 @@ private:
                          const QString& okCaption);
     void editName(FrmBoard* dialog);
     void removeSelected(bool category);
+    QString selectedNumber() const;
 
-    MainToolbar* toolbar_ = nullptr;
+    QLabel* m_picTree = nullptr;      // PicTree
+    QLabel* m_imgCloseTree = nullptr; // ImgCloseTree
+    QTreeWidget* m_tv1 = nullptr;     // TV1
+    std::optional<NodeKind> m_nodeKind;
+    // The node whose articles the list shows; a click on it again does not reload the list.
+    QString m_lastNodeIndex; // LastNodeIndex
     QComboBox* CbBoard_ = nullptr;
     QComboBox* CbClass_ = nullptr;
 };

@@ -6,7 +6,7 @@
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
-#include "store/DataError.h"
+#include "store/DataErrorBox.h"
 #include "store/Global.h"
 
 #include <QGroupBox>
@@ -17,44 +17,52 @@
 
 using units::twipsToPx;
 
-FrmBoard::FrmBoard(const CategoryViews& views, QWidget* parent) : QDialog(parent), views_(views)
+FrmBoard::FrmBoard(const CategoryViews& views, NameKind kind, DialogMode mode, const QString& caption,
+                   const QString& okCaption, QWidget* parent)
+    : QDialog(parent), views_(views), m_kind(kind), m_mode(mode)
 {
     setObjectName(QStringLiteral("FrmBoard"));
-    setWindowTitle(QStringLiteral("添加类别"));
+    setWindowTitle(caption);
     if (parent)
         setWindowIcon(parent->window()->windowIcon());
     setFixedSize(twipsToPx(4560), twipsToPx(2200));
 
-    Fra_Class = new QGroupBox(QStringLiteral("添加类别"), this);
-    Fra_Class->setObjectName(QStringLiteral("Fra_Class"));
-    Fra_Class->setGeometry(twipsToPx(180), twipsToPx(120), twipsToPx(4200), twipsToPx(1080));
+    m_fraClass = new QGroupBox(caption, this);
+    m_fraClass->setObjectName(QStringLiteral("Fra_Class"));
+    m_fraClass->setGeometry(twipsToPx(180), twipsToPx(120), twipsToPx(4200), twipsToPx(1080));
 
-    Label1 = new QLabel(QStringLiteral("类别名称:"), Fra_Class);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsToPx(240), twipsToPx(480), twipsToPx(1000), twipsToPx(300));
+    m_label1 = new QLabel(QStringLiteral("类别名称:"), m_fraClass);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setGeometry(twipsToPx(240), twipsToPx(480), twipsToPx(1000), twipsToPx(300));
 
-    Txt_Name = new QLineEdit(Fra_Class);
-    Txt_Name->setObjectName(QStringLiteral("Txt_Name"));
-    Txt_Name->setMaxLength(15);
-    Txt_Name->setAccessibleName(QStringLiteral("类别名称"));
-    Txt_Name->setGeometry(twipsToPx(1260), twipsToPx(420), twipsToPx(2700), twipsToPx(360));
-    Txt_Name->installEventFilter(this);
-    Label1->setBuddy(Txt_Name);
+    m_txtName = new QLineEdit(m_fraClass);
+    m_txtName->setObjectName(QStringLiteral("Txt_Name"));
+    m_txtName->setMaxLength(15);
+    m_txtName->setAccessibleName(QStringLiteral("类别名称"));
+    m_txtName->setGeometry(twipsToPx(1260), twipsToPx(420), twipsToPx(2700), twipsToPx(360));
+    m_txtName->installEventFilter(this);
+    m_label1->setBuddy(m_txtName);
 
-    const QString captions[2] = {QStringLiteral("添加"), QStringLiteral("取消")};
+    const QString captions[2] = {okCaption, QStringLiteral("取消")};
     for (int i = 0; i < 2; ++i) {
-        CmdClass[i] = new Button(captions[i], this);
-        CmdClass[i]->setObjectName(QStringLiteral("CmdClass_%1").arg(i));
-        CmdClass[i]->setGeometry(twipsToPx(1980 + i * 1260), twipsToPx(1380), twipsToPx(1140),
-                                 twipsToPx(420));
-        connect(CmdClass[i], &Button::Click, this, [this, i] { CmdClass_Click(i); });
+        m_cmdClass[i] = new Button(captions[i], this);
+        m_cmdClass[i]->setObjectName(QStringLiteral("CmdClass_%1").arg(i));
+        m_cmdClass[i]->setGeometry(twipsToPx(1980 + i * 1260), twipsToPx(1380), twipsToPx(1140),
+                                   twipsToPx(420));
+        connect(m_cmdClass[i], &Button::Click, this, [this, i] { CmdClass_Click(i); });
     }
-    Txt_Name->setFocus();
+    m_txtName->setFocus();
+}
+
+void FrmBoard::setName(const QString& name)
+{
+    m_txtName->setText(name);
+    m_txtName->selectAll();
 }
 
 bool FrmBoard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Txt_Name && event->type() == QEvent::KeyPress) {
+    if (watched == m_txtName && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             CmdClass_Click(0);
@@ -67,7 +75,7 @@ bool FrmBoard::eventFilter(QObject* watched, QEvent* event)
 void FrmBoard::refuse(const QString& message)
 {
     MsgBox(message, msgbox::Critical, views_.tree ? views_.tree->window()->windowTitle() : QString());
-    Txt_Name->setFocus();
+    m_txtName->setFocus();
 }
 
 void FrmBoard::CmdClass_Click(int index)
@@ -76,7 +84,7 @@ void FrmBoard::CmdClass_Click(int index)
         close();
         return;
     }
-    const QString name = Txt_Name->text();
+    const QString name = m_txtName->text();
     // A name of only spaces or apostrophes would be stored empty: refuse it like an empty one.
     if (name.isEmpty() || Global::Lib().ChkStr(name).isEmpty()) {
         refuse(QStringLiteral("类别名称不能为空,请重新填写！"));
@@ -91,17 +99,17 @@ void FrmBoard::CmdClass_Click(int index)
         views_.tree && views_.tree->currentItem() ? views_.tree->currentItem()->text(0) : QString());
     std::function<bool()> call;
     QString refusal;
-    if (kindTag == NameKind::Category && modeTag == DialogMode::Add) {
+    if (m_kind == NameKind::Category && m_mode == DialogMode::Add) {
         call = [&] { return NewBoard(name, views_); };
         refusal = QStringLiteral("记录有重复,请重新输入类别名称！");
-    } else if (kindTag == NameKind::Category && modeTag == DialogMode::Edit) {
+    } else if (m_kind == NameKind::Category && m_mode == DialogMode::Edit) {
         call = [&] { return RenameBoard(oldName, name, views_); };
         refusal = QStringLiteral("找不到当前类别！");
-    } else if (kindTag == NameKind::SubCategory && modeTag == DialogMode::Add) {
-        call = [&] { return NewClass(classTag, name, views_); };
+    } else if (m_kind == NameKind::SubCategory && m_mode == DialogMode::Add) {
+        call = [&] { return NewClass(m_classTag, name, views_); };
         refusal = QStringLiteral("记录有重复,请重新输入子类名称！");
-    } else if (kindTag == NameKind::SubCategory && modeTag == DialogMode::Edit) {
-        call = [&] { return RenameClass(classTag, oldName, name, views_); };
+    } else if (m_kind == NameKind::SubCategory && m_mode == DialogMode::Edit) {
+        call = [&] { return RenameClass(m_classTag, oldName, name, views_); };
         refusal = QStringLiteral("找不到当前类别！");
     } else {
         return;

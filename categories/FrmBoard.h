@@ -10,26 +10,23 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 
-// The name dialog of a category or sub-category, in add or edit mode. The caller sets the kind
-// (kindTag: a category, "Tavix", or a sub-category, "Class"), the mode (modeTag: "ADD" or "EDIT"), the ID in
-// classTag, the captions and the name, then shows it modally.
+// The name dialog of a category or sub-category, in add or edit mode: the caller gives the kind,
+// the mode and the captions, the sub-category's category ID and the old name where they apply, then
+// shows it modally.
 class FrmBoard : public QDialog
 {
     Q_OBJECT
 public:
-    explicit FrmBoard(const CategoryViews& views, QWidget* parent = nullptr);
+    enum class NameKind { Category, SubCategory };
+    enum class DialogMode { Add, Edit };
 
-    QGroupBox* Fra_Class = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* Txt_Name = nullptr;
-    Button* CmdClass[2] = {nullptr, nullptr};
+    FrmBoard(const CategoryViews& views, NameKind kind, DialogMode mode, const QString& caption,
+             const QString& okCaption, QWidget* parent = nullptr);
 
-    enum class NameKind { Category, SubCategory }; // "Tavix", "Class"
-    enum class DialogMode { Add, Edit };           // "ADD", "EDIT"
-
-    NameKind kindTag = NameKind::Category; // the form's tag
-    QString classTag;                      // the tag of Fra_Class
-    DialogMode modeTag = DialogMode::Add;  // the tag of Txt_Name
+    // The ID the command works on: the category of a new sub-category, or the renamed one's.
+    void setClassId(const QString& id) { m_classTag = id; }
+    // The name to edit, selected whole.
+    void setName(const QString& name);
 
     void CmdClass_Click(int index);
 
@@ -40,4 +37,11 @@ private:
     void refuse(const QString& message);
 
     CategoryViews views_;
+    QGroupBox* m_fraClass = nullptr;            // Fra_Class
+    QLabel* m_label1 = nullptr;                 // Label1
+    QLineEdit* m_txtName = nullptr;             // Txt_Name
+    Button* m_cmdClass[2] = {nullptr, nullptr}; // CmdClass
+    NameKind m_kind = NameKind::Category;       // the form's tag
+    QString m_classTag;                         // the tag of Fra_Class
+    DialogMode m_mode = DialogMode::Add;        // the tag of Txt_Name
 };

@@ -7,18 +7,6 @@
 
 namespace {
 
-struct ButtonDef
-{
-    const char* key;
-    const char* caption;
-};
-
-const ButtonDef buttonDefs[] = {
-    {"AddBoard", "添加类别"},  {"EditBoard", "修改类别"}, {"DelBoard", "删除类别"}, {"AddClass", "添加子类"},
-    {"EditClass", "修改子类"}, {"DelClass", "删除子类"},  {"AddCode", "添加文章"},  {"DelCode", "删除文章"},
-    {"Search", "搜索文章"},    {"Option", "设置"},        {"TbAbout", "关于"},      {"TbQuit", "退出"},
-};
-
 enum class Base { Folder, Page, Document, None };
 enum class Badge { Add, Edit, Delete, None };
 
@@ -151,40 +139,16 @@ MainToolbar::MainToolbar(QWidget* parent) : QToolBar(parent)
     setMovable(false);
     setIconSize(QSize(24, 24));
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    for (const ButtonDef& def : buttonDefs) {
-        const QString key = QString::fromLatin1(def.key);
-        QAction* action = addAction(iconFor(key), QString::fromUtf8(def.caption));
-        action->setObjectName(key);
-        action->setToolTip(action->text());
-        connect(action, &QAction::triggered, this, [this, key] { Q_EMIT ButtonClick(key); });
-        buttons_.insert(key, action);
+}
+
+void MainToolbar::showCommands(const QList<QAction*>& commands)
+{
+    for (QAction* action : commands) {
+        const QString key = action->objectName();
+        if (action->icon().isNull())
+            action->setIcon(iconFor(key));
+        addAction(action);
         if (key == QLatin1String("DelCode") || key == QLatin1String("Option"))
             addSeparator();
     }
-}
-
-const QStringList& MainToolbar::Keys()
-{
-    static const QStringList keys = [] {
-        QStringList k;
-        for (const ButtonDef& def : buttonDefs)
-            k << QString::fromLatin1(def.key);
-        return k;
-    }();
-    return keys;
-}
-
-void MainToolbar::ShowCommand(const QString& nodeKind)
-{
-    // AddBoard, EditBoard, DelBoard, AddClass, EditClass, DelClass, AddCode, DelCode
-    static const QHash<QString, QList<bool>> table = {
-        {QStringLiteral("Tavix"), {true, false, false, false, false, false, false, false}},
-        {QStringLiteral("Board"), {true, true, true, true, false, false, true, false}},
-        {QStringLiteral("Class"), {true, false, false, false, true, true, true, false}},
-    };
-    const auto row = table.constFind(nodeKind);
-    if (row == table.constEnd())
-        return;
-    for (int i = 0; i < row->size(); ++i)
-        buttons_.value(Keys().at(i))->setEnabled(row->at(i));
 }

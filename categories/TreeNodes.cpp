@@ -18,9 +18,16 @@ void SetKey(QTreeWidgetItem* node, const QString& key)
     node->setData(0, Qt::UserRole, key);
 }
 
-QString Kind(const QString& key)
+std::optional<NodeKind> Kind(const QString& key)
 {
-    return key.section(QLatin1Char('_'), 0, 0);
+    const QString kind = key.section(QLatin1Char('_'), 0, 0);
+    if (kind == QLatin1String("Tavix"))
+        return NodeKind::Tavix;
+    if (kind == QLatin1String("Board"))
+        return NodeKind::Board;
+    if (kind == QLatin1String("Class"))
+        return NodeKind::Class;
+    return std::nullopt;
 }
 
 QString Number(const QString& key)

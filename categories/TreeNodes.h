@@ -5,9 +5,13 @@
 
 #include <QIcon>
 #include <QString>
+#include <optional>
 
 class QTreeWidget;
 class QTreeWidgetItem;
+
+// The three kinds of node: the root, a category and a sub-category.
+enum class NodeKind { Tavix, Board, Class };
 
 namespace nodes {
 
@@ -18,8 +22,9 @@ enum Image { RootImage = 1, BoardImage = 2, ClassImage = 3 };
 QString Key(const QTreeWidgetItem* node);
 void SetKey(QTreeWidgetItem* node, const QString& key);
 
-// "Tavix", "Board" or "Class": the part of a key before the first "_".
-QString Kind(const QString& key);
+// The kind named by the part of a key before the first "_" ("Tavix", "Board" or "Class"); none for
+// any other key.
+std::optional<NodeKind> Kind(const QString& key);
 // The part of a key after the first "_".
 QString Number(const QString& key);
 // The part of a node text before the first "[".

@@ -3,7 +3,7 @@
 
 #include "articles/ArticlePane.h"
 #include "report/ArticleReport.h"
-#include "store/DataError.h"
+#include "store/DataErrorBox.h"
 
 void InstallPreviewCommands(QWidget* window, ArticlePane* pane)
 {

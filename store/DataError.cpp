@@ -2,22 +2,28 @@
 #include "store/DataError.h"
 
 #include "platform/jet/Jet.h"
-#include "platform/ui/MsgBox.h"
 #include "store/Logging.h"
 
-bool RunDataCommand(const std::function<void()>& command, const QString& title)
+bool TryDataCommand(const std::function<void()>& command, DataFailure* failure)
 {
+    DataFailure caught;
     try {
         command();
         return true;
     } catch (const jet::Error& e) {
         qCWarning(lcStore) << "command refused by the engine:" << e.what();
-        MsgBox(QStringLiteral("数据库操作失败：") + QString::fromStdString(e.what()), msgbox::Critical,
-               title.isEmpty() ? QStringLiteral("错误") : title);
+        caught = {true, QString::fromStdString(e.what())};
     } catch (const std::exception& e) {
         qCWarning(lcStore) << "command failed:" << e.what();
-        MsgBox(QStringLiteral("操作失败：") + QString::fromStdString(e.what()), msgbox::Critical,
-               title.isEmpty() ? QStringLiteral("错误") : title);
+        caught = {false, QString::fromStdString(e.what())};
     }
+    if (failure)
+        *failure = caught;
     return false;
+}
+
+QString FailureMessage(const DataFailure& failure)
+{
+    return (failure.byEngine ? QStringLiteral("数据库操作失败：") : QStringLiteral("操作失败：")) +
+           failure.reason;
 }

@@ -4,6 +4,17 @@
 #include <QString>
 #include <functional>
 
-// Runs one user command that reaches the data file. When the engine refuses it, the user is told
-// what failed (the data file keeps what was committed before) and false is returned.
-bool RunDataCommand(const std::function<void()>& command, const QString& title = QString());
+// Why a command that reaches the data file failed: refused by the engine, or failed otherwise,
+// with the reason in the words it was given.
+struct DataFailure
+{
+    bool byEngine = false;
+    QString reason;
+};
+
+// Runs one command that reaches the data file. A failure is logged with its reason, described in
+// `failure` when one is given, and false is returned; the data file keeps what was committed before.
+bool TryDataCommand(const std::function<void()>& command, DataFailure* failure = nullptr);
+
+// The message for a failure: "数据库操作失败：" or "操作失败：" followed by the reason.
+QString FailureMessage(const DataFailure& failure);

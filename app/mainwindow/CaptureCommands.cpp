@@ -4,11 +4,11 @@
 #include "app/config/Config.h"
 #include "app/mainwindow/FrmAd.h"
 #include "app/mainwindow/FrmMain.h"
+#include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
 #include "articles/FrmContent.h"
 #include "articles/capture/CaptureController.h"
-#include "categories/MainToolbar.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Window.h"
@@ -108,7 +108,7 @@ FrmAd* CaptureCommands::floatingWindow() const
 
 bool CaptureCommands::canAdd() const
 {
-    const QAction* button = main_->Tb1->button(QStringLiteral("AddCode"));
+    const QAction* button = main_->commands->action(QStringLiteral("AddCode"));
     return button && button->isEnabled();
 }
 

@@ -11,7 +11,7 @@
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Backup.h"
-#include "store/DataError.h"
+#include "store/DataErrorBox.h"
 #include "store/DataFile.h"
 #include "store/DataFileHealth.h"
 #include "store/FrmBakPwd.h"

@@ -4,6 +4,7 @@
 #include "app/mainwindow/AppIcon.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/DataCommands.h"
+#include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
 #include "articles/FraSearch.h"
@@ -18,6 +19,7 @@
 #include "store/StoreEvents.h"
 #include "tray/SysTray.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -46,6 +48,7 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     connect(&StoreEvents::instance(), &StoreEvents::dataChanged, this, [] { Global::DataChanged = true; });
     dataCommands = new DataCommands(this);
     capture = new CaptureCommands(this);
+    connectCommands();
 
     sysTray = new SysTray(this);
     sysTray->setTrayIcon(QVariant::fromValue(windowIcon()));
@@ -66,14 +69,14 @@ FrmMain::~FrmMain()
 
 void FrmMain::buildPanes()
 {
+    commands = new MainCommands(this);
     Tb1 = new MainToolbar(this);
+    Tb1->showCommands(commands->actions());
     addToolBar(Qt::TopToolBarArea, Tb1);
-    connect(Tb1, &MainToolbar::ButtonClick, this, &FrmMain::Tb1_ButtonClick);
 
-    categories = new CategoryPane(Tb1);
-    TV1 = categories->TV1;
+    categories = new CategoryPane;
     connect(categories, &CategoryPane::closeRequested, this, &FrmMain::TreeShow);
-    articles = new ArticlePane(categories, Tb1);
+    articles = new ArticlePane(categories);
     attachmentsPanel = new AttachmentsPanel(articles->form(), &TmpFileList, this);
     categories->setEditorBoxes(articles->form()->categoryBox(), articles->form()->subCategoryBox());
     InstallPreviewCommands(this, articles);
@@ -116,18 +119,14 @@ void FrmMain::buildPanes()
     setCentralWidget(splitter);
 }
 
-void FrmMain::Tb1_ButtonClick(const QString& key)
+void FrmMain::connectCommands()
 {
-    if (key == QLatin1String("AddCode"))
-        AddCode();
-    else if (key == QLatin1String("DelCode"))
-        articles->CmdDel_Click();
-    else if (key == QLatin1String("Search"))
-        OpenSearchPanel();
-    else if (key == QLatin1String("Option"))
-        dataCommands->Option_Click();
-    else if (key == QLatin1String("TbQuit"))
-        ShutdownApp();
+    commands->connectCategories(categories);
+    commands->connectArticles(articles);
+    connect(commands->action(QStringLiteral("Search")), &QAction::triggered, this, &FrmMain::OpenSearchPanel);
+    connect(commands->action(QStringLiteral("Option")), &QAction::triggered, dataCommands,
+            &DataCommands::Option_Click);
+    connect(commands->action(QStringLiteral("TbQuit")), &QAction::triggered, this, [] { ShutdownApp(); });
 }
 
 void FrmMain::TreeShow()
@@ -156,7 +155,7 @@ void FrmMain::OpenSearchPanel()
         connect(searchPanel, &FraSearch::Search, this,
                 [this](const QString& sql) { articles->showSearch(sql); });
     }
-    searchPanel->OpenSearchPanel(Tb1->button(QStringLiteral("Search"))->icon());
+    searchPanel->OpenSearchPanel(commands->action(QStringLiteral("Search"))->icon());
 }
 
 void FrmMain::Backup_Click()

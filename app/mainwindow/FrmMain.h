@@ -14,9 +14,9 @@ class CategoryPane;
 class FraSearch;
 class TextIndexBuild;
 class DataCommands;
+class MainCommands;
 class MainToolbar;
 class QSplitter;
-class QTreeWidget;
 class SysTray;
 
 // The one main window: the toolbar on top, the category pane on the left, the article pane on the
@@ -35,11 +35,11 @@ public:
     // Temporary files written while viewing attachments; deleted at shutdown.
     QStringList TmpFileList;
 
+    MainCommands* commands = nullptr; // the toolbar commands, one QAction each
     MainToolbar* Tb1 = nullptr;
     CategoryPane* categories = nullptr;
     ArticlePane* articles = nullptr;
     AttachmentsPanel* attachmentsPanel = nullptr;
-    QTreeWidget* TV1 = nullptr;
     SysTray* sysTray = nullptr;
     FraSearch* searchPanel = nullptr; // FraSearch
     TextIndexBuild* textIndex = nullptr;
@@ -83,7 +83,7 @@ protected:
 private:
     void buildPanes();
     void connectTray();
-    void Tb1_ButtonClick(const QString& key);
+    void connectCommands();
 
     QSplitter* splitter = nullptr;
     bool ShowHideTree = true; // the checked state of the tree menu item

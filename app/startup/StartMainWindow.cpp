@@ -5,6 +5,7 @@
 #include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/FrmMain.h"
+#include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/MainViews.h"
 #include "articles/AttachmentsPanel.h"
 #include "app/mainwindow/Shutdown.h"
@@ -12,8 +13,6 @@
 #include "app/startup/FrmLogin.h"
 #include "articles/ArticlePane.h"
 #include "browser/BrowserBridge.h"
-#include "categories/CategoryPane.h"
-#include "categories/MainToolbar.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
@@ -102,8 +101,8 @@ FrmMain* StartMainWindow()
     applyConfig(main);
 
     // The panel's command buttons take the add and delete pictures of the toolbar.
-    const QPixmap add = main->Tb1->button(QStringLiteral("AddCode"))->icon().pixmap(16);
-    const QPixmap remove = main->Tb1->button(QStringLiteral("DelCode"))->icon().pixmap(16);
+    const QPixmap add = main->commands->action(QStringLiteral("AddCode"))->icon().pixmap(16);
+    const QPixmap remove = main->commands->action(QStringLiteral("DelCode"))->icon().pixmap(16);
     main->articles->setPictures(add, remove);
     main->attachmentsPanel->setPictures(add, remove);
 

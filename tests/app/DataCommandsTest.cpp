@@ -6,7 +6,6 @@
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/StartMainWindow.h"
-#include "categories/MainToolbar.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Backup.h"
@@ -217,7 +216,7 @@ TEST_F(DataCommandsTest, OptionButtonOpensTheOptionsDialog)
         opened = true;
         d->CmdCancel_Click();
     });
-    main->Tb1->button(QStringLiteral("Option"))->trigger();
+    triggerAction(main, "Option");
     EXPECT_TRUE(opened);
 }
 

@@ -4,6 +4,7 @@
 #include "DataFolder.h"
 #include "Widgets.h"
 #include "app/mainwindow/FrmMain.h"
+#include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/StartMainWindow.h"
 #include "articles/ArticleList.h"
@@ -11,7 +12,6 @@
 #include "articles/FrmPage.h"
 #include "categories/CategoryPane.h"
 #include "categories/FrmBoard.h"
-#include "categories/MainToolbar.h"
 #include "categories/TreeNodes.h"
 #include "platform/ui/MsgBox.h"
 #include "store/DataAccess.h"
@@ -110,12 +110,13 @@ protected:
 
 TEST_F(HarmfulNamesTest, NameDialogRefusesTheListSeparators)
 {
-    MainToolbar toolbar;
-    CategoryPane pane(&toolbar);
+    MainCommands commands;
+    CategoryPane pane;
+    commands.connectCategories(&pane);
     QComboBox CbBoard, CbClass;
     pane.setEditorBoxes(&CbBoard, &CbClass);
     ASSERT_TRUE(NewBoard(QStringLiteral("Poems"), pane.views()));
-    LoadTree(pane.TV1, &CbBoard, QStringLiteral("Scrivora"));
+    LoadTree(widget<QTreeWidget>(pane, "TV1"), &CbBoard, QStringLiteral("Scrivora"));
     QSignalSpy changes(&StoreEvents::instance(), &StoreEvents::dataChanged);
     const struct
     {
@@ -123,7 +124,8 @@ TEST_F(HarmfulNamesTest, NameDialogRefusesTheListSeparators)
         const char* command;
     } dialogs[] = {{"Tavix_", "AddBoard"}, {"Board_1", "EditBoard"}, {"Board_1", "AddClass"}};
     for (const auto& d : dialogs) {
-        pane.TV1->setCurrentItem(nodes::Find(pane.TV1, QString::fromLatin1(d.selected)));
+        widget<QTreeWidget>(pane, "TV1")
+            ->setCurrentItem(nodes::Find(widget<QTreeWidget>(pane, "TV1"), QString::fromLatin1(d.selected)));
         pane.ShowCommand();
         bool seen = false;
         QTimer::singleShot(0, [&] {
@@ -131,8 +133,8 @@ TEST_F(HarmfulNamesTest, NameDialogRefusesTheListSeparators)
             ASSERT_NE(dialog, nullptr);
             seen = true;
             for (const QString& name : harmfulNames) {
-                dialog->Txt_Name->setText(name);
-                QTest::keyClick(dialog->Txt_Name, Qt::Key_Return);
+                widget<QLineEdit>(dialog, "Txt_Name")->setText(name);
+                QTest::keyClick(widget<QLineEdit>(dialog, "Txt_Name"), Qt::Key_Return);
                 EXPECT_TRUE(dialog->isVisible()) << d.command << " " << name.toStdString();
                 const auto shown = msgbox::takeShown();
                 ASSERT_EQ(shown.size(), 1) << d.command << " " << name.toStdString();
@@ -141,7 +143,7 @@ TEST_F(HarmfulNamesTest, NameDialogRefusesTheListSeparators)
             }
             dialog->CmdClass_Click(1);
         });
-        pane.RunCommand(QString::fromLatin1(d.command));
+        commands.action(QString::fromLatin1(d.command))->trigger();
         EXPECT_TRUE(seen) << d.command;
     }
     DataAccess access;
@@ -231,7 +233,7 @@ TEST(FirstListFailure, IsToldInChineseAndTheWindowStillOpens)
     EXPECT_TRUE(shown[0].text.contains(QStringLiteral("DateAndTime"))) << "the engine's reason is kept";
     EXPECT_EQ(shown[0].flags, msgbox::Critical);
     // The tree loaded, so the user can reach the categories.
-    EXPECT_EQ(main->TV1->topLevelItemCount(), 1);
+    EXPECT_EQ(widget<QTreeWidget>(main, "TV1")->topLevelItemCount(), 1);
     EXPECT_EQ(folder.bytes(4, 15), QByteArray("Tavix Jet Dat\0\0", 15));
     delete main;
     shutdown::reset();
@@ -239,14 +241,15 @@ TEST(FirstListFailure, IsToldInChineseAndTheWindowStillOpens)
 
 TEST_F(HarmfulNamesTest, CategoryAndSubCategoryWithBracketsCanBeRenamedAndRemoved)
 {
-    MainToolbar toolbar;
-    CategoryPane pane(&toolbar);
+    MainCommands commands;
+    CategoryPane pane;
+    commands.connectCategories(&pane);
     QComboBox CbBoard, CbClass;
     pane.setEditorBoxes(&CbBoard, &CbClass);
     const qint64 board = addRow(QStringLiteral("C[1]"));
     const qint64 sub = addRow(QStringLiteral("C[1]"), board);
     addRow(QStringLiteral("C"), 0); // a row the node text's first part would name
-    LoadTree(pane.TV1, &CbBoard, QStringLiteral("Scrivora"));
+    LoadTree(widget<QTreeWidget>(pane, "TV1"), &CbBoard, QStringLiteral("Scrivora"));
 
     struct Step
     {
@@ -257,35 +260,36 @@ TEST_F(HarmfulNamesTest, CategoryAndSubCategoryWithBracketsCanBeRenamedAndRemove
         {nodes::ClassKey(sub), QStringLiteral("EditClass"), QStringLiteral("E"), QStringLiteral("E[0]")},
     };
     for (const Step& s : renames) {
-        pane.TV1->setCurrentItem(nodes::Find(pane.TV1, s.key));
+        widget<QTreeWidget>(pane, "TV1")
+            ->setCurrentItem(nodes::Find(widget<QTreeWidget>(pane, "TV1"), s.key));
         pane.ShowCommand();
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<FrmBoard*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->Txt_Name->text(), QStringLiteral("C[1]"));
-            dialog->Txt_Name->setText(s.newName);
-            QTest::keyClick(dialog->Txt_Name, Qt::Key_Return);
+            EXPECT_EQ(widget<QLineEdit>(dialog, "Txt_Name")->text(), QStringLiteral("C[1]"));
+            widget<QLineEdit>(dialog, "Txt_Name")->setText(s.newName);
+            QTest::keyClick(widget<QLineEdit>(dialog, "Txt_Name"), Qt::Key_Return);
             if (dialog->isVisible())
                 dialog->CmdClass_Click(1);
         });
-        pane.RunCommand(s.command);
+        commands.action(s.command)->trigger();
         EXPECT_TRUE(msgbox::takeShown().isEmpty()) << s.command.toStdString();
-        EXPECT_EQ(nodes::Find(pane.TV1, s.key)->text(0), s.caption);
+        EXPECT_EQ(nodes::Find(widget<QTreeWidget>(pane, "TV1"), s.key)->text(0), s.caption);
     }
     // Back to bracketed names, then remove them: the sub-category first, then the category.
     {
         DataAccess access;
         access.Execute(QStringLiteral("Update [Board] Set Class='C[1]' WHERE ID<>3"));
     }
-    LoadTree(pane.TV1, &CbBoard, QStringLiteral("Scrivora"));
+    LoadTree(widget<QTreeWidget>(pane, "TV1"), &CbBoard, QStringLiteral("Scrivora"));
     for (const auto& [key, command] : {std::pair{nodes::ClassKey(sub), QStringLiteral("DelClass")},
                                        std::pair{nodes::BoardKey(board), QStringLiteral("DelBoard")}}) {
-        pane.TV1->setCurrentItem(nodes::Find(pane.TV1, key));
+        widget<QTreeWidget>(pane, "TV1")->setCurrentItem(nodes::Find(widget<QTreeWidget>(pane, "TV1"), key));
         pane.ShowCommand();
         msgbox::setNextAnswer(msgbox::Yes);
-        pane.RunCommand(command);
+        commands.action(command)->trigger();
         EXPECT_EQ(msgbox::takeShown().size(), 1) << command.toStdString(); // the question only
-        EXPECT_EQ(nodes::Find(pane.TV1, key), nullptr) << command.toStdString();
+        EXPECT_EQ(nodes::Find(widget<QTreeWidget>(pane, "TV1"), key), nullptr) << command.toStdString();
     }
     DataAccess access;
     auto rs = access.Read(QStringLiteral("Select * FROM [Board]"));

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Categories through the running main window: toolbar, name dialog, tree, and a restart.
 #include "DataFolder.h"
+#include "Widgets.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/StartMainWindow.h"
 #include "categories/CategoryPane.h"
 #include "categories/FrmBoard.h"
-#include "categories/MainToolbar.h"
 #include "categories/TreeNodes.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Global.h"
@@ -27,18 +27,17 @@ void nameThroughToolbar(FrmMain* main, const char* key, const QString& name)
     QTimer::singleShot(0, [name] {
         auto* dialog = qobject_cast<FrmBoard*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        dialog->Txt_Name->setText(name);
-        QTest::keyClick(dialog->Txt_Name, Qt::Key_Return);
+        widget<QLineEdit>(dialog, "Txt_Name")->setText(name);
+        QTest::keyClick(widget<QLineEdit>(dialog, "Txt_Name"), Qt::Key_Return);
     });
-    ASSERT_TRUE(main->Tb1->button(QString::fromLatin1(key))->isEnabled()) << key;
-    main->Tb1->button(QString::fromLatin1(key))->trigger();
+    triggerAction(main, key);
 }
 
 void selectNode(FrmMain* main, const QString& name)
 {
-    for (QTreeWidgetItem* n : nodes::All(main->TV1))
+    for (QTreeWidgetItem* n : nodes::All(widget<QTreeWidget>(main, "TV1")))
         if (nodes::Name(n->text(0)) == name) {
-            main->TV1->setCurrentItem(n);
+            widget<QTreeWidget>(main, "TV1")->setCurrentItem(n);
             main->categories->ShowCommand();
             return;
         }
@@ -48,7 +47,7 @@ void selectNode(FrmMain* main, const QString& name)
 QStringList treeTexts(FrmMain* main)
 {
     QStringList texts;
-    for (QTreeWidgetItem* n : nodes::All(main->TV1))
+    for (QTreeWidgetItem* n : nodes::All(widget<QTreeWidget>(main, "TV1")))
         texts << n->text(0);
     return texts;
 }
@@ -63,7 +62,7 @@ TEST(MainWindowCategories, AddRenameDeleteFromTheToolbarAndSurviveARestart)
     FrmMain* main = StartMainWindow();
     ASSERT_NE(main, nullptr);
     // At start the root is selected: only "add category" of the category buttons is on.
-    EXPECT_FALSE(main->Tb1->button(QStringLiteral("EditBoard"))->isEnabled());
+    EXPECT_FALSE(action(main, "EditBoard")->isEnabled());
 
     nameThroughToolbar(main, "AddBoard", QStringLiteral("文学"));
     selectNode(main, QStringLiteral("文学"));
@@ -73,7 +72,7 @@ TEST(MainWindowCategories, AddRenameDeleteFromTheToolbarAndSurviveARestart)
     nameThroughToolbar(main, "EditClass", QStringLiteral("现代诗"));
     selectNode(main, QStringLiteral("小说"));
     msgbox::setNextAnswer(msgbox::Yes);
-    main->Tb1->button(QStringLiteral("DelClass"))->trigger();
+    triggerAction(main, "DelClass");
     selectNode(main, QStringLiteral("文学"));
     nameThroughToolbar(main, "EditBoard", QStringLiteral("文学作品"));
 

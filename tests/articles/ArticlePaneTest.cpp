@@ -4,11 +4,11 @@
 #include "articles/ArticlePane.h"
 #include "ArticleFixture.h"
 #include "Widgets.h"
+#include "app/mainwindow/MainCommands.h"
 #include "articles/FrmContent.h"
 #include "articles/FrmPage.h"
 #include "articles/LinkLabel.h"
 #include "categories/CategoryPane.h"
-#include "categories/MainToolbar.h"
 #include "controls/Button.h"
 #include "platform/ui/MsgBox.h"
 
@@ -26,11 +26,14 @@ protected:
     void SetUp() override
     {
         ArticleFixture::SetUp();
+        commands.connectCategories(&categories);
+        commands.connectArticles(&pane);
         categories.setEditorBoxes(widget<QComboBox>(content(), "CbBoard"),
                                   widget<QComboBox>(content(), "CbClass"));
         a = NewBoard(QStringLiteral("A"), categories.views()) ? GetBoardID(QStringLiteral("A")) : 0;
         ASSERT_TRUE(NewClass(QString::number(a), QStringLiteral("S"), categories.views()));
-        LoadTree(categories.TV1, widget<QComboBox>(content(), "CbBoard"), QStringLiteral("Scrivora"));
+        LoadTree(widget<QTreeWidget>(categories, "TV1"), widget<QComboBox>(content(), "CbBoard"),
+                 QStringLiteral("Scrivora"));
         pane.resize(800, 500);
         pane.show();
         msgbox::takeShown();
@@ -45,7 +48,8 @@ protected:
     QTreeWidget* list() { return widget<QTreeWidget>(pane, "Lv1"); }
     void select(const QString& key)
     {
-        categories.TV1->setCurrentItem(nodes::Find(categories.TV1, key));
+        widget<QTreeWidget>(categories, "TV1")
+            ->setCurrentItem(nodes::Find(widget<QTreeWidget>(categories, "TV1"), key));
         categories.TV1_Click();
         widget<QLineEdit>(pane, "Txt_Page")->setText(QStringLiteral("1"));
         pane.ShowInfo();
@@ -55,12 +59,13 @@ protected:
     {
         for (int i = 1; i <= n; ++i) {
             clockNow = clockNow.addSecs(60);
-            ASSERT_TRUE(SaveArticle(
-                QStringLiteral("20240501%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("A"),
-                QStringLiteral("S"),
-                i == 2 ? QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五")
-                       : QStringLiteral("t%1").arg(i),
-                QString(), QString(), QString(), QStringLiteral("c%1").arg(i), categories.TV1, true));
+            ASSERT_TRUE(SaveArticle(QStringLiteral("20240501%1").arg(i, 8, 10, QLatin1Char('0')),
+                                    QStringLiteral("A"), QStringLiteral("S"),
+                                    i == 2
+                                        ? QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五")
+                                        : QStringLiteral("t%1").arg(i),
+                                    QString(), QString(), QString(), QStringLiteral("c%1").arg(i),
+                                    widget<QTreeWidget>(categories, "TV1"), true));
         }
         select(nodes::BoardKey(a));
     }
@@ -77,16 +82,16 @@ protected:
         return texts;
     }
 
-    MainToolbar toolbar;
-    CategoryPane categories{&toolbar};
-    ArticlePane pane{&categories, &toolbar};
+    MainCommands commands;
+    CategoryPane categories;
+    ArticlePane pane{&categories};
     qint64 a = 0;
 };
 
 TEST_F(ArticlePaneTest, EmptyFormForANewArticle)
 {
     select(QStringLiteral("Class_2"));
-    toolbar.button(QStringLiteral("DelCode"))->setEnabled(true);
+    commands.action(QStringLiteral("DelCode"))->setEnabled(true);
     widget<QLineEdit>(content(), "txtTitle")->setText(QStringLiteral("old"));
     pane.AddCode();
     const QString caption = content()->title();
@@ -102,7 +107,7 @@ TEST_F(ArticlePaneTest, EmptyFormForANewArticle)
     EXPECT_FALSE(widget<Button>(content(), "CmdDel")->isVisible());
     EXPECT_FALSE(widget<Button>(content(), "CmdPrint")->isVisible());
     EXPECT_EQ(widget<Button>(content(), "CmdBack")->y(), widget<Button>(content(), "CmdDel")->y());
-    EXPECT_FALSE(toolbar.button(QStringLiteral("DelCode"))->isEnabled());
+    EXPECT_FALSE(commands.action(QStringLiteral("DelCode"))->isEnabled());
     EXPECT_EQ(widget<QLineEdit>(content(), "txtTitle")->text(), QString());
     EXPECT_EQ(widget<QComboBox>(content(), "CbBoard")->currentText(), QStringLiteral("A"));
     EXPECT_EQ(widget<QComboBox>(content(), "CbClass")->currentText(), QStringLiteral("S"));
@@ -154,8 +159,10 @@ TEST_F(ArticlePaneTest, SaveChecksTitleAndContentThenAddsAndReturnsToTheList)
     EXPECT_TRUE(changed());
     ASSERT_EQ(list()->topLevelItemCount(), 1);
     EXPECT_EQ(list()->topLevelItem(0)->text(0), id);
-    EXPECT_EQ(nodes::Find(categories.TV1, QStringLiteral("Class_2"))->text(0), QStringLiteral("S[1]"));
-    EXPECT_EQ(nodes::Find(categories.TV1, nodes::BoardKey(a))->text(0), QStringLiteral("A[1]"));
+    EXPECT_EQ(nodes::Find(widget<QTreeWidget>(categories, "TV1"), QStringLiteral("Class_2"))->text(0),
+              QStringLiteral("S[1]"));
+    EXPECT_EQ(nodes::Find(widget<QTreeWidget>(categories, "TV1"), nodes::BoardKey(a))->text(0),
+              QStringLiteral("A[1]"));
 }
 
 TEST_F(ArticlePaneTest, OpenedArticleShowsItsNeighboursAndStepsThroughTheList)
@@ -238,7 +245,8 @@ TEST_F(ArticlePaneTest, UpdateOfAVanishedArticleFailsWithItsMessage)
 {
     fill(1);
     openRow(0);
-    ASSERT_TRUE(DeleteArticle(QStringLiteral("2024050100000001"), categories.TV1, nullptr));
+    ASSERT_TRUE(
+        DeleteArticle(QStringLiteral("2024050100000001"), widget<QTreeWidget>(categories, "TV1"), nullptr));
     msgbox::setNextAnswer(msgbox::Yes);
     QTest::mouseClick(widget<Button>(content(), "CmdADUP1"), Qt::LeftButton);
     EXPECT_EQ(shownTexts(),
@@ -275,14 +283,14 @@ TEST_F(ArticlePaneTest, DeleteFromThePanelAndFromTheList)
     QTreeWidgetItem* row = list()->topLevelItem(1);
     const QRect rect = list()->visualItemRect(row);
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
-    EXPECT_TRUE(toolbar.button(QStringLiteral("DelCode"))->isEnabled());
+    EXPECT_TRUE(commands.action(QStringLiteral("DelCode"))->isEnabled());
     EXPECT_EQ(content()->editedId(), QStringLiteral("2024050100000001"));
     msgbox::setNextAnswer(msgbox::Yes);
     pane.CmdDel_Click();
     EXPECT_EQ(num(a), 1);
     ASSERT_EQ(list()->topLevelItemCount(), 1);
     EXPECT_EQ(list()->topLevelItem(0)->text(0), QStringLiteral("2024050100000002"));
-    EXPECT_FALSE(toolbar.button(QStringLiteral("DelCode"))->isEnabled());
+    EXPECT_FALSE(commands.action(QStringLiteral("DelCode"))->isEnabled());
 }
 
 TEST_F(ArticlePaneTest, BackAndDoubleClickCloseThePanelWithoutSaving)

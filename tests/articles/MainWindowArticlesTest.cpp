@@ -12,7 +12,6 @@
 #include "articles/LinkLabel.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
-#include "categories/MainToolbar.h"
 #include "categories/TreeNodes.h"
 #include "controls/Button.h"
 #include "platform/clock/Clock.h"
@@ -54,14 +53,14 @@ protected:
     QDateTime clockNow{QDate(2024, 5, 1), QTime(8, 0, 0)};
     void selectNode(const QString& key)
     {
-        main->TV1->setCurrentItem(nodes::Find(main->TV1, key));
+        widget<QTreeWidget>(main, "TV1")->setCurrentItem(nodes::Find(widget<QTreeWidget>(main, "TV1"), key));
         main->categories->TV1_Click();
         main->categories->ShowCommand();
     }
-    QString node(const QString& key) { return nodes::Find(main->TV1, key)->text(0); }
+    QString node(const QString& key) { return nodes::Find(widget<QTreeWidget>(main, "TV1"), key)->text(0); }
     QString newArticle(const QString& title, const QString& body)
     {
-        main->Tb1->button(QStringLiteral("AddCode"))->trigger();
+        triggerAction(main, "AddCode");
         FrmContent* panel = main->articles->form();
         const QString id = panel->captionId();
         widget<QLineEdit>(panel, "txtTitle")->setText(title);
@@ -89,7 +88,7 @@ TEST_F(MainWindowArticlesTest, CreateOpenEditStepAndDeleteAnArticle)
     ASSERT_TRUE(NewClass(QString::number(GetBoardID(QStringLiteral("文学"))), QStringLiteral("诗歌"),
                          main->categories->views()));
     selectNode(QStringLiteral("Class_2"));
-    EXPECT_TRUE(main->Tb1->button(QStringLiteral("AddCode"))->isEnabled());
+    EXPECT_TRUE(action(main, "AddCode")->isEnabled());
 
     const QString first = newArticle(QStringLiteral("静夜思"), QStringLiteral("床前明月光"));
     const QString second = newArticle(QStringLiteral("春晓"), QStringLiteral("春眠不觉晓"));
@@ -131,9 +130,9 @@ TEST_F(MainWindowArticlesTest, CreateOpenEditStepAndDeleteAnArticle)
                       widget<QTreeWidget>(main, "Lv1")
                           ->visualItemRect(widget<QTreeWidget>(main, "Lv1")->topLevelItem(0))
                           .center());
-    ASSERT_TRUE(main->Tb1->button(QStringLiteral("DelCode"))->isEnabled());
+    ASSERT_TRUE(action(main, "DelCode")->isEnabled());
     msgbox::setNextAnswer(msgbox::Yes);
-    main->Tb1->button(QStringLiteral("DelCode"))->trigger();
+    triggerAction(main, "DelCode");
     EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 0);
     EXPECT_EQ(node(QStringLiteral("Class_2")), QStringLiteral("诗歌[0]"));
     EXPECT_EQ(node(QStringLiteral("Board_1")), QStringLiteral("文学[0]"));
@@ -147,7 +146,7 @@ TEST_F(MainWindowArticlesTest, RemovingACategoryPutsThePanelAwayAndListsTheNextN
     doubleClickRow(0);
     ASSERT_TRUE(main->articles->isPanelOpen());
     msgbox::setNextAnswer(msgbox::Yes);
-    main->Tb1->button(QStringLiteral("DelBoard"))->trigger();
+    triggerAction(main, "DelBoard");
     EXPECT_FALSE(main->articles->isPanelOpen());
     EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 0);
     EXPECT_EQ(widget<QComboBox>(main, "CbBoard")->count(), 0);

@@ -14,7 +14,6 @@
 #include "articles/LinkLabel.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
-#include "categories/MainToolbar.h"
 #include "categories/TreeNodes.h"
 #include "controls/XpComboBox.h"
 #include "platform/ui/MsgBox.h"
@@ -63,11 +62,12 @@ protected:
     void save(const QString& board, const QString& cls, const QString& title)
     {
         const QString id = QStringLiteral("2024%1").arg(++serial, 12, 10, QLatin1Char('0'));
-        ASSERT_TRUE(SaveArticle(id, board, cls, title, {}, {}, {}, QStringLiteral("正文"), main->TV1, true));
+        ASSERT_TRUE(SaveArticle(id, board, cls, title, {}, {}, {}, QStringLiteral("正文"),
+                                widget<QTreeWidget>(main, "TV1"), true));
     }
     void selectNode(const QString& key)
     {
-        main->TV1->setCurrentItem(nodes::Find(main->TV1, key));
+        widget<QTreeWidget>(main, "TV1")->setCurrentItem(nodes::Find(widget<QTreeWidget>(main, "TV1"), key));
         main->categories->TV1_Click();
         main->categories->ShowCommand();
     }
@@ -91,7 +91,7 @@ protected:
 
 TEST_F(MainWindowSearchTest, SearchPageThroughHitsNarrowAndLeaveByTheTree)
 {
-    main->Tb1->button(QStringLiteral("Search"))->trigger();
+    triggerAction(main, "Search");
     ASSERT_TRUE(panel()->isVisible());
     EXPECT_EQ(panel()->fieldBox()->currentText(), QStringLiteral("标题"));
     EXPECT_EQ(panel()->boardBox()->count(), 3); // 全部, 文学, 杂记
@@ -160,8 +160,8 @@ TEST_F(MainWindowSearchTest, SearchOverAnOpenArticleAndWithARemovedCategory)
     chooseBoard(2);
     selectNode(QStringLiteral("Board_3"));
     msgbox::setNextAnswer(msgbox::Yes);
-    main->Tb1->button(QStringLiteral("DelBoard"))->trigger();
-    ASSERT_EQ(nodes::Find(main->TV1, QStringLiteral("Board_3")), nullptr);
+    triggerAction(main, "DelBoard");
+    ASSERT_EQ(nodes::Find(widget<QTreeWidget>(main, "TV1"), QStringLiteral("Board_3")), nullptr);
     msgbox::takeShown(); // the question before the removal
     find(QStringLiteral("杂记"));
     EXPECT_EQ(records(), QStringLiteral("0"));

@@ -14,7 +14,6 @@
 #include "articles/capture/CaptureController.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
-#include "categories/MainToolbar.h"
 #include "categories/TreeNodes.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
@@ -65,7 +64,7 @@ protected:
 
     void selectNode(const QString& key)
     {
-        main->TV1->setCurrentItem(nodes::Find(main->TV1, key));
+        widget<QTreeWidget>(main, "TV1")->setCurrentItem(nodes::Find(widget<QTreeWidget>(main, "TV1"), key));
         main->categories->TV1_Click();
         main->categories->ShowCommand();
     }

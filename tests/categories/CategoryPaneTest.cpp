@@ -2,8 +2,9 @@
 // The tree pane, its toolbar and the name dialog, driven through the real widgets.
 #include "categories/CategoryPane.h"
 #include "DataFolder.h"
+#include "Widgets.h"
+#include "app/mainwindow/MainCommands.h"
 #include "categories/FrmBoard.h"
-#include "categories/MainToolbar.h"
 #include "categories/TreeNodes.h"
 #include "controls/Button.h"
 #include "platform/ui/MsgBox.h"
@@ -30,17 +31,18 @@ protected:
     void SetUp() override
     {
         folder.createDataFile();
+        commands.connectCategories(&pane);
         pane.setEditorBoxes(&CbBoard, &CbClass);
-        LoadTree(pane.TV1, &CbBoard, QStringLiteral("Scrivora"));
+        LoadTree(tree(), &CbBoard, QStringLiteral("Scrivora"));
         msgbox::takeShown();
     }
     void TearDown() override { EXPECT_EQ(msgbox::pendingAnswers(), 0); }
 
     void select(const QString& key)
     {
-        QTreeWidgetItem* n = nodes::Find(pane.TV1, key);
+        QTreeWidgetItem* n = nodes::Find(tree(), key);
         ASSERT_NE(n, nullptr) << key.toStdString();
-        pane.TV1->setCurrentItem(n);
+        tree()->setCurrentItem(n);
         pane.ShowCommand();
     }
 
@@ -56,14 +58,22 @@ protected:
             if (dialog->isVisible())
                 dialog->CmdClass_Click(1);
         });
-        pane.RunCommand(key);
+        run(key);
         EXPECT_TRUE(seen);
     }
 
+    // Runs a toolbar command as its button would.
+    void run(const QString& key)
+    {
+        ASSERT_TRUE(commands.action(key)->isEnabled()) << key.toStdString();
+        commands.action(key)->trigger();
+    }
+    QTreeWidget* tree() { return widget<QTreeWidget>(pane, "TV1"); }
+
     static void type(FrmBoard* d, const QString& text)
     {
-        d->Txt_Name->setText(text);
-        QTest::keyClick(d->Txt_Name, Qt::Key_Return);
+        widget<QLineEdit>(d, "Txt_Name")->setText(text);
+        QTest::keyClick(widget<QLineEdit>(d, "Txt_Name"), Qt::Key_Return);
     }
 
     qint64 boards()
@@ -78,8 +88,8 @@ protected:
 
     DataFolder folder;
     QSignalSpy storeChanges{&StoreEvents::instance(), &StoreEvents::dataChanged};
-    MainToolbar toolbar;
-    CategoryPane pane{&toolbar};
+    MainCommands commands;
+    CategoryPane pane;
     QComboBox CbBoard;
     QComboBox CbClass;
 };
@@ -106,11 +116,11 @@ TEST_F(CategoryPaneTest, ToolbarFollowsTheKindOfTheSelectedNode)
     for (const auto& c : cases) {
         select(QString::fromLatin1(c.key));
         for (int i = 0; i < keys.size(); ++i)
-            EXPECT_EQ(toolbar.button(keys[i])->isEnabled(), c.enabled[i])
+            EXPECT_EQ(commands.action(keys[i])->isEnabled(), c.enabled[i])
                 << c.key << " " << keys[i].toStdString();
     }
-    EXPECT_EQ(MainToolbar::Keys().size(), 12);
-    EXPECT_EQ(toolbar.button(QStringLiteral("Search"))->toolTip(), QStringLiteral("搜索文章"));
+    EXPECT_EQ(MainCommands::Keys().size(), 12);
+    EXPECT_EQ(commands.action(QStringLiteral("Search"))->toolTip(), QStringLiteral("搜索文章"));
 }
 
 TEST_F(CategoryPaneTest, ClickingTheListedNodeAgainDoesNotReload)
@@ -124,7 +134,7 @@ TEST_F(CategoryPaneTest, ClickingTheListedNodeAgainDoesNotReload)
     select(QStringLiteral("Tavix_"));
     pane.TV1_Click();
     EXPECT_EQ(lists, 2);
-    EXPECT_EQ(pane.NodeKind, QStringLiteral("Tavix"));
+    EXPECT_EQ(pane.nodeKind(), NodeKind::Tavix);
 }
 
 TEST_F(CategoryPaneTest, DialogRefusesEmptyAndDuplicateNamesAndAddsOnEnter)
@@ -134,7 +144,7 @@ TEST_F(CategoryPaneTest, DialogRefusesEmptyAndDuplicateNamesAndAddsOnEnter)
     forgetChanges();
     withDialog(QStringLiteral("AddBoard"), [&](FrmBoard* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("添加类别"));
-        EXPECT_EQ(d->CmdClass[0]->caption(), QStringLiteral("添加"));
+        EXPECT_EQ(widget<Button>(d, "CmdClass_0")->caption(), QStringLiteral("添加"));
         for (const char* refused : {"", "   ", "''", "Poems"}) {
             type(d, QString::fromLatin1(refused));
             EXPECT_TRUE(d->isVisible()) << refused;
@@ -160,19 +170,19 @@ TEST_F(CategoryPaneTest, EditDialogStartsWithTheNodeNameSelected)
     ASSERT_TRUE(NewBoard(QStringLiteral("Poems"), pane.views()));
     select(QStringLiteral("Board_1"));
     withDialog(QStringLiteral("EditBoard"), [&](FrmBoard* d) {
-        EXPECT_EQ(d->Txt_Name->text(), QStringLiteral("Poems"));
-        EXPECT_EQ(d->Txt_Name->selectedText(), QStringLiteral("Poems"));
-        EXPECT_EQ(d->CmdClass[0]->caption(), QStringLiteral("修改"));
+        EXPECT_EQ(widget<QLineEdit>(d, "Txt_Name")->text(), QStringLiteral("Poems"));
+        EXPECT_EQ(widget<QLineEdit>(d, "Txt_Name")->selectedText(), QStringLiteral("Poems"));
+        EXPECT_EQ(widget<Button>(d, "CmdClass_0")->caption(), QStringLiteral("修改"));
         type(d, QStringLiteral("Verse"));
     });
-    EXPECT_EQ(pane.TV1->currentItem()->text(0), QStringLiteral("Verse[0]"));
+    EXPECT_EQ(tree()->currentItem()->text(0), QStringLiteral("Verse[0]"));
 }
 
 TEST_F(CategoryPaneTest, CancelChangesNothing)
 {
     select(QStringLiteral("Tavix_"));
     withDialog(QStringLiteral("AddBoard"), [&](FrmBoard* d) {
-        d->Txt_Name->setText(QStringLiteral("X"));
+        widget<QLineEdit>(d, "Txt_Name")->setText(QStringLiteral("X"));
         d->CmdClass_Click(1);
     });
     EXPECT_EQ(boards(), 0);
@@ -188,7 +198,7 @@ TEST_F(CategoryPaneTest, DeleteAsksFirstWithNoAsTheDefault)
     QObject::connect(&pane, &CategoryPane::categoryRemoved, [&] { ++removed; });
 
     msgbox::setNextAnswer(msgbox::No);
-    pane.RunCommand(QStringLiteral("DelBoard"));
+    run(QStringLiteral("DelBoard"));
     auto shown = msgbox::takeShown();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].flags, msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2);
@@ -197,9 +207,9 @@ TEST_F(CategoryPaneTest, DeleteAsksFirstWithNoAsTheDefault)
     EXPECT_FALSE(changed());
 
     msgbox::setNextAnswer(msgbox::Yes);
-    pane.RunCommand(QStringLiteral("DelBoard"));
+    run(QStringLiteral("DelBoard"));
     EXPECT_EQ(boards(), 0);
     EXPECT_TRUE(changed());
     EXPECT_EQ(removed, 1);
-    EXPECT_EQ(nodes::Find(pane.TV1, QStringLiteral("Board_1")), nullptr);
+    EXPECT_EQ(nodes::Find(tree(), QStringLiteral("Board_1")), nullptr);
 }

@@ -8,7 +8,6 @@
 #include "articles/FrmContent.h"
 #include "articles/Tag.h"
 #include "categories/CategoryPane.h"
-#include "categories/MainToolbar.h"
 #include "controls/Button.h"
 #include "lib/ScrivletLib.h"
 #include "platform/dialogs/Dialogs.h"
@@ -504,9 +503,8 @@ protected:
     }
 
     QWidget window;
-    MainToolbar toolbar;
-    CategoryPane categories{&toolbar};
-    ArticlePane pane{&categories, &toolbar};
+    CategoryPane categories;
+    ArticlePane pane{&categories};
 };
 
 TEST_F(PreviewCommandTest, PrintButtonAndAltVOpenThePreviewOfTheShownArticle)

@@ -19,3 +19,11 @@ template <class T> T* widget(const QObject& parent, const char* name)
 {
     return widget<T>(&parent, name);
 }
+
+class QAction;
+
+// A command of a window or of its commands object, found by its key.
+QAction* action(const QObject* parent, const char* name);
+// Triggers the command with that key, as a click on its toolbar button or menu item would; fails
+// the test when the command is missing or disabled.
+void triggerAction(const QObject* parent, const char* name);

@@ -4,6 +4,7 @@
 #include "articles/ArticleList.h"
 #include "articles/ArticleRecord.h"
 #include "articles/Attachments.h"
+#include "articles/EmptyListHint.h"
 #include "articles/FindList.h"
 #include "articles/FrmContent.h"
 #include "articles/FrmPage.h"
@@ -34,6 +35,7 @@ ArticlePane::ArticlePane(CategoryPane* categories, QWidget* parent) : QWidget(pa
     setObjectName(QStringLiteral("ArticlePane"));
     m_lv1 = new QTreeWidget(this);
     m_lv1->setObjectName(QStringLiteral("Lv1"));
+    m_hint = new EmptyListHint(m_lv1);
     SetupArticleList(m_lv1);
     m_lv1->viewport()->installEventFilter(this);
     m_pageBar = new FrmPage(this);
@@ -178,6 +180,44 @@ void ArticlePane::applyListLook(bool gridLines, std::optional<quint32> backColor
         SetListBackColor(m_lv1, *backColor);
     if (picture)
         SetListPicture(m_lv1, *picture);
+}
+
+bool ArticlePane::gridLines() const
+{
+    return GridLines(m_lv1);
+}
+
+void ArticlePane::setGridLines(bool on)
+{
+    SetGridLines(m_lv1, on);
+}
+
+void ArticlePane::setListBackColor(quint32 bgr)
+{
+    SetListBackColor(m_lv1, bgr);
+}
+
+bool ArticlePane::setListPicture(const QString& path)
+{
+    if (SetListPicture(m_lv1, path))
+        return true;
+    ClearListPicture(m_lv1);
+    return false;
+}
+
+bool ArticlePane::hasListPicture() const
+{
+    return HasListPicture(m_lv1);
+}
+
+void ArticlePane::setEmptyHint(const QString& text)
+{
+    m_hint->setText(text);
+}
+
+bool ArticlePane::emptyHintShown() const
+{
+    return m_hint->isShown();
 }
 
 void ArticlePane::setPictures(const QPixmap& add, const QPixmap& remove)

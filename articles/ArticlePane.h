@@ -7,6 +7,7 @@
 #include <optional>
 
 class CategoryPane;
+class EmptyListHint;
 class FrmContent;
 class FrmPage;
 class QPixmap;
@@ -40,6 +41,16 @@ public:
     // Grid lines, background colour and picture of the list, as Config.ini gives them.
     void applyListLook(bool gridLines, std::optional<quint32> backColor,
                        const std::optional<QString>& picture);
+    // The list's look, one setting at a time, as the view commands change it.
+    bool gridLines() const;
+    void setGridLines(bool on);
+    void setListBackColor(quint32 bgr);
+    // False, and the list left without a picture, when `path` cannot be read as one.
+    bool setListPicture(const QString& path);
+    bool hasListPicture() const;
+    // A text shown over the list while it is empty; an empty text shows none.
+    void setEmptyHint(const QString& text);
+    bool emptyHintShown() const;
     // The pictures of the panel's add and delete commands.
     void setPictures(const QPixmap& add, const QPixmap& remove);
     // Puts the panel away.
@@ -87,6 +98,7 @@ private:
     QTreeWidget* m_lv1 = nullptr;    // Lv1
     FrmContent* m_content = nullptr; // FrmContent
     FrmPage* m_pageBar = nullptr;    // FrmPage
-    bool m_searchMode = false;       // SearchMode
-    QString m_searchSql;             // SearchSQL
+    EmptyListHint* m_hint = nullptr;
+    bool m_searchMode = false; // SearchMode
+    QString m_searchSql;       // SearchSQL
 };

@@ -49,8 +49,11 @@ bool GridLines(const QTreeWidget* Lv1)
 void SetListBackColor(QTreeWidget* Lv1, quint32 bgr)
 {
     QPalette pal = Lv1->palette();
-    pal.setColor(QPalette::Base, units::toQColor(bgr, pal));
-    pal.setColor(QPalette::AlternateBase, units::toQColor(bgr, pal));
+    const QColor color = units::toQColor(bgr, pal);
+    Lv1->setProperty("BackColor", color);
+    if (!HasListPicture(Lv1))
+        pal.setColor(QPalette::Base, color);
+    pal.setColor(QPalette::AlternateBase, color);
     Lv1->setPalette(pal);
 }
 
@@ -60,7 +63,25 @@ bool SetListPicture(QTreeWidget* Lv1, const QString& path)
     if (picture.isNull())
         return false;
     QPalette pal = Lv1->palette();
+    // The colour in use comes back when the picture goes.
+    if (!Lv1->property("BackColor").isValid() && !HasListPicture(Lv1))
+        Lv1->setProperty("BackColor", pal.color(QPalette::Base));
     pal.setBrush(QPalette::Base, QBrush(picture));
     Lv1->setPalette(pal);
     return true;
+}
+
+bool HasListPicture(const QTreeWidget* Lv1)
+{
+    return Lv1->palette().brush(QPalette::Base).style() == Qt::TexturePattern;
+}
+
+void ClearListPicture(QTreeWidget* Lv1)
+{
+    if (!HasListPicture(Lv1))
+        return;
+    const QVariant color = Lv1->property("BackColor");
+    QPalette pal = Lv1->palette();
+    pal.setColor(QPalette::Base, color.value<QColor>());
+    Lv1->setPalette(pal);
 }

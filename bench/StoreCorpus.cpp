@@ -57,7 +57,8 @@ void writeStore(const QString& folder, int categories, int articles,
 }
 
 QString cachedFolder(const QString& folder, int articles,
-                     const std::function<void(const QString& into)>& make)
+                     const std::function<void(const QString& into)>& make,
+                     const std::function<void(const QString& folder)>& ready)
 {
     const QByteArray lock = (folder + QStringLiteral(".lock")).toUtf8();
     const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -72,6 +73,8 @@ QString cachedFolder(const QString& folder, int articles,
             QDir(folder).removeRecursively();
             QDir().rename(fresh, folder);
         }
+        if (ready)
+            ready(folder);
     } catch (...) {
         ::close(fd);
         throw;

@@ -27,8 +27,10 @@ void writeStore(const QString& folder, int categories, int articles,
                 const std::function<CorpusArticle(int done)>& next);
 
 // Returns `folder`; first makes it with `make(into)` (into a fresh folder that then takes its
-// place) when it holds no data file yet.
+// place) when it holds no data file yet. `ready(folder)`, when given, runs afterwards while the
+// lock is still held (to finish work on a folder another run made).
 QString cachedFolder(const QString& folder, int articles,
-                     const std::function<void(const QString& into)>& make);
+                     const std::function<void(const QString& into)>& make,
+                     const std::function<void(const QString& folder)>& ready = {});
 
 } // namespace bench

@@ -53,6 +53,17 @@ CategoryPane::CategoryPane(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_tv1);
 
     connect(m_tv1, &QTreeWidget::itemClicked, this, [this] { TV1_Click(); });
+    QAbstractItemModel* model = m_tv1->model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, &CategoryPane::treeChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &CategoryPane::treeChanged);
+    // The tree resets as the pane is taken apart too; that reset reaches nobody.
+    connect(model, &QAbstractItemModel::modelReset, this, &CategoryPane::treeChanged, Qt::QueuedConnection);
+}
+
+bool CategoryPane::loadedWithoutCategories() const
+{
+    const QTreeWidgetItem* root = m_tv1->topLevelItem(0);
+    return root && root->childCount() == 0;
 }
 
 void CategoryPane::setEditorBoxes(QComboBox* CbBoard, QComboBox* CbClass)

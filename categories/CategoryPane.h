@@ -32,6 +32,8 @@ public:
     void loadTree(const QString& caption);
     // Selects the root as the listed node and shows its commands; false when the tree is empty.
     bool selectRoot();
+    // True once the tree is loaded and its root holds no category.
+    bool loadedWithoutCategories() const;
 
     void ShowCommand();
     void TV1_Click();
@@ -53,6 +55,8 @@ Q_SIGNALS:
     void categoryRemoved();
     // The close picture of the header bar was clicked.
     void closeRequested();
+    // Nodes were added to or removed from the tree, or it was read again.
+    void treeChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,6 +5,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/Filters.h"
 #include "platform/ui/Units.h"
+#include "platform/ui/Window.h"
 
 #include <QWidget>
 
@@ -22,7 +23,7 @@ QString askFile(dialogs::FileRequest::Mode mode, WId hWnd, const QString& fileNa
 {
     dialogs::FileRequest request;
     request.mode = mode;
-    request.owner = hWnd ? QWidget::find(hWnd) : nullptr;
+    request.owner = FindWindow(hWnd);
     request.filters = dialogs::toQtFilters(filter);
     request.filterIndex = filterIndex;
     request.title = cutAtNul(title);
@@ -58,7 +59,7 @@ QString Scrivlet::ShowSave(WId hWnd, const QString& FileName, qint32 Flags, cons
 bool Scrivlet::ShowColor(WId hWnd, quint32& Color)
 {
     dialogs::ColorRequest request;
-    request.owner = hWnd ? QWidget::find(hWnd) : nullptr;
+    request.owner = FindWindow(hWnd);
     request.initial = units::toQColor(0);
     // Sixteen white custom colours, made afresh for each call.
     for (int i = 0; i < 16; ++i)

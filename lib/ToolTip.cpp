@@ -4,13 +4,14 @@
 
 #include "platform/balloon/BalloonTip.h"
 #include "platform/ui/Units.h"
+#include "platform/ui/Window.h"
 
 #include <QWidget>
 
 void Scrivlet::SetToolTip(WId hWnd, const QString& Str, qint16 IconType, const QString& Title,
                           quint32& BackColor, quint32& ForeColor)
 {
-    QWidget* owner = QWidget::find(hWnd);
+    QWidget* owner = FindWindow(hWnd);
     if (!owner)
         return;
     balloon::Style style;

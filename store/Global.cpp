@@ -50,6 +50,11 @@ _Scrivlet& Lib()
     return *libraryObject();
 }
 
+void SetLib(std::unique_ptr<_Scrivlet> object)
+{
+    libraryObject() = std::move(object);
+}
+
 void ReleaseLib()
 {
     libraryObject().reset();

@@ -2,6 +2,8 @@
 // Process-wide state shared by every window and routine of the program.
 #pragma once
 
+#include <memory>
+
 #include <QString>
 
 class _Scrivlet;
@@ -26,6 +28,8 @@ inline qint64 FileSizeLimit = 10240000; // attachment size limit in bytes ("File
 
 // The one library object, created on first use; throws LibraryError when it cannot be created.
 _Scrivlet& Lib();
+// Puts `object` in place of the library object, as a test does to reach the library's dialogs.
+void SetLib(std::unique_ptr<_Scrivlet> object);
 // Releases the library object (it is created again on the next use).
 void ReleaseLib();
 

@@ -2,9 +2,11 @@
 #include "app/mainwindow/CaptureCommands.h"
 
 #include "app/config/Config.h"
+#include "app/mainwindow/AboutBox.h"
 #include "app/mainwindow/FrmAd.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/MainCommands.h"
+#include "app/mainwindow/MainToolTips.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
 #include "articles/FrmContent.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QSystemTrayIcon>
 
 namespace {
 
@@ -70,10 +73,7 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
     connect(Cut, &QAction::triggered, this, &CaptureCommands::setCut);
     connect(NewC, &QAction::triggered, capture_, &CaptureController::NewC);
     connect(Affix, &QAction::triggered, capture_, &CaptureController::AffixCip);
-    connect(MenAbout, &QAction::triggered, this, [] {
-        MsgBox(QStringLiteral("Scrivora 文章收藏管理\n版本 %1").arg(QApplication::applicationVersion()),
-               msgbox::Information, FrmMain::Caption());
-    });
+    connect(MenAbout, &QAction::triggered, this, [] { ShowAbout(); });
     connect(Quit, &QAction::triggered, this, [] { ShutdownApp(); });
 
     // The tray icon passes its mouse-ups on with the classic button codes (1 left, 2 right).
@@ -178,6 +178,7 @@ void CaptureCommands::showFloatingWindow()
 {
     if (!frmAd_) {
         frmAd_ = new FrmAd(Global::Lib(), configPath());
+        SetMainToolTip(frmAd_->PicAd(), QStringLiteral("悬浮窗"));
         // A drop on the floating window shows the main window with the new form in it.
         capture_->acceptDrops(frmAd_->PicAd(), [this] { BringBack(); });
         connect(frmAd_, &FrmAd::menuRequested, this, &CaptureCommands::showPopFile);
@@ -203,8 +204,15 @@ void CaptureCommands::MenE(Qt::MouseButton button, bool allowDrag)
     }
 }
 
+bool CaptureCommands::canBringBack() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable() || (frmAd_ && frmAd_->isVisible());
+}
+
 void CaptureCommands::showPopFile(const QPoint& globalPos)
 {
+    // A window hidden with neither a tray icon nor the floating window to bring it back is lost.
+    ShowFrm->setEnabled(!ShowFrm->text().startsWith(QStringLiteral("隐藏窗口")) || canBringBack());
     const bool adding = canAdd();
     NewC->setEnabled(adding);
     Affix->setEnabled(adding && capture_->clipboardHasText());

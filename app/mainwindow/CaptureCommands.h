@@ -51,8 +51,10 @@ public:
     void ShowStoredFloatingWindow();
     // The mouse routine shared by the floating window and the tray icon.
     void MenE(Qt::MouseButton button, bool allowDrag);
-    // Sets the enabled states of NewC and Affix and shows PopFile at `globalPos`.
+    // Sets the enabled states of ShowFrm, NewC and Affix and shows PopFile at `globalPos`.
     void showPopFile(const QPoint& globalPos);
+    // True when a hidden window can come back: through the tray icon or the floating window.
+    bool canBringBack() const;
 
 private:
     void showFloatingWindow();

@@ -5,18 +5,20 @@
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/MainCommands.h"
+#include "app/mainwindow/MainMenus.h"
+#include "app/mainwindow/MainToolTips.h"
 #include "app/mainwindow/Shutdown.h"
 #include "articles/ArticlePane.h"
-#include "articles/FraSearch.h"
 #include "articles/AttachmentsPanel.h"
+#include "articles/FraSearch.h"
 #include "articles/FrmContent.h"
 #include "categories/CategoryPane.h"
 #include "categories/MainToolbar.h"
 #include "lib/ScrivletLib.h"
 #include "report/PreviewCommands.h"
 #include "store/Global.h"
-#include "store/TextIndexBuild.h"
 #include "store/StoreEvents.h"
+#include "store/TextIndexBuild.h"
 #include "tray/SysTray.h"
 
 #include <QAction>
@@ -49,6 +51,8 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     dataCommands = new DataCommands(this);
     capture = new CaptureCommands(this);
     connectCommands();
+    menus = new MainMenus(this);
+    InstallToolTips(this);
 
     sysTray = new SysTray(this);
     sysTray->setTrayIcon(QVariant::fromValue(windowIcon()));
@@ -135,6 +139,7 @@ void FrmMain::TreeShow()
     categories->setVisible(ShowHideTree);
     config::WriteConfigBool(Global::Lib(), config::ConfigPath(Global::AppPath()), QStringLiteral("TypeTree"),
                             ShowHideTree);
+    Q_EMIT treeShownChanged(ShowHideTree);
 }
 
 void FrmMain::ShowInfo()

@@ -12,6 +12,7 @@ class AttachmentsPanel;
 class CaptureCommands;
 class CategoryPane;
 class FraSearch;
+class MainMenus;
 class TextIndexBuild;
 class DataCommands;
 class MainCommands;
@@ -45,6 +46,7 @@ public:
     TextIndexBuild* textIndex = nullptr;
     DataCommands* dataCommands = nullptr;
     CaptureCommands* capture = nullptr; // PopFile's commands, clipboard timers and drops
+    MainMenus* menus = nullptr;         // the menu bar: view commands, database, help
     QTimer SuSpendTime;
 
     // Floating-window and tray step, three seconds after the window loads.
@@ -72,6 +74,8 @@ public:
 
 Q_SIGNALS:
     void shown();
+    // The category pane was shown or hidden (TreeShow).
+    void treeShownChanged(bool shown);
     // The floating window's mouse routine: the tray icon passes every mouse-up here with its
     // button (2 opens the pop-up menu PopFile) and AllowDrag false.
     void MenE(qint16 Button, bool AllowDrag);

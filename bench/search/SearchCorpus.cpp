@@ -2,11 +2,15 @@
 #include "SearchCorpus.h"
 
 #include "../StoreCorpus.h"
+#include "store/DataAccess.h"
+#include "store/DataFile.h"
+#include "store/Global.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <cstdio>
 #include <random>
 
 namespace benchsearch {
@@ -81,8 +85,23 @@ QString corpusFolder(int articles)
     const Passages p = loadPassages();
     if (p.chinese.isEmpty() || p.english.isEmpty())
         return {};
-    return bench::cachedFolder(QStringLiteral("/tmp/scrivora-bench-search-%1").arg(articles), articles,
-                               [articles](const QString& into) { generate(into, articles); });
+    // SCRIVORA_SEARCH_FOLDER names another copy of the corpus (one whose index is being rebuilt).
+    const QString other = qEnvironmentVariable("SCRIVORA_SEARCH_FOLDER");
+    const QString folder =
+        other.isEmpty() ? QStringLiteral("/tmp/scrivora-bench-search-%1").arg(articles) : other;
+    return bench::cachedFolder(
+        folder, articles, [articles](const QString& into) { generate(into, articles); },
+        [](const QString& made) {
+            // A file whose index is of an older form gets a new one on its first open; searches are
+            // measured once it is complete.
+            Global::setAppPath(made);
+            Global::DbConnect = datafile::BuildDbConnect();
+            DataAccess access; // the engine's header stays in place meanwhile
+            const std::string connection = datafile::BuildDbConnect().toStdString();
+            for (jet::TextIndexProgress step; !(step = jet::TextIndex::Build(connection, 2000)).complete;)
+                std::fprintf(stderr, "  text index: %lld of %lld articles\n",
+                             static_cast<long long>(step.done), static_cast<long long>(step.total));
+        });
 }
 
 } // namespace benchsearch

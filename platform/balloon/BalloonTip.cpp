@@ -6,9 +6,12 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace balloon {
 namespace {
@@ -29,6 +32,15 @@ QIcon iconFor(Icon icon, const QStyle* style)
 }
 
 constexpr int ShowMilliseconds = 10000;
+
+// Tooltip texts come from anywhere; they are shown as they are, never read as markup.
+QLabel* plainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
 
 } // namespace
 
@@ -61,19 +73,26 @@ BalloonTip::BalloonTip(QWidget* owner, const QString& text, const Style& style)
             iconLabel->setPixmap(icon.pixmap(16, 16));
             header->addWidget(iconLabel);
         }
-        title_ = new QLabel(style.title, this);
+        title_ = plainLabel(style.title, this);
         QFont bold = title_->font();
         bold.setBold(true);
         title_->setFont(bold);
         header->addWidget(title_, 1);
         layout->addLayout(header);
     }
-    text_ = new QLabel(text, this);
+    // The text breaks into lines no wider than the maximum width (a word longer than that keeps its
+    // own width), and the label takes the height of all its lines.
+    text_ = plainLabel(text, this);
     text_->setWordWrap(true);
-    text_->setMaximumWidth(style.maxTextWidth);
+    text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QRect lines = text_->fontMetrics().boundingRect(
+        QRect(0, 0, std::max(style.maxTextWidth, 1), QWIDGETSIZE_MAX), Qt::TextWordWrap, text);
+    text_->setFixedSize(lines.size());
     layout->addWidget(text_);
 
     owner->installEventFilter(this);
+    // The balloon shows while its window is inactive too, as over the floating window.
+    owner->window()->setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 QString BalloonTip::text() const
@@ -108,7 +127,16 @@ bool BalloonTip::eventFilter(QObject* watched, QEvent* event)
 void BalloonTip::popUp(const QPoint& globalPos)
 {
     adjustSize();
-    move(globalPos + QPoint(2, 16));
+    QRect place(globalPos + QPoint(2, 16), size());
+    // Kept on the screen under the pointer, as far as it fits.
+    if (const QScreen* screen = QGuiApplication::screenAt(globalPos)) {
+        const QRect area = screen->availableGeometry();
+        place.moveRight(std::min(place.right(), area.right()));
+        place.moveBottom(std::min(place.bottom(), area.bottom()));
+        place.moveLeft(std::max(place.left(), area.left()));
+        place.moveTop(std::max(place.top(), area.top()));
+    }
+    move(place.topLeft());
     show();
     raise();
     QTimer::singleShot(ShowMilliseconds, this, &QWidget::hide);

@@ -5,6 +5,7 @@
 #include "platform/jet/OffsetVfs.h"
 #include "platform/jet/Text.h"
 #include "platform/jet/TextIndex.h"
+#include "platform/jet/TextSearch.h"
 
 #include <sqlite3.h>
 
@@ -114,44 +115,6 @@ struct Compiled
     std::vector<Value> params;
     bool usesSide = false;
 };
-
-// What the text index can do for one comparison of a WHERE clause.
-struct IndexLeaf
-{
-    std::string fts;      // the index table of the column, quoted
-    std::string match;    // its FTS5 query
-    bool decides = false; // the index's rows are exactly the rows of the comparison
-};
-
-std::optional<IndexLeaf> indexLeaf(const TableInfo& t, const Expr& e)
-{
-    if (!t.textIndexed || !textIndexUsed())
-        return std::nullopt;
-    const bool like = e.kind == Expr::Kind::Like;
-    if (!like && !(e.kind == Expr::Kind::Compare && e.text == "="))
-        return std::nullopt;
-    const Expr* col = e.left.get();
-    const Expr* lit = e.right.get();
-    if (!like && col->kind == Expr::Kind::Text)
-        std::swap(col, lit);
-    if (col->kind != Expr::Kind::Column || lit->kind != Expr::Kind::Text)
-        return std::nullopt;
-    if (!equalsNoCase(col->text, "Title") && !equalsNoCase(col->text, "Content"))
-        return std::nullopt;
-    std::string_view k = lit->text;
-    if (like) {
-        if (k.size() < 3 || k.front() != '%' || k.back() != '%')
-            return std::nullopt;
-        k = k.substr(1, k.size() - 2);
-        if (k.find_first_of("%_") != std::string_view::npos)
-            return std::nullopt;
-    }
-    const TextQuery q = textQueryFor(k);
-    if (q.match.empty())
-        return std::nullopt;
-    const ColumnInfo& c = t.columns[std::size_t(t.find(col->text))];
-    return IndexLeaf{quoteName(textIndexTable(t, c.name)), q.match, like && q.exact};
-}
 
 class ExprCompiler
 {
@@ -499,21 +462,24 @@ void Database::openTextIndex()
         if (!hasTextIndexColumns(t))
             continue;
         TextIndexState s = readTextIndexState(db_);
-        if (!s.present) {
-            // A file from before the index: its tables appear now, its rows are added in steps
-            // (TextIndex::Build); until then searches scan. A file that can not be written stays
-            // without an index and is scanned.
+        if (!s.present || textIndexVersion(db_, t) < kTextIndexVersion) {
+            // A file from before the index, or with an index of an older form: the index's tables
+            // appear now, its rows are added in steps (TextIndex::Build); until then searches
+            // scan. A file that can not be written keeps what it has.
             try {
                 begin();
-                createTextIndex(db_, t);
+                if (!readTextIndexState(db_).present || textIndexVersion(db_, t) < kTextIndexVersion) {
+                    dropTextIndex(db_, t);
+                    createTextIndex(db_, t);
+                }
                 commit();
             } catch (const Error&) {
                 rollback();
-                return;
             }
             s = readTextIndexState(db_);
         }
         t.textIndexed = s.complete();
+        t.textIndexVersion = textIndexVersion(db_, t);
     }
 }
 
@@ -675,6 +641,7 @@ void Database::createTable(const CreateTable& ct)
         if (hasTextIndexColumns(t)) {
             createTextIndex(db_, t);
             t.textIndexed = true;
+            t.textIndexVersion = kTextIndexVersion;
         }
         Stmt ins = prepare("INSERT INTO \"jet$tables\"(name) VALUES(?)");
         ins.bind(1, Value(t.name));
@@ -774,17 +741,9 @@ void Database::runUpdate(const Update& u, std::string_view text)
 
 namespace {
 
-// True when a condition reads the indexed text columns (and so may need a scan of its own).
-bool mentionsText(const Expr& e)
-{
-    if (e.kind == Expr::Kind::Column)
-        return equalsNoCase(e.text, "Title") || equalsNoCase(e.text, "Content");
-    return (e.left && mentionsText(*e.left)) || (e.right && mentionsText(*e.right));
-}
-
 // The row identities in the statement's first column, in the order they come; `params` are bound
 // to the statement's parameters first.
-std::vector<std::int64_t> collectRowIds(Stmt& st, const std::vector<Value>& params = {})
+std::vector<std::int64_t> collectRowIds(Stmt& st, const std::vector<Value>& params)
 {
     for (std::size_t i = 0; i < params.size(); ++i)
         st.bind(int(i + 1), params[i]);
@@ -801,34 +760,6 @@ std::vector<std::int64_t> Database::rowIdsBySql(const TableInfo& t, const Expr& 
     Compiled c = rowIdQuery(t, &e, "");
     Stmt st = prepare(c.sql);
     return collectRowIds(st, c.params);
-}
-
-// A condition made only of comparisons the index decides, joined by AND and OR, is answered from
-// the index alone: no row of the table is read, and the identities come in the table's order.
-std::optional<std::vector<std::int64_t>> Database::rowIdsFromIndex(const TableInfo& t, const Expr& e) const
-{
-    if (e.kind == Expr::Kind::And || e.kind == Expr::Kind::Or) {
-        auto l = rowIdsFromIndex(t, *e.left);
-        auto r = rowIdsFromIndex(t, *e.right);
-        // A category condition beside a search: its rows come from the table's own index.
-        if (e.kind == Expr::Kind::And && l && !r && !mentionsText(*e.right))
-            r = rowIdsBySql(t, *e.right);
-        else if (e.kind == Expr::Kind::And && !l && r && !mentionsText(*e.left))
-            l = rowIdsBySql(t, *e.left);
-        if (!l || !r)
-            return std::nullopt;
-        std::vector<std::int64_t> out;
-        if (e.kind == Expr::Kind::And)
-            std::set_intersection(l->begin(), l->end(), r->begin(), r->end(), std::back_inserter(out));
-        else
-            std::set_union(l->begin(), l->end(), r->begin(), r->end(), std::back_inserter(out));
-        return out;
-    }
-    const std::optional<IndexLeaf> leaf = indexLeaf(t, e);
-    if (!leaf || !leaf->decides)
-        return std::nullopt;
-    Stmt st = prepare("SELECT rowid FROM " + leaf->fts + " WHERE " + leaf->fts + " MATCH ? ORDER BY rowid");
-    return collectRowIds(st, {Value(leaf->match)});
 }
 
 std::vector<std::int64_t> Database::selectRowIds(const Select& s, std::string_view text) const
@@ -896,3 +827,8 @@ Value coerce(const TableInfo& t, const ColumnInfo& c, Value v)
 }
 
 } // namespace jet::detail
+
+std::string jet::EngineVersion()
+{
+    return sqlite3_libversion();
+}

@@ -37,6 +37,7 @@ struct TableInfo
     std::string rowIdColumn; // the Counter column, or a hidden one
     bool hasLarge = false;
     bool textIndexed = false;                // its text index is complete and answers searches
+    int textIndexVersion = 0;                // the form of that index
     int find(std::string_view column) const; // -1 when absent (letter case ignored)
     std::string sideTable() const { return name + "$large"; }
 };
@@ -97,7 +98,9 @@ public:
     [[noreturn]] static void fail(sqlite3* db, int rc, const std::string& context);
 
 private:
-    std::optional<std::vector<std::int64_t>> rowIdsFromIndex(const TableInfo& t, const Expr& e) const;
+    std::optional<std::vector<std::int64_t>>
+    rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<std::int64_t>* within = nullptr,
+                    const std::vector<std::int64_t>* known = nullptr) const;
     std::vector<std::int64_t> rowIdsBySql(const TableInfo& t, const Expr& e) const;
     void loadCatalog();
     void openTextIndex();

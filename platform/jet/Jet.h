@@ -251,4 +251,7 @@ struct ConnectionInfo
 };
 ConnectionInfo ParseConnectionString(const std::string& connectionString);
 
+// The version of the storage library underneath, as that library names it (for the about box).
+std::string EngineVersion();
+
 } // namespace jet

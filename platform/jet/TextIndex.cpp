@@ -91,9 +91,17 @@ std::vector<Char> readChars(std::string_view s)
     return out;
 }
 
+// Marks of the second form of the index; no token of text starts with these bytes.
+constexpr char kJunctionMark = '\x01';
+constexpr char kLengthMark = '\x02';
+constexpr char kMalformedToken[] = "\x03";
+constexpr std::size_t kJunctionGap = 4;
+
 // Calls emit(token) for every token of a text (see the header for the scheme).
-template <typename Emit> void tokenize(std::string_view text, Emit&& emit)
+template <typename Emit> void tokenize(std::string_view value, int version, Emit&& emit)
 {
+    // LIKE reads a text up to a NUL byte (the first form read on past it).
+    const std::string_view text = version >= 2 ? value.substr(0, value.find('\0')) : value;
     std::string word;
     std::string piece;
     auto flushWord = [&] {
@@ -109,8 +117,29 @@ template <typename Emit> void tokenize(std::string_view text, Emit&& emit)
     };
     Char prev{};
     bool prevWide = false;
+    // The last word or wide character and the punctuation and spaces read since.
+    Char lastRun{};
+    bool haveRun = false;
+    std::string gap;
+    std::string junction;
     for (std::size_t i = 0; i < text.size();) {
         const Char ch = readChar(text, i);
+        if (version >= 2) {
+            if (ch.cls == CharClass::Gap) {
+                gap.push_back(ch.bytes[0]);
+            } else {
+                if (haveRun && (!gap.empty() || lastRun.cls != ch.cls) && gap.size() <= kJunctionGap) {
+                    junction.assign(1, kJunctionMark);
+                    junction.append(lastRun.view());
+                    junction.append(gap);
+                    junction.append(ch.view());
+                    emit(junction);
+                }
+                lastRun = ch;
+                haveRun = true;
+                gap.clear();
+            }
+        }
         if (ch.cls == CharClass::Word) {
             word += ch.bytes[0];
             prevWide = false;
@@ -131,17 +160,26 @@ template <typename Emit> void tokenize(std::string_view text, Emit&& emit)
         }
     }
     flushWord();
+    if (version >= 2) {
+        emit(std::string(1, kLengthMark) + std::to_string(value.size()));
+        if (!wellFormedUtf8(text.data(), text.size()))
+            emit(kMalformedToken);
+    }
 }
 
 // ---- the FTS5 tokenizer --------------------------------------------------------------------
 
 struct Tokenizer
 {
+    int version = 1;
 };
 
-int tokCreate(void*, const char**, int, Fts5Tokenizer** out)
+int tokCreate(void*, const char** args, int nArgs, Fts5Tokenizer** out)
 {
-    *out = reinterpret_cast<Fts5Tokenizer*>(new Tokenizer);
+    auto* t = new Tokenizer;
+    if (nArgs > 0)
+        t->version = std::atoi(args[0]);
+    *out = reinterpret_cast<Fts5Tokenizer*>(t);
     return SQLITE_OK;
 }
 
@@ -150,14 +188,15 @@ void tokDelete(Fts5Tokenizer* t)
     delete reinterpret_cast<Tokenizer*>(t);
 }
 
-int tokTokenize(Fts5Tokenizer*, void* ctx, int flags, const char* text, int n,
+int tokTokenize(Fts5Tokenizer* self, void* ctx, int flags, const char* text, int n,
                 int (*xToken)(void*, int, const char*, int, int, int))
 {
+    const int version = reinterpret_cast<Tokenizer*>(self)->version;
     // A query names each token itself, already in index form.
     if (flags & FTS5_TOKENIZE_QUERY)
         return n > 0 ? xToken(ctx, 0, text, n, 0, n) : SQLITE_OK;
     int rc = SQLITE_OK;
-    tokenize(std::string_view(text, std::size_t(n)), [&](std::string_view tok) {
+    tokenize(std::string_view(text, std::size_t(n)), version, [&](std::string_view tok) {
         if (rc == SQLITE_OK)
             rc = xToken(ctx, 0, tok.data(), int(tok.size()), 0, n);
     });
@@ -241,14 +280,14 @@ void registerTextTokenizer(sqlite3* db)
           "registering the tokenizer");
 }
 
-std::vector<std::string> textTokens(std::string_view text)
+std::vector<std::string> textTokens(std::string_view text, int version)
 {
     std::vector<std::string> out;
-    tokenize(text, [&](std::string_view tok) { out.emplace_back(tok); });
+    tokenize(text, version, [&](std::string_view tok) { out.emplace_back(tok); });
     return out;
 }
 
-TextQuery textQueryFor(std::string_view k)
+TextQuery textQueryFor(std::string_view k, int version, bool equality)
 {
     const std::vector<Char> chars = readChars(k);
     struct Term
@@ -257,15 +296,27 @@ TextQuery textQueryFor(std::string_view k)
         bool prefix;
     };
     std::vector<Term> terms;
+    std::vector<Term> marks; // junctions and the length, kept apart so that they are never left out
     std::size_t runs = 0;
     bool gaps = false;
     bool exactRun = false;
+    std::optional<std::size_t> lastOfRun; // the last character of the previous word or wide run
     for (std::size_t i = 0; i < chars.size();) {
         const CharClass cls = chars[i].cls;
         std::size_t j = i;
         while (j < chars.size() && chars[j].cls == cls)
             ++j;
         const std::size_t len = j - i;
+        if (cls != CharClass::Gap) {
+            // Inside the keyword the punctuation between two runs is exactly that of the text.
+            if (version >= 2 && lastOfRun && i - *lastOfRun - 1 <= kJunctionGap) {
+                std::string junction(1, kJunctionMark);
+                for (std::size_t p = *lastOfRun; p <= i; ++p)
+                    junction.append(chars[p].view());
+                marks.push_back({junction, false});
+            }
+            lastOfRun = j - 1;
+        }
         if (cls == CharClass::Gap) {
             gaps = true;
         } else if (cls == CharClass::Word) {
@@ -273,13 +324,19 @@ TextQuery textQueryFor(std::string_view k)
             std::string w;
             for (std::size_t p = i; p < j; ++p)
                 w += chars[p].bytes[0];
+            // A word of the text holding w at position p gives the piece that starts at p and
+            // is at most kWordPiece long. When the keyword goes on after w with another kind
+            // of character, that word ends with w and the piece is w itself; otherwise a longer
+            // word may follow and only a prefix query finds every such piece. A longer w gives
+            // full-length pieces at each of its positions, whatever follows.
+            const bool wordEnds = j < chars.size();
             if (len <= 2) {
                 terms.push_back({w, false});
-            } else if (len <= kWordPiece) {
-                terms.push_back({w, true});
+            } else if (len < kWordPiece) {
+                terms.push_back({w, !wordEnds});
             } else {
-                terms.push_back({w.substr(0, kWordPiece), true});
-                terms.push_back({w.substr(len - kWordPiece), true});
+                for (std::size_t p = 0; p + kWordPiece <= len; ++p)
+                    terms.push_back({w.substr(p, kWordPiece), false});
             }
             exactRun = len <= kWordPiece;
         } else {
@@ -297,20 +354,28 @@ TextQuery textQueryFor(std::string_view k)
     TextQuery q;
     if (terms.empty())
         return q;
+    // An equal value has the key's length in bytes (NOCASE changes no byte count).
+    if (version >= 2 && equality)
+        marks.push_back({std::string(1, kLengthMark) + std::to_string(k.size()), false});
     // Fewer terms still give every matching row; the check afterwards removes the rest.
-    std::sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) {
-        return std::tie(a.text, a.prefix) < std::tie(b.text, b.prefix);
-    });
-    terms.erase(
-        std::unique(terms.begin(), terms.end(),
-                    [](const Term& a, const Term& b) { return a.text == b.text && a.prefix == b.prefix; }),
-        terms.end());
-    if (terms.size() > kMaxQueryTerms) {
-        std::vector<Term> spread;
-        for (std::size_t n = 0; n < kMaxQueryTerms; ++n)
-            spread.push_back(terms[n * terms.size() / kMaxQueryTerms]);
-        terms = std::move(spread);
-    }
+    auto thin = [](std::vector<Term>& list, std::size_t most) {
+        std::sort(list.begin(), list.end(), [](const Term& a, const Term& b) {
+            return std::tie(a.text, a.prefix) < std::tie(b.text, b.prefix);
+        });
+        list.erase(std::unique(
+                       list.begin(), list.end(),
+                       [](const Term& a, const Term& b) { return a.text == b.text && a.prefix == b.prefix; }),
+                   list.end());
+        if (list.size() > most) {
+            std::vector<Term> spread;
+            for (std::size_t n = 0; n < most; ++n)
+                spread.push_back(list[n * list.size() / most]);
+            list = std::move(spread);
+        }
+    };
+    thin(terms, kMaxQueryTerms);
+    thin(marks, kMaxQueryTerms / 2);
+    terms.insert(terms.begin(), marks.begin(), marks.end());
     for (const Term& t : terms) {
         if (!q.match.empty())
             q.match += " AND ";
@@ -318,6 +383,157 @@ TextQuery textQueryFor(std::string_view k)
     }
     q.exact = runs == 1 && !gaps && exactRun;
     return q;
+}
+
+LikeChecker::LikeChecker(std::string_view k) : pattern_("%" + std::string(k) + "%")
+{
+    for (const Char& ch : readChars(k)) {
+        folded_.append(ch.view());
+        letters_ = letters_ || (ch.bytes[0] >= 'a' && ch.bytes[0] <= 'z');
+    }
+    // SQLite reads a pattern only up to a NUL byte.
+    fast_ = k.find('\0') == std::string_view::npos;
+}
+
+bool LikeChecker::matches(const char* text, std::size_t size, bool wellFormed) const
+{
+    if (const void* nul = std::memchr(text, 0, size))
+        size = std::size_t(static_cast<const char*>(nul) - text);
+    if (folded_.empty())
+        return true;
+    if (!fast_)
+        return sqlite3_strlike(pattern_.c_str(), text, 0) == 0;
+    if (foundIn(text, size))
+        return true;
+    // No match in well-formed text is no match for LIKE either; malformed bytes may read as the
+    // key's characters, which only SQLite's own reading decides.
+    return !wellFormed && !wellFormedUtf8(text, size) && sqlite3_strlike(pattern_.c_str(), text, 0) == 0;
+}
+
+bool LikeChecker::foundIn(const char* text, std::size_t size) const
+{
+    const char* hay = text;
+    if (letters_) {
+        thread_local std::string lower;
+        lower.resize(size);
+        // Eight bytes at a time: a byte below 0x80 between 'A' and 'Z' gains 0x20.
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = 0x8080808080808080ULL;
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t x;
+            std::memcpy(&x, text + i, 8);
+            const std::uint64_t low7 = x & ~highs;
+            const std::uint64_t atLeastA = low7 + (0x80 - 'A') * ones;
+            const std::uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * ones;
+            const std::uint64_t upper = atLeastA & ~aboveZ & ~x & highs;
+            x |= upper >> 2;
+            std::memcpy(lower.data() + i, &x, 8);
+        }
+        for (; i < size; ++i) {
+            const char c = text[i];
+            lower[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+        }
+        hay = lower.data();
+    }
+    // The key starts with an ASCII or a lead byte, where LIKE starts a character whatever came
+    // before; a match stands unless the text's last character goes on with continuation bytes.
+    for (std::size_t from = 0; from + folded_.size() <= size;) {
+        const void* hit = memmem(hay + from, size - from, folded_.data(), folded_.size());
+        if (!hit)
+            break;
+        const std::size_t end = std::size_t(static_cast<const char*>(hit) - hay) + folded_.size();
+        if (end == size || (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80)
+            return true;
+        from = end - folded_.size() + 1;
+    }
+    return false;
+}
+
+bool wellFormedUtf8(const char* text, std::size_t size)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    auto cont = [&](std::size_t i) { return i < size && (s[i] & 0xC0) == 0x80; };
+    for (std::size_t i = 0; i < size;) {
+        const unsigned c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c < 0xC2 || c > 0xF4)
+            return false; // a stray continuation byte, an over-long lead, or beyond U+10FFFF
+        if (c < 0xE0) {
+            if (!cont(i + 1))
+                return false;
+            i += 2;
+        } else if (c < 0xF0) {
+            if (!cont(i + 1) || !cont(i + 2))
+                return false;
+            const unsigned c1 = s[i + 1];
+            if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0))
+                return false; // over-long, or a surrogate
+            if (c == 0xEF && c1 == 0xBF && s[i + 2] >= 0xBE)
+                return false; // U+FFFE and U+FFFF, which SQLite reads as U+FFFD
+            i += 3;
+        } else {
+            if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3))
+                return false;
+            const unsigned c1 = s[i + 1];
+            if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+                return false;
+            i += 4;
+        }
+    }
+    return true;
+}
+
+bool equalUnderNoCase(std::string_view a, std::string_view b)
+{
+    // As SQLite's NOCASE: ASCII letters without case, compared up to a NUL byte in both, and
+    // equal lengths.
+    if (a.size() != b.size())
+        return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == 0)
+            return b[i] == 0;
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+std::string malformedRowsQuery()
+{
+    return quoteTerm(kMalformedToken);
+}
+
+int textIndexVersion(sqlite3* db, const TableInfo& t)
+{
+    sqlite3_stmt* raw = nullptr;
+    const std::string sql = "SELECT sql FROM sqlite_master WHERE type='table' AND name=?";
+    check(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr), sql);
+    Stmt st(db, raw);
+    const std::string name = textIndexTable(t, "Content");
+    sqlite3_bind_text(raw, 1, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+    if (!st.step())
+        return 0;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    const std::string create = text ? text : "";
+    const std::string marker = std::string("tokenize='") + kTokenizerName + " ";
+    const std::size_t at = create.find(marker);
+    return at == std::string::npos ? 1 : std::atoi(create.c_str() + at + marker.size());
+}
+
+void dropTextIndex(sqlite3* db, const TableInfo& t)
+{
+    for (const IndexedColumn& ic : indexedColumns(t)) {
+        const std::string ftsName = textIndexTable(t, ic.column->name);
+        for (const char* kind : {"$i", "$d", "$u"})
+            execSql(db, "DROP TRIGGER IF EXISTS " + quoteName(ftsName + kind));
+        execSql(db, "DROP TABLE IF EXISTS " + ic.fts);
+    }
+    execSql(db, std::string("DROP TABLE IF EXISTS ") + kStateTable);
 }
 
 std::string textIndexTable(const TableInfo& t, std::string_view column)
@@ -368,7 +584,8 @@ void createTextIndex(sqlite3* db, const TableInfo& t)
         const std::string col = quoteName(ic.column->name);
         const std::string ftsName = textIndexTable(t, ic.column->name);
         execSql(db, "CREATE VIRTUAL TABLE " + ic.fts + " USING fts5(" + col +
-                        ", content='', detail=none, columnsize=0, tokenize='" + kTokenizerName + "')");
+                        ", content='', detail=none, columnsize=0, tokenize='" + kTokenizerName + " " +
+                        std::to_string(kTextIndexVersion) + "')");
         const std::string add =
             "INSERT INTO " + ic.fts + "(rowid, " + col + ") VALUES(new." + ic.key + ", new." + col + ");";
         const std::string remove = "INSERT INTO " + ic.fts + "(" + ic.fts + ", rowid, " + col +

@@ -34,8 +34,15 @@ bool textIndexUsed();
 // Registers the tokenizer on a connection; every connection that writes Article needs it.
 void registerTextTokenizer(sqlite3* db);
 
+// The form of index that new tables get. The second form adds, for each value, a junction
+// token for every two words or wide characters with at most four ASCII punctuation or space
+// characters between them (the last character before, those between, the first after, behind
+// the byte 0x01), its length in bytes (behind 0x02), and the token 0x03 when the value is not
+// well-formed UTF-8.
+constexpr int kTextIndexVersion = 2;
+
 // The tokens of a document, in order, duplicates included.
-std::vector<std::string> textTokens(std::string_view text);
+std::vector<std::string> textTokens(std::string_view text, int version = kTextIndexVersion);
 
 // What the index can answer for a substring k.
 struct TextQuery
@@ -43,7 +50,38 @@ struct TextQuery
     std::string match;  // FTS5 query; empty when the index can not narrow the rows
     bool exact = false; // the index's rows are exactly the rows that contain k
 };
-TextQuery textQueryFor(std::string_view k);
+// equality: for "= k" rather than "Like '%k%'".
+TextQuery textQueryFor(std::string_view k, int version = kTextIndexVersion, bool equality = false);
+// The FTS5 query for the rows whose value is not well-formed UTF-8 (second form).
+std::string malformedRowsQuery();
+
+// Candidate rows from the index are checked with these, which decide exactly as SQLite does.
+// "text LIKE '%k%'" for a k without '%' and '_'. The text is followed by a NUL byte, as
+// sqlite3_column_text gives it; a NUL inside ends the text for LIKE. Well-formed UTF-8 is
+// searched as bytes; anything else goes through SQLite's own matching.
+class LikeChecker
+{
+public:
+    explicit LikeChecker(std::string_view k);
+    // wellFormed: the text is known to be well-formed UTF-8 up to its end.
+    bool matches(const char* text, std::size_t size, bool wellFormed = false) const;
+    // For well-formed text read in pieces: the key's bytes occur in these (a NUL is not
+    // looked for). Only for a streamable checker.
+    bool foundIn(const char* text, std::size_t size) const;
+    bool streamable() const { return fast_ && !folded_.empty(); }
+    std::size_t keySize() const { return folded_.size(); }
+
+private:
+    std::string pattern_; // "%k%"
+    std::string folded_;  // k as well-formed text holds it, ASCII letters lower-cased
+    bool letters_ = false;
+    bool fast_ = true;
+};
+// True when every character reads back as the bytes it was written with (strict UTF-8, none of
+// the values SQLite replaces).
+bool wellFormedUtf8(const char* text, std::size_t size);
+// "a = b" between texts under SQLite's NOCASE collation.
+bool equalUnderNoCase(std::string_view a, std::string_view b);
 
 // Index tables of one column.
 std::string textIndexTable(const TableInfo& t, std::string_view column);
@@ -61,6 +99,10 @@ TextIndexState readTextIndexState(sqlite3* db);
 // Creates the index tables, the triggers and the state for a table; existing rows (identities
 // up to the current highest) are left for buildTextIndex.
 void createTextIndex(sqlite3* db, const TableInfo& t);
+// The form of the table's index (0 when it has none).
+int textIndexVersion(sqlite3* db, const TableInfo& t);
+// Removes the index's tables, triggers and state.
+void dropTextIndex(sqlite3* db, const TableInfo& t);
 // Adds up to maxRows waiting rows to the index in one transaction; answers the new state.
 TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows);
 // Rows still waiting and all rows of the table.

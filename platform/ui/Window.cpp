@@ -3,10 +3,40 @@
 
 #include "platform/ui/Units.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <algorithm>
+
+namespace {
+// Native window handles never have this bit, nor do the addresses of objects.
+constexpr WId ControlTag = WId(1) << 62;
+} // namespace
+
+WId WindowHandle(QWidget* widget)
+{
+    if (!widget)
+        return 0;
+    if (widget->isWindow() || widget->internalWinId())
+        return widget->winId();
+    return reinterpret_cast<quintptr>(widget) | ControlTag;
+}
+
+QWidget* FindWindow(WId handle)
+{
+    if (!handle)
+        return nullptr;
+    if (!(handle & ControlTag))
+        return QWidget::find(handle);
+    // Only an address that belongs to a living widget is taken as one.
+    const quintptr address = handle & ~ControlTag;
+    const QWidgetList widgets = QApplication::allWidgets();
+    const auto found = std::find_if(widgets.cbegin(), widgets.cend(), [address](QWidget* w) {
+        return reinterpret_cast<quintptr>(w) == address;
+    });
+    return found == widgets.cend() ? nullptr : *found;
+}
 
 void SetWindowAlpha(QWidget* window, int alpha)
 {

@@ -118,6 +118,9 @@ TEST_F(Installed, TreeHoldsProgramLibrariesLauncherAndIcons)
     for (const char* file : {"Scrivlet", "libScrivletLib.so", "libTraylum32.so"})
         EXPECT_TRUE(QFileInfo(programDir() + QLatin1Char('/') + QLatin1String(file)).isFile()) << file;
     EXPECT_TRUE(QFileInfo(programDir() + QStringLiteral("/Scrivlet")).isExecutable());
+    // The user guide that the help menu opens, with its pictures.
+    for (const char* file : {"help/index.html", "help/images/main.png"})
+        EXPECT_TRUE(QFileInfo(programDir() + QLatin1Char('/') + QLatin1String(file)).isFile()) << file;
     EXPECT_TRUE(QFileInfo(launcher()).isExecutable());
     EXPECT_FALSE(QFileInfo(programDir()).permissions() &
                  (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther))

@@ -82,6 +82,7 @@ std::vector<Article> fixtureArticles()
         {"café", "Café au lait, CAFÉ noir", 3},
         {"long", std::string(4000, 'x') + "雨" + std::string(10, 'y'), 3},
         {"e", "E", 4},
+        {"nul", std::string("before\0after 雨", 16), 4},
     };
     // Enough plain rows that the index, not a tiny table, answers.
     for (int i = 0; i < 40; ++i)
@@ -140,6 +141,12 @@ protected:
             out.push_back("Select * FROM [Article] WHERE " + c);
             out.push_back("Select * FROM [Article] WHERE " + c + " AND (BoardID=3)");
         }
+        // Both columns at once, a category before the text, and an OR beside a non-text test.
+        out.push_back("Select * FROM [Article] WHERE (Title Like " + like + ") AND (Content Like " + like +
+                      ")");
+        out.push_back("Select * FROM [Article] WHERE (BoardID=3) AND (ClassID=0) AND ((Title='" + q +
+                      "') OR (Content Like " + like + "))");
+        out.push_back("Select * FROM [Article] WHERE (Content Like " + like + ") OR (BoardID=4)");
         return out;
     }
 
@@ -204,6 +211,18 @@ protected:
             "。",
             "，",
             "Filler 1",
+            "rained all",
+            "Lua 协程",
+            "English混合",
+            "half width",
+            "national",
+            "internationa",
+            "lization",
+            "ternationaliza",
+            "\xA9 and",
+            "xx雨y",
+            "after",
+            "before",
         };
         return k;
     }
@@ -303,16 +322,95 @@ TEST_F(TextIndexTest, OldFileIsIndexedInStepsWhileItChanges)
     EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨%')", "ID").size(), 6u);
 }
 
+TEST_F(TextIndexTest, IndexOfAnOlderFormIsMadeAgain)
+{
+    // An index whose tables carry the first form of the tokens: opening the file replaces it
+    // with the current form, built in steps, and searches agree with a scan again.
+    rawExec(path_, std::string(kDropIndex) +
+                       "CREATE VIRTUAL TABLE \"jet$fts$Article$Title\" USING fts5(\"Title\", content='', "
+                       "detail=none, columnsize=0, tokenize='jet_text');"
+                       "CREATE VIRTUAL TABLE \"jet$fts$Article$Content\" USING fts5(\"Content\", content='', "
+                       "detail=none, columnsize=0, tokenize='jet_text');"
+                       "CREATE TABLE \"jet$textindex\"(id INTEGER PRIMARY KEY CHECK(id=1), built INTEGER NOT "
+                       "NULL, lim INTEGER NOT NULL); INSERT INTO \"jet$textindex\" VALUES(1, 0, 0);");
+    jet::TextIndexProgress p = jet::TextIndex::Progress(conn_);
+    EXPECT_FALSE(p.complete);
+    while (!(p = jet::TextIndex::Build(conn_, 25)).complete) {
+    }
+    const std::string scan = scanCopy();
+    for (const std::string k : {"rained all", "Lua 协程", "English混合", "rain", "e"})
+        for (const auto& sql : statements(k)) {
+            SCOPED_TRACE(sql);
+            EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
+        }
+    EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%Lua 协程%')", "ID").size(), 1u);
+}
+
+TEST(TextChecks, LikeCheckerAgreesWithSqliteOnAnyBytes)
+{
+    // Well-formed text is searched as bytes; malformed bytes that SQLite reads as other
+    // characters (a stray continuation byte, an over-long form, U+FFFF, a surrogate, a lead
+    // with extra continuation bytes) and a NUL inside must still give SQLite's answers.
+    const std::vector<std::string> texts = {
+        "Plain ASCII text, Mixed Case",
+        "中文English混合text",
+        "bytes \xA9 and more",
+        "over-long \xE0\x82\xA9 here",
+        "extra \xC2\xA9\x80 tail",
+        "max \xEF\xBF\xBF and \xEF\xBF\xBD",
+        "surrogate \xED\xA0\x80 x",
+        "beyond \xF4\x90\x80\x80 y",
+        "lead \xF8\x88 z",
+        "cut \xE9\xA1",
+        "\xE9\xA1\xB9",
+        std::string("abc\0def", 7),
+        "",
+    };
+    const std::vector<std::string> keys = {"©",         "\xA9", "a",   "ABC",   "def", "\xEF\xBF\xBD",
+                                           "english混", "项",   "C项", "mixed", "é",   "\xE9\xA1",
+                                           "t, M",      "tail", " x",  "z"};
+    for (const auto& text : texts) {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(testing::PrintToString(text) + " / " + testing::PrintToString(k));
+            const std::string pattern = "%" + k + "%";
+            const bool sqlite = sqlite3_strlike(pattern.c_str(), text.c_str(), 0) == 0;
+            EXPECT_EQ(jet::detail::LikeChecker(k).matches(text.c_str(), text.size()), sqlite);
+        }
+    }
+    EXPECT_TRUE(jet::detail::wellFormedUtf8(texts[1].data(), texts[1].size()));
+    EXPECT_FALSE(jet::detail::wellFormedUtf8(texts[3].data(), texts[3].size()));
+}
+
 TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)
 {
     // Words: every 1- and 2-letter piece and the longer piece from each position, lower-cased.
     // Wide text: every character and every pair of neighbours; a word next to it makes no pair.
-    std::vector<std::string> got = jet::detail::textTokens("Abcd, 下雨天x");
+    std::vector<std::string> got = jet::detail::textTokens("Abcd, 下雨天x", 1);
     std::sort(got.begin(), got.end());
     std::vector<std::string> want = {"a", "ab", "abcd", "b",  "bc",   "bcd", "c", "cd",
                                      "d", "下", "下雨", "雨", "雨天", "天",  "x"};
     std::sort(want.begin(), want.end());
     EXPECT_EQ(got, want);
+
+    // The current form adds the junctions between runs (with the punctuation between them),
+    // the length in bytes, and a mark on malformed text.
+    got = jet::detail::textTokens("Abcd, 下雨天x");
+    std::sort(got.begin(), got.end());
+    for (const char* extra : {"\x01"
+                              "d, 下",
+                              "\x01"
+                              "天x",
+                              "\x02"
+                              "16"})
+        want.push_back(extra);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+    got = jet::detail::textTokens("a  \xA9");
+    EXPECT_NE(std::find(got.begin(), got.end(), "\x03"), got.end());
+    EXPECT_EQ(std::count(got.begin(), got.end(),
+                         "\x01"
+                         "a  \xC2\xA9"),
+              1);
 }
 
 } // namespace

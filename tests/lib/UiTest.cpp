@@ -3,10 +3,13 @@
 #include "LibFixture.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Window.h"
 
 #include <QCoreApplication>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QWidget>
 
 namespace {
@@ -139,6 +142,88 @@ TEST_F(LibTest, SetToolTipWithDefaultsAndUnknownWindowIsHarmless)
     ASSERT_TRUE(balloonOf(owner));
     EXPECT_EQ(balloonOf(owner)->palette().color(QPalette::Window), QColor(0xFF, 0xFB, 0xEF));
     lib->SetToolTip(WId(0x7FFFFFF0), QStringLiteral("nobody"));
+}
+
+// The lowest row of `image` that holds white text on the balloon's blue; -1 when none does.
+int lastInkRow(const QImage& image)
+{
+    for (int y = image.height() - 1; y >= 0; --y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() > 0xD8 && c.red() > 0xD8)
+                return y;
+        }
+    }
+    return -1;
+}
+
+// The text label of a balloon: the one that wraps.
+QLabel* textLabel(QWidget* balloon)
+{
+    for (QLabel* label : balloon->findChildren<QLabel*>())
+        if (label->wordWrap())
+            return label;
+    return nullptr;
+}
+
+TEST_F(LibTest, BalloonShowsEveryLineOfWrappedTextAsPlainText)
+{
+    QWidget window;
+    auto* child = new QWidget(&window); // a control inside a window, not a window of its own
+    window.resize(300, 100);
+    window.show();
+    quint32 back = 0xF0A07D, fore = 0xFFFFFF;
+    const QString texts[] = {u"标题，50个字符以内（25个汉字）"_qs, u"作者"_qs,
+                             "a long English sentence that has to wrap over several lines",
+                             u"第一行\n第二行\n第三行"_qs, "averyveryveryverylongwordwithoutanybreak"};
+    for (const QString& text : texts) {
+        lib->SetToolTip(WindowHandle(child), text, 1, "Scrivora", back, fore);
+        EXPECT_FALSE(child->internalWinId());
+        EXPECT_TRUE(window.testAttribute(Qt::WA_AlwaysShowToolTips));
+        QWidget* balloon = balloonOf(*child);
+        ASSERT_TRUE(balloon) << text.toStdString();
+        QHelpEvent hover(QEvent::ToolTip, QPoint(1, 1), child->mapToGlobal(QPoint(1, 1)));
+        QCoreApplication::sendEvent(child, &hover);
+        ASSERT_TRUE(balloon->isVisible());
+        QLabel* label = textLabel(balloon);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_LE(label->width(), std::max(80, label->fontMetrics().horizontalAdvance(texts[4])));
+        EXPECT_TRUE(balloon->rect().contains(label->geometry())) << text.toStdString();
+
+        // The same text drawn without any height limit ends as low as the balloon's text does.
+        const QRect need = label->fontMetrics().boundingRect(QRect(0, 0, 80, 10000), Qt::TextWordWrap, text);
+        QImage reference(need.width() + 4, need.height() + 40, QImage::Format_RGB32);
+        reference.fill(QColor(0x7D, 0xA0, 0xF0));
+        QPainter painter(&reference);
+        painter.setFont(label->font());
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, 0, need.width(), reference.height()), Qt::TextWordWrap, text);
+        painter.end();
+        const int bottom = lastInkRow(reference);
+        if (text.size() > 10 && text != texts[4]) {
+            EXPECT_GE(bottom, 2 * label->fontMetrics().height()) << text.toStdString() << " fits one line";
+        }
+        EXPECT_NEAR(lastInkRow(label->grab().toImage()), bottom, 2) << text.toStdString();
+    }
+
+    // Markup is shown as it is written.
+    lib->SetToolTip(WindowHandle(child), "<b>x</b>", 0, "<i>t</i>", back, fore);
+    QWidget* balloon = balloonOf(*child);
+    ASSERT_TRUE(balloon);
+    for (QLabel* label : balloon->findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()) - 1);
+        EXPECT_GT(label->width(), 3 * label->fontMetrics().horizontalAdvance(u'x'));
+    }
+
+    // A handle of a control that is gone finds nothing.
+    const WId gone = WindowHandle(child);
+    delete child;
+    EXPECT_EQ(FindWindow(gone), nullptr);
+    lib->SetToolTip(gone, "nobody");
 }
 
 } // namespace

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+#include "app/mainwindow/ViewCommands.h"
+
+#include "app/config/Config.h"
+#include "app/mainwindow/FrmMain.h"
+#include "articles/ArticlePane.h"
+#include "lib/ScrivletLib.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Window.h"
+#include "store/Global.h"
+
+#include <QAction>
+
+namespace {
+
+QString configPath()
+{
+    return config::ConfigPath(Global::AppPath());
+}
+
+} // namespace
+
+ViewCommands::ViewCommands(FrmMain* main) : QObject(main), main_(main)
+{
+    auto action = [this](const char* name, const QString& text) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    LvPic = action("LvPic", QStringLiteral("设置列表背景图"));
+    LvBgColor = action("LvBgColor", QStringLiteral("设置列表背景色"));
+    ShowHideGd = action("ShowHideGd", QStringLiteral("显示/隐藏网格线"));
+    ShowHideGd->setCheckable(true);
+    ShowHideTree = action("ShowHideTree", QStringLiteral("显示/隐藏类别目录"));
+    ShowHideTree->setCheckable(true);
+
+    connect(LvPic, &QAction::triggered, this, &ViewCommands::LvPic_Click);
+    connect(LvBgColor, &QAction::triggered, this, &ViewCommands::LvBgColor_Click);
+    connect(ShowHideGd, &QAction::triggered, this, &ViewCommands::ShowHideGd_Click);
+    connect(ShowHideTree, &QAction::triggered, main, &FrmMain::TreeShow);
+    // The close picture of the pane and the start-up toggle the pane too.
+    connect(main, &FrmMain::treeShownChanged, ShowHideTree, &QAction::setChecked);
+    connect(main, &FrmMain::shown, this, &ViewCommands::syncChecks);
+    syncChecks();
+}
+
+void ViewCommands::syncChecks()
+{
+    ShowHideGd->setChecked(main_->articles->gridLines());
+    ShowHideTree->setChecked(main_->treeShown());
+}
+
+void ViewCommands::LvPic_Click()
+{
+    _Scrivlet& lib = Global::Lib();
+    qint16 filterIndex = 0;
+    const QString path =
+        lib.ShowOpen(WindowHandle(main_), 4100, QStringLiteral("JPEG (*.JPG;*.JPEG;JPE)|*.JPG;*.JPEG;JPE"),
+                     filterIndex, QStringLiteral("选择图片"));
+    if (path.isEmpty() || !lib.FileExists(path))
+        return;
+    if (main_->articles->setListPicture(path)) {
+        config::WriteConfig(lib, configPath(), QStringLiteral("BgPic"), path);
+        return;
+    }
+    // The list is left without a picture, and the next start agrees with it.
+    config::WriteConfig(lib, configPath(), QStringLiteral("BgPic"), QString());
+    MsgBox(QStringLiteral("无法读取这个图片，列表不再显示背景图：\n") + path, msgbox::Exclamation,
+           FrmMain::Caption());
+}
+
+void ViewCommands::LvBgColor_Click()
+{
+    _Scrivlet& lib = Global::Lib();
+    quint32 color = 0;
+    if (!lib.ShowColor(WindowHandle(main_), color))
+        return;
+    main_->articles->setListBackColor(color);
+    config::WriteConfig(lib, configPath(), QStringLiteral("BgColor"), QString::number(color));
+}
+
+void ViewCommands::ShowHideGd_Click()
+{
+    const bool on = !main_->articles->gridLines();
+    main_->articles->setGridLines(on);
+    ShowHideGd->setChecked(on);
+    config::WriteConfigBool(Global::Lib(), configPath(), QStringLiteral("GridLines"), on);
+}

@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: MIT
+#include "platform/jet/TextSearch.h"
+
+#include "platform/jet/Database.h"
+#include "platform/jet/Text.h"
+#include "platform/jet/TextIndex.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace jet::detail {
+
+std::optional<IndexLeaf> indexLeaf(const TableInfo& t, const Expr& e)
+{
+    if (!t.textIndexed || !textIndexUsed())
+        return std::nullopt;
+    const bool like = e.kind == Expr::Kind::Like;
+    if (!like && !(e.kind == Expr::Kind::Compare && e.text == "="))
+        return std::nullopt;
+    const Expr* col = e.left.get();
+    const Expr* lit = e.right.get();
+    if (!like && col->kind == Expr::Kind::Text)
+        std::swap(col, lit);
+    if (col->kind != Expr::Kind::Column || lit->kind != Expr::Kind::Text)
+        return std::nullopt;
+    if (!equalsNoCase(col->text, "Title") && !equalsNoCase(col->text, "Content"))
+        return std::nullopt;
+    std::string_view k = lit->text;
+    if (like) {
+        if (k.size() < 3 || k.front() != '%' || k.back() != '%')
+            return std::nullopt;
+        k = k.substr(1, k.size() - 2);
+        if (k.find_first_of("%_") != std::string_view::npos)
+            return std::nullopt;
+    }
+    if (k.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    const TextQuery q = textQueryFor(k, t.textIndexVersion, !like);
+    if (q.match.empty())
+        return std::nullopt;
+    const ColumnInfo& c = t.columns[std::size_t(t.find(col->text))];
+    // The first form also holds the words after a NUL byte, which LIKE does not read; its rows
+    // are always checked.
+    const bool decides = like && q.exact && t.textIndexVersion >= 2;
+    return IndexLeaf{quoteName(textIndexTable(t, c.name)), q.match, decides, &c, like, std::string(k)};
+}
+
+bool mentionsText(const Expr& e)
+{
+    if (e.kind == Expr::Kind::Column)
+        return equalsNoCase(e.text, "Title") || equalsNoCase(e.text, "Content");
+    return (e.left && mentionsText(*e.left)) || (e.right && mentionsText(*e.right));
+}
+
+namespace {
+
+using Ids = std::vector<std::int64_t>;
+
+Ids intersect(const Ids& a, const Ids& b)
+{
+    Ids out;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    return out;
+}
+
+Ids without(const Ids& a, const Ids& b)
+{
+    Ids out;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    return out;
+}
+
+// Reads one column of a table's rows through an incremental blob handle.
+class BlobReader
+{
+public:
+    BlobReader(sqlite3* db, std::string table, std::string column)
+        : db_(db), table_(std::move(table)), column_(std::move(column))
+    {
+    }
+    ~BlobReader()
+    {
+        if (blob_)
+            sqlite3_blob_close(blob_);
+    }
+    BlobReader(const BlobReader&) = delete;
+    BlobReader& operator=(const BlobReader&) = delete;
+
+    bool usable() const { return !table_.empty(); }
+
+    // Whether the row's value holds the key; nothing when the value can not be read this way
+    // (no such row, a Null), for the caller to read it otherwise.
+    std::optional<bool> contains(std::int64_t id, const LikeChecker& like)
+    {
+        const int rc = blob_ ? sqlite3_blob_reopen(blob_, id)
+                             : sqlite3_blob_open(db_, "main", table_.c_str(), column_.c_str(), id, 0, &blob_);
+        if (rc != SQLITE_OK) {
+            if (blob_)
+                sqlite3_blob_close(blob_);
+            blob_ = nullptr;
+            return std::nullopt;
+        }
+        constexpr int kPiece = 1024;
+        const int total = sqlite3_blob_bytes(blob_);
+        const std::size_t overlap = like.keySize() - 1;
+        buffer_.clear();
+        for (int at = 0; at < total;) {
+            const int n = std::min(kPiece, total - at);
+            const std::size_t old = buffer_.size();
+            buffer_.resize(old + std::size_t(n));
+            if (sqlite3_blob_read(blob_, buffer_.data() + old, n, at) != SQLITE_OK)
+                return std::nullopt;
+            at += n;
+            // A NUL ends the text for LIKE.
+            if (const void* nul = std::memchr(buffer_.data() + old, 0, std::size_t(n))) {
+                buffer_.resize(std::size_t(static_cast<const char*>(nul) - buffer_.data()));
+                return like.foundIn(buffer_.data(), buffer_.size());
+            }
+            if (like.foundIn(buffer_.data(), buffer_.size()))
+                return true;
+            if (buffer_.size() > overlap)
+                buffer_.erase(0, buffer_.size() - overlap);
+        }
+        return false;
+    }
+
+private:
+    sqlite3* db_;
+    std::string table_, column_;
+    sqlite3_blob* blob_ = nullptr;
+    std::string buffer_;
+};
+
+} // namespace
+
+// A search answered from row sets: the index gives each comparison's candidates, sorted by
+// identity; a category condition beside it comes from the table's own indexes and narrows the
+// candidates before any is checked; candidates the index alone does not decide are checked by
+// reading just that one column of each. `within` limits the rows wanted; rows in `known` are
+// already in the answer (the other side of an OR) and are left out unchecked.
+std::optional<std::vector<std::int64_t>>
+Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<std::int64_t>* within,
+                          const std::vector<std::int64_t>* known) const
+{
+    if (!mentionsText(e))
+        return std::nullopt;
+    auto part = [&](const Expr& p, const Ids* in, const Ids* skip) -> std::optional<Ids> {
+        if (mentionsText(p))
+            return rowIdsFromIndex(t, p, in, skip);
+        Ids ids = rowIdsBySql(t, p);
+        return in ? intersect(ids, *in) : ids;
+    };
+    if (e.kind == Expr::Kind::And) {
+        // The side without text first: it is cheap and narrows the other.
+        const Expr* first = e.left.get();
+        const Expr* second = e.right.get();
+        if (mentionsText(*first) && !mentionsText(*second))
+            std::swap(first, second);
+        std::optional<Ids> l = part(*first, within, nullptr);
+        if (!l)
+            return std::nullopt;
+        return part(*second, &*l, known);
+    }
+    if (e.kind == Expr::Kind::Or) {
+        std::optional<Ids> l = part(*e.left, within, known);
+        if (!l)
+            return std::nullopt;
+        std::optional<Ids> r = part(*e.right, within, &*l);
+        if (!r)
+            return std::nullopt;
+        Ids out;
+        std::set_union(l->begin(), l->end(), r->begin(), r->end(), std::back_inserter(out));
+        return out;
+    }
+
+    const std::optional<IndexLeaf> leaf = indexLeaf(t, e);
+    if (!leaf)
+        return std::nullopt;
+    // A pattern SQLite refuses stays with SQLite, which reports it.
+    if (leaf->like &&
+        leaf->key.size() + 2 > std::size_t(sqlite3_limit(db_, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)))
+        return std::nullopt;
+    Ids ids;
+    {
+        Stmt st =
+            prepare("SELECT rowid FROM " + leaf->fts + " WHERE " + leaf->fts + " MATCH ? ORDER BY rowid");
+        st.bind(1, Value(leaf->match));
+        while (st.step())
+            ids.push_back(sqlite3_column_int64(st.get(), 0));
+    }
+    if (within)
+        ids = intersect(ids, *within);
+    if (leaf->decides)
+        return ids;
+    if (known)
+        ids = without(ids, *known);
+
+    const ColumnInfo& c = *leaf->column;
+    Stmt read = c.large() ? prepare("SELECT " + quoteName(c.name) + " FROM " + quoteName(t.sideTable()) +
+                                    " WHERE \"jet$rid\"=?")
+                          : prepare("SELECT " + quoteName(c.name) + " FROM " + quoteName(t.name) + " WHERE " +
+                                    quoteName(t.rowIdColumn) + "=?");
+    const std::optional<LikeChecker> like = leaf->like ? std::optional<LikeChecker>(leaf->key) : std::nullopt;
+    // The second form of the index names the values that are not well-formed UTF-8; the others
+    // need no such test before a byte search decides.
+    std::optional<Ids> malformed;
+    if (like && t.textIndexVersion >= 2) {
+        malformed.emplace();
+        Stmt st =
+            prepare("SELECT rowid FROM " + leaf->fts + " WHERE " + leaf->fts + " MATCH ? ORDER BY rowid");
+        st.bind(1, Value(malformedRowsQuery()));
+        while (st.step())
+            malformed->push_back(sqlite3_column_int64(st.get(), 0));
+    }
+    // A long well-formed value is read in pieces until the key turns up, so a hit near the start
+    // leaves the rest of its pages unread.
+    BlobReader pieces(
+        db_, c.large() && like && like->streamable() && malformed ? t.sideTable() : std::string(), c.name);
+    Ids out;
+    for (std::int64_t id : ids) {
+        if (pieces.usable() && !std::binary_search(malformed->begin(), malformed->end(), id)) {
+            if (const std::optional<bool> hit = pieces.contains(id, *like)) {
+                if (*hit)
+                    out.push_back(id);
+                continue;
+            }
+        }
+        sqlite3_bind_int64(read.get(), 1, id);
+        if (read.step()) {
+            sqlite3_stmt* s = read.get();
+            // LIKE reads any value as text; "=" between the column's text and a text finds
+            // nothing in a value of another type.
+            const int type = sqlite3_column_type(s, 0);
+            bool hit = false;
+            if (type != SQLITE_NULL && (like || type == SQLITE_TEXT)) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+                const std::size_t n = std::size_t(sqlite3_column_bytes(s, 0));
+                const bool wellFormed = malformed && type == SQLITE_TEXT &&
+                                        !std::binary_search(malformed->begin(), malformed->end(), id);
+                hit = p && (like ? like->matches(p, n, wellFormed) : equalUnderNoCase({p, n}, leaf->key));
+            }
+            if (hit)
+                out.push_back(id);
+        }
+        sqlite3_reset(read.get());
+    }
+    return out;
+}
+
+} // namespace jet::detail

@@ -174,10 +174,11 @@ TEST_F(LibTest, BalloonShowsEveryLineOfWrappedTextAsPlainText)
     window.show();
     quint32 back = 0xF0A07D, fore = 0xFFFFFF;
     const QString texts[] = {u"标题，50个字符以内（25个汉字）"_qs, u"作者"_qs,
-                             "a long English sentence that has to wrap over several lines",
-                             u"第一行\n第二行\n第三行"_qs, "averyveryveryverylongwordwithoutanybreak"};
+                             QStringLiteral("a long English sentence that has to wrap over several lines"),
+                             u"第一行\n第二行\n第三行"_qs,
+                             QStringLiteral("averyveryveryverylongwordwithoutanybreak")};
     for (const QString& text : texts) {
-        lib->SetToolTip(WindowHandle(child), text, 1, "Scrivora", back, fore);
+        lib->SetToolTip(WindowHandle(child), text, 1, QStringLiteral("Scrivora"), back, fore);
         EXPECT_FALSE(child->internalWinId());
         EXPECT_TRUE(window.testAttribute(Qt::WA_AlwaysShowToolTips));
         QWidget* balloon = balloonOf(*child);
@@ -208,7 +209,8 @@ TEST_F(LibTest, BalloonShowsEveryLineOfWrappedTextAsPlainText)
     }
 
     // Markup is shown as it is written.
-    lib->SetToolTip(WindowHandle(child), "<b>x</b>", 0, "<i>t</i>", back, fore);
+    lib->SetToolTip(WindowHandle(child), QStringLiteral("<b>x</b>"), 0, QStringLiteral("<i>t</i>"), back,
+                    fore);
     QWidget* balloon = balloonOf(*child);
     ASSERT_TRUE(balloon);
     for (QLabel* label : balloon->findChildren<QLabel*>()) {
@@ -223,7 +225,7 @@ TEST_F(LibTest, BalloonShowsEveryLineOfWrappedTextAsPlainText)
     const WId gone = WindowHandle(child);
     delete child;
     EXPECT_EQ(FindWindow(gone), nullptr);
-    lib->SetToolTip(gone, "nobody");
+    lib->SetToolTip(gone, QStringLiteral("nobody"));
 }
 
 } // namespace

@@ -191,21 +191,21 @@ bool Button::event(QEvent* event)
 
 void Button::ReadProperties(const PropertyBag& bag)
 {
-    m_caption = bag.ReadProperty("Caption", DefaultCaption).toString();
-    m_backColor = bag.ReadProperty("BackColor", units::SysButtonFace).toUInt();
-    m_foreColor = bag.ReadProperty("ForeColor", units::SysButtonText).toUInt();
-    m_mouseOnColor = bag.ReadProperty("MouseOnColor", units::SysButtonText).toUInt();
-    m_mouseDownColor = bag.ReadProperty("MouseDownColor", units::SysButtonText).toUInt();
-    m_styleColor = bag.ReadProperty("StyleColor", units::SysButtonText).toUInt();
-    m_style3DColor1 = bag.ReadProperty("Style3dColor1", units::SysButtonText).toUInt();
-    m_style3DColor2 = bag.ReadProperty("Style3dColor2", units::SysButtonText).toUInt();
-    m_style = bag.ReadProperty("style", 0).toInt();
-    setEnabled(bag.ReadProperty("Enabled", true).toBool());
-    const QVariant font = bag.ReadProperty("Font");
+    m_caption = bag.ReadProperty(QStringLiteral("Caption"), DefaultCaption).toString();
+    m_backColor = bag.ReadProperty(QStringLiteral("BackColor"), units::SysButtonFace).toUInt();
+    m_foreColor = bag.ReadProperty(QStringLiteral("ForeColor"), units::SysButtonText).toUInt();
+    m_mouseOnColor = bag.ReadProperty(QStringLiteral("MouseOnColor"), units::SysButtonText).toUInt();
+    m_mouseDownColor = bag.ReadProperty(QStringLiteral("MouseDownColor"), units::SysButtonText).toUInt();
+    m_styleColor = bag.ReadProperty(QStringLiteral("StyleColor"), units::SysButtonText).toUInt();
+    m_style3DColor1 = bag.ReadProperty(QStringLiteral("Style3dColor1"), units::SysButtonText).toUInt();
+    m_style3DColor2 = bag.ReadProperty(QStringLiteral("Style3dColor2"), units::SysButtonText).toUInt();
+    m_style = bag.ReadProperty(QStringLiteral("style"), 0).toInt();
+    setEnabled(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
+    const QVariant font = bag.ReadProperty(QStringLiteral("Font"));
     if (font.canConvert<QFont>())
         setFont(font.value<QFont>());
-    m_picture = bag.ReadProperty("Picture").value<QPixmap>();
-    m_ifDraw = bag.ReadProperty("IfDraw", false).toBool();
+    m_picture = bag.ReadProperty(QStringLiteral("Picture")).value<QPixmap>();
+    m_ifDraw = bag.ReadProperty(QStringLiteral("IfDraw"), false).toBool();
     setAccessibleName(plainCaption());
     updateAccessKey();
     m_hover = false;
@@ -217,22 +217,22 @@ void Button::ReadProperties(const PropertyBag& bag)
 
 void Button::WriteProperties(PropertyBag& bag) const
 {
-    bag.WriteProperty("Caption", m_caption, DefaultCaption);
-    bag.WriteProperty("BackColor", m_backColor, units::SysButtonFace);
-    bag.WriteProperty("ForeColor", m_foreColor, units::SysButtonText);
-    bag.WriteProperty("MouseOnColor", m_mouseOnColor, units::SysButtonText);
-    bag.WriteProperty("MouseDownColor", m_mouseDownColor, units::SysButtonText);
-    bag.WriteProperty("StyleColor", m_styleColor, units::SysButtonText);
-    bag.WriteProperty("Style3dColor1", m_style3DColor1, units::SysButtonText);
-    bag.WriteProperty("Style3dColor2", m_style3DColor2, units::SysButtonText);
-    bag.WriteProperty("style", m_style, 0);
-    bag.WriteProperty("Enabled", isEnabled(), true);
-    bag.WriteProperty("Font", font());
+    bag.WriteProperty(QStringLiteral("Caption"), m_caption, DefaultCaption);
+    bag.WriteProperty(QStringLiteral("BackColor"), m_backColor, units::SysButtonFace);
+    bag.WriteProperty(QStringLiteral("ForeColor"), m_foreColor, units::SysButtonText);
+    bag.WriteProperty(QStringLiteral("MouseOnColor"), m_mouseOnColor, units::SysButtonText);
+    bag.WriteProperty(QStringLiteral("MouseDownColor"), m_mouseDownColor, units::SysButtonText);
+    bag.WriteProperty(QStringLiteral("StyleColor"), m_styleColor, units::SysButtonText);
+    bag.WriteProperty(QStringLiteral("Style3dColor1"), m_style3DColor1, units::SysButtonText);
+    bag.WriteProperty(QStringLiteral("Style3dColor2"), m_style3DColor2, units::SysButtonText);
+    bag.WriteProperty(QStringLiteral("style"), m_style, 0);
+    bag.WriteProperty(QStringLiteral("Enabled"), isEnabled(), true);
+    bag.WriteProperty(QStringLiteral("Font"), font());
     if (!m_picture.isNull())
-        bag.WriteProperty("Picture", m_picture);
+        bag.WriteProperty(QStringLiteral("Picture"), m_picture);
     else
-        bag.WriteProperty("Picture", QVariant());
-    bag.WriteProperty("IfDraw", m_ifDraw, false);
+        bag.WriteProperty(QStringLiteral("Picture"), QVariant());
+    bag.WriteProperty(QStringLiteral("IfDraw"), m_ifDraw, false);
 }
 
 QColor Button::faceColor(quint32 color) const

@@ -139,29 +139,29 @@ void XpCheckBox::redraw(boxstrip::Look look)
 
 void XpCheckBox::ReadProperties(const PropertyBag& bag)
 {
-    setEnabled(bag.ReadProperty("Enabled", true).toBool());
-    m_checkBoxLook = bag.ReadProperty("CheckBoxLook", 0).toInt();
-    if (!setValue(bag.ReadProperty("Value", 0).toInt()))
+    setEnabled(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
+    m_checkBoxLook = bag.ReadProperty(QStringLiteral("CheckBoxLook"), 0).toInt();
+    if (!setValue(bag.ReadProperty(QStringLiteral("Value"), 0).toInt()))
         setValue(Unchecked);
-    setCaption(bag.ReadProperty("Caption", DefaultCaption).toString());
-    m_backColor = bag.ReadProperty("BackColor", units::SysButtonFace).toUInt();
-    const QVariant font = bag.ReadProperty("Font");
+    setCaption(bag.ReadProperty(QStringLiteral("Caption"), DefaultCaption).toString());
+    m_backColor = bag.ReadProperty(QStringLiteral("BackColor"), units::SysButtonFace).toUInt();
+    const QVariant font = bag.ReadProperty(QStringLiteral("Font"));
     if (font.canConvert<QFont>())
         setFont(font.value<QFont>());
-    m_foreColor = bag.ReadProperty("ForeColor", 0).toUInt();
+    m_foreColor = bag.ReadProperty(QStringLiteral("ForeColor"), 0).toUInt();
     applyForeColor();
     redraw(boxstrip::Normal);
 }
 
 void XpCheckBox::WriteProperties(PropertyBag& bag) const
 {
-    bag.WriteProperty("Enabled", isEnabled(), true);
-    bag.WriteProperty("CheckBoxLook", m_checkBoxLook, 0);
-    bag.WriteProperty("Value", m_value, 0);
-    bag.WriteProperty("Caption", caption(), DefaultCaption);
-    bag.WriteProperty("BackColor", m_backColor, units::SysButtonFace);
-    bag.WriteProperty("Font", font());
-    bag.WriteProperty("ForeColor", m_foreColor, 0);
+    bag.WriteProperty(QStringLiteral("Enabled"), isEnabled(), true);
+    bag.WriteProperty(QStringLiteral("CheckBoxLook"), m_checkBoxLook, 0);
+    bag.WriteProperty(QStringLiteral("Value"), m_value, 0);
+    bag.WriteProperty(QStringLiteral("Caption"), caption(), DefaultCaption);
+    bag.WriteProperty(QStringLiteral("BackColor"), m_backColor, units::SysButtonFace);
+    bag.WriteProperty(QStringLiteral("Font"), font());
+    bag.WriteProperty(QStringLiteral("ForeColor"), m_foreColor, 0);
 }
 
 QSize XpCheckBox::sizeHint() const

@@ -556,30 +556,30 @@ bool XpComboBox::eventFilter(QObject* watched, QEvent* event)
 
 void XpComboBox::ReadProperties(const PropertyBag& bag)
 {
-    setText(bag.ReadProperty("Text", QString()).toString());
-    setEnabled(bag.ReadProperty("Enabled", true).toBool());
-    m_backColor = bag.ReadProperty("BackColor", units::SysWindow).toUInt();
-    m_foreColor = bag.ReadProperty("ForeColor", 0).toUInt();
+    setText(bag.ReadProperty(QStringLiteral("Text"), QString()).toString());
+    setEnabled(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
+    m_backColor = bag.ReadProperty(QStringLiteral("BackColor"), units::SysWindow).toUInt();
+    m_foreColor = bag.ReadProperty(QStringLiteral("ForeColor"), 0).toUInt();
     applyColors();
-    if (!setListIndex(bag.ReadProperty("ListIndex", -1).toInt()))
+    if (!setListIndex(bag.ReadProperty(QStringLiteral("ListIndex"), -1).toInt()))
         setListIndex(-1);
-    setLocked(bag.ReadProperty("Locked", false).toBool());
-    m_lockedKb = bag.ReadProperty("LockedKb", false).toBool();
-    m_echo = bag.ReadProperty("Echo", true).toBool();
-    setListWidth(bag.ReadProperty("ListWidth", 0).toInt());
+    setLocked(bag.ReadProperty(QStringLiteral("Locked"), false).toBool());
+    m_lockedKb = bag.ReadProperty(QStringLiteral("LockedKb"), false).toBool();
+    m_echo = bag.ReadProperty(QStringLiteral("Echo"), true).toBool();
+    setListWidth(bag.ReadProperty(QStringLiteral("ListWidth"), 0).toInt());
 }
 
 void XpComboBox::WriteProperties(PropertyBag& bag) const
 {
-    bag.WriteProperty("Text", text(), QString());
-    bag.WriteProperty("Enabled", isEnabled(), true);
-    bag.WriteProperty("BackColor", m_backColor, units::SysWindow);
-    bag.WriteProperty("ForeColor", m_foreColor, 0);
-    bag.WriteProperty("ListIndex", m_listTag, qint16(-1));
-    bag.WriteProperty("Locked", m_locked, false);
-    bag.WriteProperty("LockedKb", m_lockedKb, false);
-    bag.WriteProperty("Echo", m_echo, true);
-    bag.WriteProperty("ListWidth", qint16(qBound(0, m_listWidth, 32767)), qint16(0));
+    bag.WriteProperty(QStringLiteral("Text"), text(), QString());
+    bag.WriteProperty(QStringLiteral("Enabled"), isEnabled(), true);
+    bag.WriteProperty(QStringLiteral("BackColor"), m_backColor, units::SysWindow);
+    bag.WriteProperty(QStringLiteral("ForeColor"), m_foreColor, 0);
+    bag.WriteProperty(QStringLiteral("ListIndex"), m_listTag, qint16(-1));
+    bag.WriteProperty(QStringLiteral("Locked"), m_locked, false);
+    bag.WriteProperty(QStringLiteral("LockedKb"), m_lockedKb, false);
+    bag.WriteProperty(QStringLiteral("Echo"), m_echo, true);
+    bag.WriteProperty(QStringLiteral("ListWidth"), qint16(qBound(0, m_listWidth, 32767)), qint16(0));
 }
 
 QSize XpComboBox::sizeHint() const

@@ -6,23 +6,54 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 
-void PasteGuard::install(QLineEdit* box)
+BoxGuard::BoxGuard(QLineEdit* box, bool digits) : QObject(box), m_digits(digits) {}
+
+void BoxGuard::noPaste(QLineEdit* box)
+{
+    install(box, false);
+}
+
+void BoxGuard::digitsOnly(QLineEdit* box)
+{
+    box->setInputMethodHints(Qt::ImhDigitsOnly);
+    // Text that does not come from the keyboard (an input method) is held to digits as well.
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    install(box, true);
+}
+
+void BoxGuard::install(QLineEdit* box, bool digits)
 {
     box->setContextMenuPolicy(Qt::NoContextMenu);
     box->setAcceptDrops(false);
-    box->installEventFilter(new PasteGuard(box));
+    box->installEventFilter(new BoxGuard(box, digits));
 }
 
-bool PasteGuard::eventFilter(QObject* watched, QEvent* event)
+// Whether a digits-only box lets the key through: a digit, or a key that edits or moves.
+bool BoxGuard::typesOrEdits(const QKeyEvent& key)
+{
+    const QString text = key.text();
+    // Keys without a character (arrows, Delete) edit as usual; Tab moves on, Escape closes.
+    const int code = key.key();
+    if (text.isEmpty() || code == Qt::Key_Backspace || code == Qt::Key_Tab || code == Qt::Key_Backtab ||
+        code == Qt::Key_Escape || key.matches(QKeySequence::Copy))
+        return true;
+    return text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9';
+}
+
+bool BoxGuard::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
-    case QEvent::ShortcutOverride:
-        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+    case QEvent::ShortcutOverride: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste)) {
             event->accept();
             return event->type() == QEvent::KeyPress;
         }
+        if (m_digits && event->type() == QEvent::KeyPress && !typesOrEdits(*key))
+            return true;
         break;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick: {
@@ -36,29 +67,4 @@ bool PasteGuard::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QObject::eventFilter(watched, event);
-}
-
-void DigitsOnly::install(QLineEdit* box)
-{
-    PasteGuard::install(box);
-    box->setInputMethodHints(Qt::ImhDigitsOnly);
-    // Text that does not come from the keyboard (an input method) is held to digits as well.
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
-    box->installEventFilter(new DigitsOnly(box));
-}
-
-bool DigitsOnly::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QObject::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QString text = key->text();
-    // Keys without a character (arrows, Delete) edit as usual; Tab moves on, Escape closes.
-    const int code = key->key();
-    if (text.isEmpty() || code == Qt::Key_Backspace || code == Qt::Key_Tab || code == Qt::Key_Backtab ||
-        code == Qt::Key_Escape || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste))
-        return false;
-    if (text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9')
-        return false;
-    return true;
 }

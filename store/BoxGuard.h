@@ -4,34 +4,27 @@
 
 #include <QObject>
 
+class QKeyEvent;
 class QLineEdit;
 
-// Nothing can be pasted into the box: the paste keys and the right and middle mouse buttons do
-// nothing, no context menu opens and nothing can be dropped. The clipboard keeps its text.
-class PasteGuard : public QObject
+// One event filter per box. Every guarded box takes nothing pasted: the paste keys and the right
+// and middle mouse buttons do nothing, no context menu opens and nothing can be dropped; the
+// clipboard keeps its text. A digits-only box also drops every typed character but the digits
+// 0 to 9 (Backspace, Tab, Escape, Ctrl+C and keys without a character work as usual).
+class BoxGuard : public QObject
 {
     Q_OBJECT
 public:
-    static void install(QLineEdit* box);
+    static void noPaste(QLineEdit* box);
+    static void digitsOnly(QLineEdit* box);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using QObject::QObject;
-};
+    BoxGuard(QLineEdit* box, bool digits);
+    static void install(QLineEdit* box, bool digits);
+    static bool typesOrEdits(const QKeyEvent& key);
 
-// Only the digits 0 to 9, Backspace and Ctrl+C type into the box (Ctrl+V is let through to the
-// paste guard, which stops it); every other character is dropped. Includes the paste guard.
-class DigitsOnly : public QObject
-{
-    Q_OBJECT
-public:
-    static void install(QLineEdit* box);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    using QObject::QObject;
+    bool m_digits;
 };

@@ -20,7 +20,7 @@ QLineEdit* passwordBox(QWidget* parent, const char* name, int top)
     box->setObjectName(QLatin1String(name));
     box->setEchoMode(QLineEdit::Password);
     box->setGeometry(twipsToPx(1500), twipsToPx(top), twipsToPx(2900), twipsToPx(330));
-    PasteGuard::install(box);
+    BoxGuard::noPaste(box);
     return box;
 }
 

@@ -92,8 +92,8 @@ FrmOption::FrmOption(QWidget* parent) : QDialog(parent)
     place(m_ssTab1, m_txtMaxPage, BoxLeft, 480, BoxWidth, 300);
     place(m_ssTab1, m_lbFileSize, 240, 885, BoxLeft - 300, 300);
     place(m_ssTab1, m_txtFileSize, BoxLeft, 840, BoxWidth, 300);
-    DigitsOnly::install(m_txtMaxPage);
-    DigitsOnly::install(m_txtFileSize);
+    BoxGuard::digitsOnly(m_txtMaxPage);
+    BoxGuard::digitsOnly(m_txtFileSize);
 
     m_txtOldPwd = box(password, "TxtOldPwd", QStringLiteral("旧密码"));
     m_lbOldPwd = label(password, "LbOldPwd", QStringLiteral("旧密码："), m_txtOldPwd);
@@ -105,7 +105,7 @@ FrmOption::FrmOption(QWidget* parent) : QDialog(parent)
     place(m_ssTab1, m_txtOldPwd, BoxLeft, 480, BoxWidth, 300);
     for (QLineEdit* b : {m_txtOldPwd, m_txtPwd1, m_txtPwd2}) {
         b->setEchoMode(QLineEdit::Password);
-        PasteGuard::install(b);
+        BoxGuard::noPaste(b);
     }
 
     m_cmdOk = new QPushButton(QStringLiteral("确定"), this);

@@ -50,7 +50,7 @@ FrmRestorePwd::FrmRestorePwd(QWidget* parent, const QString& backupFile) : QDial
     m_txtPwd->setEchoMode(QLineEdit::Password);
     m_txtPwd->setAccessibleName(QStringLiteral("备份密码"));
     m_txtPwd->setGeometry(twipsToPx(240), twipsToPx(780), twipsToPx(4900), twipsToPx(330));
-    PasteGuard::install(m_txtPwd);
+    BoxGuard::noPaste(m_txtPwd);
     m_lbPwd->setBuddy(m_txtPwd);
 
     m_cmdOk = new QPushButton(QStringLiteral("确定"), this);

@@ -120,8 +120,7 @@ void SysTray::setInTray(bool inTray)
 void SysTray::setTrayToolTip(const QString& text)
 {
     m_trayToolTip = text;
-    updateIcon();
-    Q_EMIT PropertyChanged(QStringLiteral("TrayToolTip"));
+    iconPropertyChanged(QStringLiteral("TrayToolTip"));
 }
 
 void SysTray::setTipBleb(bool bleb)
@@ -134,22 +133,19 @@ void SysTray::setTipBleb(bool bleb)
 void SysTray::setTipTitle(const QString& title)
 {
     m_tipTitle = title;
-    updateIcon();
-    Q_EMIT PropertyChanged(QStringLiteral("TipTitle"));
+    iconPropertyChanged(QStringLiteral("TipTitle"));
 }
 
 void SysTray::setTipIcon(IconTypes icon)
 {
     m_tipIcon = icon;
-    updateIcon();
-    Q_EMIT PropertyChanged(QStringLiteral("TipIcon"));
+    iconPropertyChanged(QStringLiteral("TipIcon"));
 }
 
 void SysTray::setTipTimeOut(qint32 milliseconds)
 {
     m_tipTimeOut = milliseconds;
-    updateIcon();
-    Q_EMIT PropertyChanged(QStringLiteral("TipTimeOut"));
+    iconPropertyChanged(QStringLiteral("TipTimeOut"));
 }
 
 void SysTray::setTrayIcon(const QVariant& picture)
@@ -160,8 +156,13 @@ void SysTray::setTrayIcon(const QVariant& picture)
     if (icon.isNull())
         return;
     m_trayIcon = icon;
+    iconPropertyChanged(QStringLiteral("TrayIcon"));
+}
+
+void SysTray::iconPropertyChanged(const QString& name)
+{
     updateIcon();
-    Q_EMIT PropertyChanged(QStringLiteral("TrayIcon"));
+    Q_EMIT PropertyChanged(name);
 }
 
 void SysTray::ShowBlebTipInfo()
@@ -221,12 +222,16 @@ qintptr SysTray::trayCallback(windows::HWND hwnd, quint32 message, quintptr wPar
 void SysTray::raiseMouse(quint32 code)
 {
     using namespace notifyicon;
-    const quint32 offset = code - WM_LBUTTONDOWN;
-    qint16 button = offset < 3 ? 1 : offset < 6 ? 2 : 4;
     qint32 id = 0;
     const QPoint pos = QCursor::pos();
     qint32 x = pos.x();
     qint32 y = pos.y();
+    if (code == WM_MOUSEMOVE) {
+        Q_EMIT MouseMove(id, x, y);
+        return;
+    }
+    const quint32 offset = code - WM_LBUTTONDOWN;
+    qint16 button = offset < 3 ? 1 : offset < 6 ? 2 : 4;
     switch (offset % 3) {
     case 0:
         Q_EMIT MouseDown(button, id, x, y);
@@ -245,15 +250,10 @@ void SysTray::dispatch(quint32 code)
     using namespace notifyicon;
     qCDebug(lcTray) << "notification" << code;
     switch (code) {
-    case WM_MOUSEMOVE: {
+    case WM_MOUSEMOVE:
         ShowBlebTipInfo();
-        qint32 id = 0;
-        const QPoint pos = QCursor::pos();
-        qint32 x = pos.x();
-        qint32 y = pos.y();
-        Q_EMIT MouseMove(id, x, y);
+        raiseMouse(code);
         break;
-    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:

@@ -105,6 +105,8 @@ private:
     static qintptr trayCallback(windows::HWND hwnd, quint32 message, quintptr wParam, qintptr lParam);
     void dispatch(quint32 code);
     void updateIcon(bool showBalloon = false);
+    // Shows a changed property on the icon and tells the container which one changed.
+    void iconPropertyChanged(const QString& name);
     void raiseMouse(quint32 code);
 
     windows::HWND m_hWnd = 0;

@@ -94,7 +94,8 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
 
 CaptureCommands::~CaptureCommands()
 {
-    // Later, not now: a caller that listed every window before deleting them may still hold these.
+    // Deleted by the event loop, not here: a caller that listed every window before deleting them
+    // may still hold these.
     if (frmAd_)
         frmAd_->deleteLater();
     if (PopFile)

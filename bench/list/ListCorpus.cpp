@@ -1,15 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ListCorpus.h"
 
-#include "categories/CategoryModel.h"
-#include "store/DataAccess.h"
-#include "store/DataFile.h"
-#include "store/Global.h"
-#include "store/Schema.h"
+#include "../StoreCorpus.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <cstdio>
 #include <random>
 
 namespace benchlist {
@@ -32,63 +25,33 @@ const char* const Sentences[] = {
 
 void generate(const QString& folder, int articles)
 {
-    QDir().mkpath(folder);
-    Global::setAppPath(folder);
-    Global::DbConnect = datafile::BuildDbConnect();
-    if (!CreateNewDatabase(datafile::FileName, datafile::JetPassword))
-        throw std::runtime_error("cannot create the data file");
-    for (int c = 1; c <= 10; ++c) {
-        NewBoard(QStringLiteral("类别%1").arg(c), {});
-        for (int s = 1; s <= 3; ++s)
-            NewClass(QString::number(GetBoardID(QStringLiteral("类别%1").arg(c))),
-                     QStringLiteral("子类%1-%2").arg(c).arg(s), {});
-    }
     std::mt19937 rng(20240501);
     const int nSentences = int(std::size(Sentences));
     QDateTime when(QDate(2010, 1, 1), QTime(0, 0, 0));
-    DataAccess access;
-    for (int done = 0; done < articles;) {
-        auto rs = access.Write(QStringLiteral("Select * FROM [Article] WHERE ID='-'"));
-        for (int k = 0; k < 1000 && done < articles; ++k, ++done) {
-            const int board = int(rng() % 10);
-            const int sub = int(rng() % 4); // 0: no sub-category
-            QString content;
-            while (content.size() < 4000) // about 8 KB in UTF-8
-                content += QString::fromUtf8(Sentences[rng() % unsigned(nSentences)]);
-            when = when.addSecs(rng() % 120); // equal times happen
-            rs->AddNew();
-            SetFieldText(*rs, "ID",
-                         when.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(10 + done % 90));
-            // Board rows were made category by category: each category then its three sub-categories.
-            SetFieldInt(*rs, "BoardID", 1 + board * 4);
-            SetFieldInt(*rs, "ClassID", sub ? 1 + board * 4 + sub : 0);
-            SetFieldText(*rs, "Title", QString::fromUtf8(Sentences[rng() % unsigned(nSentences)]).left(30));
-            SetFieldText(*rs, "Content", content);
-            SetFieldText(*rs, "Author", QStringLiteral("作者%1").arg(rng() % 100));
-            rs->SetField(
-                "DateAndTime",
-                jet::Value::date(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()));
-        }
-        rs->UpdateBatch();
-        // IDs carry a running suffix, but two articles in one second may still meet: keep them apart.
-        when = when.addSecs(1);
-    }
+    bench::writeStore(folder, 10, articles, [&](int done) {
+        // IDs carry a running suffix, but two articles in one second may still meet: every thousand
+        // articles the clock moves on by one more second to keep them apart.
+        if (done > 0 && done % 1000 == 0)
+            when = when.addSecs(1);
+        bench::CorpusArticle a;
+        a.category = int(rng() % 10);
+        a.subCategory = int(rng() % 4);
+        while (a.content.size() < 4000) // about 8 KB in UTF-8
+            a.content += QString::fromUtf8(Sentences[rng() % unsigned(nSentences)]);
+        when = when.addSecs(rng() % 120); // equal times happen
+        a.when = when;
+        a.title = QString::fromUtf8(Sentences[rng() % unsigned(nSentences)]).left(30);
+        a.author = QStringLiteral("作者%1").arg(rng() % 100);
+        return a;
+    });
 }
 
 } // namespace
 
 QString corpusFolder(int articles)
 {
-    const QString folder = QStringLiteral("/tmp/scrivora-bench-list-%1").arg(articles);
-    if (!QFile::exists(folder + QStringLiteral("/Scrivlet.Dat"))) {
-        std::fprintf(stderr, "generating %d articles into %s ...\n", articles, qPrintable(folder));
-        const QString fresh = folder + QStringLiteral(".new");
-        QDir(fresh).removeRecursively();
-        generate(fresh, articles);
-        QDir(folder).removeRecursively();
-        QDir().rename(fresh, folder);
-    }
-    return folder;
+    return bench::cachedFolder(QStringLiteral("/tmp/scrivora-bench-list-%1").arg(articles), articles,
+                               [articles](const QString& into) { generate(into, articles); });
 }
 
 } // namespace benchlist

@@ -132,7 +132,7 @@ struct Memory
 
 const Memory& memory()
 {
-    static Memory m = [] {
+    static const Memory all = [] {
         Memory m;
         DataAccess access;
         RecordsetPtr rs = access.Read(QStringLiteral("Select * FROM [Article]"));
@@ -143,7 +143,7 @@ const Memory& memory()
         }
         return m;
     }();
-    return m;
+    return all;
 }
 
 void memmemScan(benchmark::State& state, const Shape& s)
@@ -190,7 +190,8 @@ void BM_SaveAdd(benchmark::State& state)
     for (auto _ : state) {
         DataAccess access;
         const QString id = QStringLiteral("BENCHSAVE%1").arg(++n);
-        RecordsetPtr rs = access.Write(QStringLiteral("Select * FROM [Article] WHERE ID='") + id + "'");
+        RecordsetPtr rs =
+            access.Write(QStringLiteral("Select * FROM [Article] WHERE ID='") + id + QStringLiteral("'"));
         rs->AddNew();
         SetFieldText(*rs, "ID", id);
         SetFieldInt(*rs, "BoardID", 1);
@@ -219,13 +220,15 @@ void BM_SaveUpdate(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         DataAccess access;
-        RecordsetPtr rs = access.Write(QStringLiteral("Select * FROM [Article] WHERE ID='") + id + "'");
+        RecordsetPtr rs =
+            access.Write(QStringLiteral("Select * FROM [Article] WHERE ID='") + id + QStringLiteral("'"));
         SetFieldText(*rs, "Title", QStringLiteral("更新测试 %1").arg(++n));
         SetFieldText(*rs, "Content", QStringLiteral("第%1次修改。").arg(n) + original);
         rs->UpdateBatch();
     }
     DataAccess access;
-    RecordsetPtr rs = access.Write(QStringLiteral("Select * FROM [Article] WHERE ID='") + id + "'");
+    RecordsetPtr rs =
+        access.Write(QStringLiteral("Select * FROM [Article] WHERE ID='") + id + QStringLiteral("'"));
     SetFieldText(*rs, "Content", original);
     rs->UpdateBatch();
 }

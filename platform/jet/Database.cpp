@@ -64,15 +64,16 @@ ColType typeFromName(const std::string& n)
                 "The data file's catalog names an unknown column type \"" + n + "\".");
 }
 
-std::string quoteText(std::string_view s)
+// The text between two quote marks, each quote mark inside it doubled.
+std::string quoted(std::string_view s, char quote)
 {
-    std::string out = "'";
+    std::string out(1, quote);
     for (char c : s) {
         out += c;
-        if (c == '\'')
-            out += '\'';
+        if (c == quote)
+            out += quote;
     }
-    return out + "'";
+    return out + quote;
 }
 
 std::string columnSql(const ColumnInfo& c)
@@ -107,7 +108,7 @@ std::string columnSql(const ColumnInfo& c)
     else if (c.defaultValue.rfind("int:", 0) == 0)
         s += " DEFAULT " + c.defaultValue.substr(4);
     else if (c.defaultValue.rfind("text:", 0) == 0)
-        s += " DEFAULT " + quoteText(c.defaultValue.substr(5));
+        s += " DEFAULT " + quoted(c.defaultValue.substr(5), '\'');
     return s;
 }
 
@@ -265,13 +266,7 @@ Compiled rowIdQuery(const TableInfo& t, const Expr* where, std::string_view stat
 
 std::string quoteName(std::string_view name)
 {
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
+    return quoted(name, '"');
 }
 
 int TableInfo::find(std::string_view column) const
@@ -867,16 +862,27 @@ void Database::runUpdate(const Update& u, std::string_view text)
     st.run();
 }
 
-std::vector<std::int64_t> Database::rowIdsBySql(const TableInfo& t, const Expr& e) const
+namespace {
+
+// The row identities in the statement's first column, in the order they come; `params` are bound
+// to the statement's parameters first.
+std::vector<std::int64_t> collectRowIds(Stmt& st, const std::vector<Value>& params)
 {
-    Compiled c = rowIdQuery(t, &e, "");
-    Stmt st = prepare(c.sql);
-    for (std::size_t i = 0; i < c.params.size(); ++i)
-        st.bind(int(i + 1), c.params[i]);
+    for (std::size_t i = 0; i < params.size(); ++i)
+        st.bind(int(i + 1), params[i]);
     std::vector<std::int64_t> ids;
     while (st.step())
         ids.push_back(sqlite3_column_int64(st.get(), 0));
     return ids;
+}
+
+} // namespace
+
+std::vector<std::int64_t> Database::rowIdsBySql(const TableInfo& t, const Expr& e) const
+{
+    Compiled c = rowIdQuery(t, &e, "");
+    Stmt st = prepare(c.sql);
+    return collectRowIds(st, c.params);
 }
 
 std::vector<std::int64_t> Database::selectRowIds(const Select& s, std::string_view text) const
@@ -887,12 +893,7 @@ std::vector<std::int64_t> Database::selectRowIds(const Select& s, std::string_vi
             return std::move(*ids);
     Compiled c = rowIdQuery(t, s.where.get(), text, s.orderBy, s.descending);
     Stmt st = prepare(c.sql);
-    for (std::size_t i = 0; i < c.params.size(); ++i)
-        st.bind(int(i + 1), c.params[i]);
-    std::vector<std::int64_t> ids;
-    while (st.step())
-        ids.push_back(sqlite3_column_int64(st.get(), 0));
-    return ids;
+    return collectRowIds(st, c.params);
 }
 
 Value coerce(const TableInfo& t, const ColumnInfo& c, Value v)

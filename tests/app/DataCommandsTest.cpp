@@ -2,6 +2,7 @@
 // Backup, compaction, restore and options through the running main window.
 #include "app/mainwindow/DataCommands.h"
 #include "../store/StoreFixture.h"
+#include "FileBytes.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/StartMainWindow.h"
@@ -93,15 +94,7 @@ TEST_F(DataCommandsTest, BackupQuestionCancelMakesNothingAndNoAsksForNoPassword)
 TEST_F(DataCommandsTest, BackupOfADamagedFileIsRefusedWithTheReason)
 {
     // Flip a byte in a b-tree page of the table data: the file still opens, the check finds it.
-    {
-        QFile f(datafile::DataFilePath());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        const qint64 at = 4096 + 4096 * 3 + 3;
-        ASSERT_TRUE(f.seek(at));
-        const char c = f.read(1).at(0);
-        f.seek(at);
-        f.write(QByteArray(1, char(c ^ 0x5a)));
-    }
+    ASSERT_TRUE(flipByte(datafile::DataFilePath(), 4096 + 4096 * 3 + 3));
     ASSERT_FALSE(DataFileIsSound());
     msgbox::setNextAnswer(msgbox::No);
     main->Backup_Click();

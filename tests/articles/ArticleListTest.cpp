@@ -214,10 +214,10 @@ TEST_F(ArticleListTest, HeaderClicksSortAscendingThenDescending)
     };
     QTreeWidgetItem* header = Lv1.headerItem();
     SortArticleList(&Lv1, 1);
-    EXPECT_EQ(titles(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_EQ(header->text(1), QStringLiteral("标题 △"));
     SortArticleList(&Lv1, 1);
-    EXPECT_EQ(titles(), (QStringList{"c", "b", "a"}));
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
     EXPECT_EQ(header->text(1), QStringLiteral("标题 ▽"));
     // Another header keeps the order and takes the arrow; the title header gets its text back.
     SortArticleList(&Lv1, 0);

@@ -249,12 +249,14 @@ TEST_F(ArticlePaneTest, UpdateOfAVanishedArticleFailsWithItsMessage)
         DeleteArticle(QStringLiteral("2024050100000001"), widget<QTreeWidget>(categories, "TV1"), nullptr));
     msgbox::setNextAnswer(msgbox::Yes);
     QTest::mouseClick(widget<Button>(content(), "CmdADUP1"), Qt::LeftButton);
-    EXPECT_EQ(shownTexts(), (QStringList{"确认要更新该文章吗？", "文章更新失败！"}));
+    EXPECT_EQ(shownTexts(),
+              (QStringList{QStringLiteral("确认要更新该文章吗？"), QStringLiteral("文章更新失败！")}));
     EXPECT_EQ(num(a), 0);
     // Deleting it from the panel says it is gone and shows the list as it is now.
     msgbox::setNextAnswer(msgbox::Yes);
     QTest::mouseClick(widget<Button>(content(), "CmdDel"), Qt::LeftButton);
-    EXPECT_EQ(shownTexts(), (QStringList{"你确认要删除该文章吗？", "该文章已不存在！"}));
+    EXPECT_EQ(shownTexts(),
+              (QStringList{QStringLiteral("你确认要删除该文章吗？"), QStringLiteral("该文章已不存在！")}));
     EXPECT_EQ(num(a), 0);
     EXPECT_EQ(list()->topLevelItemCount(), 0);
     EXPECT_FALSE(pane.isPanelOpen());

@@ -82,14 +82,15 @@ TEST_F(SearchListTest, FuzzyAndExactTitleSearch)
     add(QStringLiteral("天气"), {}, QStringLiteral("rain"));
     add(QStringLiteral("天气"), {}, QStringLiteral("Sunny"));
     EXPECT_EQ(ShowFindList(fuzzyTitle(QStringLiteral("rain")), &Lv1, 1, bar), 3);
-    EXPECT_EQ(titles(), (QStringList{"Rainy Day", "Spring rain", "rain"})); // the engine's order
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Rainy Day"), QStringLiteral("Spring rain"),
+                                     QStringLiteral("rain")})); // the engine's order
     EXPECT_EQ(Lv1.topLevelItem(0)->text(2), QStringLiteral("天气 - 不分类别"));
 
     search::Request exact;
     exact.keyword = QStringLiteral("rain");
     exact.fuzzy = false;
     EXPECT_EQ(ShowFindList(search::Statement(exact), &Lv1, 1, bar), 1);
-    EXPECT_EQ(titles(), QStringList{"rain"});
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("rain")});
     // 1 hit at 30 a page: 0.03 rounds to 0, the page box stays enabled; no link leads anywhere.
     EXPECT_EQ(widget<QLabel>(bar, "LbRecordNum")->text(), QStringLiteral("1"));
     EXPECT_EQ(widget<QLabel>(bar, "LbPage")->text(), QStringLiteral("1"));

@@ -100,8 +100,10 @@ TEST_F(CategoryPaneTest, ToolbarFollowsTheKindOfTheSelectedNode)
 {
     ASSERT_TRUE(NewBoard(QStringLiteral("A"), pane.views()));
     ASSERT_TRUE(NewClass(QStringLiteral("1"), QStringLiteral("S"), pane.views()));
-    const QStringList keys = {"AddBoard",  "EditBoard", "DelBoard", "AddClass",
-                              "EditClass", "DelClass",  "AddCode",  "DelCode"};
+    const QStringList keys = {QStringLiteral("AddBoard"),  QStringLiteral("EditBoard"),
+                              QStringLiteral("DelBoard"),  QStringLiteral("AddClass"),
+                              QStringLiteral("EditClass"), QStringLiteral("DelClass"),
+                              QStringLiteral("AddCode"),   QStringLiteral("DelCode")};
     const struct
     {
         const char* key;

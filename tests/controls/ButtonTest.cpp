@@ -111,15 +111,16 @@ TEST_F(ButtonTest, ClickRaisesEventsInOrderWithTwipCoordinates)
     QStringList order;
     QList<QVariantList> downArgs;
     QObject::connect(button, &Button::MouseDown, button, [&](qint16 b, qint16 s, float x, float y) {
-        order << "MouseDown";
+        order << QStringLiteral("MouseDown");
         downArgs << QVariantList{b, s, x, y};
     });
     QObject::connect(button, &Button::MouseUp, button,
-                     [&](qint16, qint16, float, float) { order << "MouseUp"; });
-    QObject::connect(button, &Button::Click, button, [&] { order << "Click"; });
+                     [&](qint16, qint16, float, float) { order << QStringLiteral("MouseUp"); });
+    QObject::connect(button, &Button::Click, button, [&] { order << QStringLiteral("Click"); });
 
     QTest::mouseClick(button, Qt::LeftButton, Qt::ControlModifier, QPoint(10, 4));
-    EXPECT_EQ(order, (QStringList{"MouseDown", "MouseUp", "Click"}));
+    EXPECT_EQ(order,
+              (QStringList{QStringLiteral("MouseDown"), QStringLiteral("MouseUp"), QStringLiteral("Click")}));
     ASSERT_EQ(downArgs.size(), 1);
     EXPECT_EQ(downArgs[0], (QVariantList{qint16(1), qint16(2), 150.0f, 60.0f}));
     EXPECT_EQ(button->fillColor(), units::SysButtonFace);
@@ -148,8 +149,8 @@ TEST_F(ButtonTest, KeyboardAndDisabledState)
 TEST_F(ButtonTest, SavedSetWithoutMouseOnColorHoversInButtonTextColour)
 {
     PropertyBag bag;
-    bag.WriteProperty("Caption", QStringLiteral("取消"));
-    bag.WriteProperty("BackColor", 0xFFFFFFu);
+    bag.WriteProperty(QStringLiteral("Caption"), QStringLiteral("取消"));
+    bag.WriteProperty(QStringLiteral("BackColor"), 0xFFFFFFu);
     button->ReadProperties(bag);
     EXPECT_EQ(button->caption(), QStringLiteral("取消"));
     EXPECT_EQ(button->mouseOnColor(), units::SysButtonText);
@@ -208,7 +209,7 @@ TEST(ButtonProperties, ReadDefaultsAndSavedNames)
     fresh.setIfDraw(true);
     fresh.setEnabled(false);
     fresh.WriteProperties(saved);
-    EXPECT_TRUE(saved.names().contains("style"));
+    EXPECT_TRUE(saved.names().contains(QStringLiteral("style")));
     Button reread;
     reread.ReadProperties(saved);
     EXPECT_EQ(reread.buttonStyle(), Button::PictureAbove);

@@ -66,7 +66,7 @@ TEST_F(XpCheckBoxTest, MouseClickAdvancesValueGreyedBecomesUnchecked)
 
 TEST_F(XpCheckBoxTest, ClickOnTheCaptionActsOnTheWholeControl)
 {
-    const QLabel* lbl = box->findChild<QLabel*>("lbl");
+    const QLabel* lbl = box->findChild<QLabel*>(QStringLiteral("lbl"));
     ASSERT_NE(lbl, nullptr);
     QTest::mouseClick(box, Qt::LeftButton, {}, lbl->geometry().center());
     EXPECT_EQ(box->value(), XpCheckBox::Checked);
@@ -79,12 +79,12 @@ TEST_F(XpCheckBoxTest, SpaceBarRaisesClickTwiceAndAdvancesOnce)
     QObject::connect(box, &XpCheckBox::KeyDown, box,
                      [&](qint16& code, qint16&) { order << QStringLiteral("KeyDown %1").arg(code); });
     QObject::connect(box, &XpCheckBox::KeyPress, box, [&](qint16& ascii) {
-        order << "KeyPress";
+        order << QStringLiteral("KeyPress");
         keyAscii << ascii;
     });
     QObject::connect(box, &XpCheckBox::KeyUp, box,
                      [&](qint16 code, qint16) { order << QStringLiteral("KeyUp %1").arg(code); });
-    QObject::connect(box, &XpCheckBox::Click, box, [&] { order << "Click"; });
+    QObject::connect(box, &XpCheckBox::Click, box, [&] { order << QStringLiteral("Click"); });
 
     box->setFocus();
     QTest::keyPress(box, Qt::Key_Space);
@@ -92,13 +92,15 @@ TEST_F(XpCheckBoxTest, SpaceBarRaisesClickTwiceAndAdvancesOnce)
     EXPECT_EQ(box->value(), XpCheckBox::Unchecked);
     QTest::keyRelease(box, Qt::Key_Space);
     EXPECT_EQ(box->value(), XpCheckBox::Checked);
-    EXPECT_EQ(order, (QStringList{"KeyDown 32", "KeyPress", "Click", "KeyUp 32", "Click"}));
+    EXPECT_EQ(order,
+              (QStringList{QStringLiteral("KeyDown 32"), QStringLiteral("KeyPress"), QStringLiteral("Click"),
+                           QStringLiteral("KeyUp 32"), QStringLiteral("Click")}));
     EXPECT_EQ(keyAscii, QList<int>{32});
 
     // Other keys raise KeyDown only, and change nothing.
     order.clear();
     QTest::keyClick(box, Qt::Key_A);
-    EXPECT_EQ(order, QStringList{"KeyDown 65"});
+    EXPECT_EQ(order, QStringList{QStringLiteral("KeyDown 65")});
     EXPECT_EQ(box->value(), XpCheckBox::Checked);
 }
 
@@ -124,7 +126,7 @@ TEST_F(XpCheckBoxTest, BoxShowsTheCellOfValueAndLook)
 
 TEST_F(XpCheckBoxTest, MouseOutIsRaisedOncePerHoverAfterThePointerLeft)
 {
-    auto* timer = box->findChild<QTimer*>("Timer1");
+    auto* timer = box->findChild<QTimer*>(QStringLiteral("Timer1"));
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->interval(), 10);
 
@@ -155,7 +157,7 @@ TEST_F(XpCheckBoxTest, MouseOutIsRaisedOncePerHoverAfterThePointerLeft)
 
 TEST_F(XpCheckBoxTest, FocusKeepsTheHoverLookUntilLostWithThePointerOutside)
 {
-    auto* timer = box->findChild<QTimer*>("Timer1");
+    auto* timer = box->findChild<QTimer*>(QStringLiteral("Timer1"));
     QSignalSpy outs(box, &XpCheckBox::MouseOut);
     box->setFocus();
     ASSERT_TRUE(box->hasFocus());
@@ -173,7 +175,7 @@ TEST(XpCheckBoxProperties, ReadDefaultsRefusedValuesAndRoundTrip)
 {
     XpCheckBox box;
     PropertyBag bag;
-    bag.WriteProperty("Value", 7);
+    bag.WriteProperty(QStringLiteral("Value"), 7);
     box.ReadProperties(bag);
     EXPECT_EQ(box.caption(), QStringLiteral("CheckBox1"));
     EXPECT_EQ(box.value(), XpCheckBox::Unchecked);
@@ -195,7 +197,7 @@ TEST(XpCheckBoxProperties, ReadDefaultsRefusedValuesAndRoundTrip)
     EXPECT_EQ(reread.caption(), QStringLiteral("只在标题中查找"));
     EXPECT_EQ(reread.checkBoxLook(), 3);
     EXPECT_EQ(reread.foreColor(), 0x0000FFu);
-    EXPECT_FALSE(saved.contains("BackColor")); // equal to its default
+    EXPECT_FALSE(saved.contains(QStringLiteral("BackColor"))); // equal to its default
 }
 
 class XpCheckBoxFocusTest : public XpCheckBoxTest, public ::testing::WithParamInterface<qreal>

@@ -53,7 +53,7 @@ protected:
 
 TEST_F(XpComboBoxTest, ArrowKeysMoveWithinTheListAndCopyTheText)
 {
-    fill({"甲", "乙", "丙"});
+    fill({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
     const struct
     {
         int start;
@@ -93,7 +93,8 @@ TEST_F(XpComboBoxTest, ListHeightFollowsTheItemCount)
 
     // Removing items shrinks the list again instead of leaving empty rows.
     combo->Clear();
-    fill({"a", "b", "c", "d", "e"});
+    fill({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+          QStringLiteral("e")});
     ASSERT_TRUE(combo->RemoveItem(0));
     ASSERT_TRUE(combo->RemoveItem(0));
     EXPECT_EQ(combo->listHeightTwips(), 630);
@@ -109,7 +110,7 @@ TEST_F(XpComboBoxTest, ListHeightFollowsTheItemCount)
 
 TEST_F(XpComboBoxTest, ListOpensBelowOrAboveNearTheScreenBottomWithItsWidth)
 {
-    fill({"一", "二", "三", "四"});
+    fill({QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四")});
     QTest::mousePress(combo->dropButton(), Qt::LeftButton);
     ASSERT_TRUE(combo->isListVisible());
     QRect list = carrierGlobal();
@@ -132,7 +133,7 @@ TEST_F(XpComboBoxTest, ListOpensBelowOrAboveNearTheScreenBottomWithItsWidth)
 
 TEST_F(XpComboBoxTest, ReleasingOnAnItemChoosesItAndHidesTheList)
 {
-    fill({"新闻", "技术", "生活"});
+    fill({QStringLiteral("新闻"), QStringLiteral("技术"), QStringLiteral("生活")});
     QSignalSpy changes(combo, &XpComboBox::Change);
     combo->ShowList();
     ASSERT_TRUE(combo->isListVisible());
@@ -150,7 +151,7 @@ TEST_F(XpComboBoxTest, ReleasingOnAnItemChoosesItAndHidesTheList)
 
 TEST_F(XpComboBoxTest, KeysReachingTheOpenListFollowTheTextBoxRules)
 {
-    fill({"alpha", "beta", "gamma"});
+    fill({QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")});
     combo->ShowList();
     ASSERT_TRUE(combo->isListVisible());
     QWidget* carrier = combo->listCarrier();
@@ -174,7 +175,7 @@ TEST_F(XpComboBoxTest, KeysReachingTheOpenListFollowTheTextBoxRules)
 
 TEST_F(XpComboBoxTest, FocusLossAndDisablingHideTheList)
 {
-    fill({"一", "二"});
+    fill({QStringLiteral("一"), QStringLiteral("二")});
     combo->ShowList();
     ASSERT_TRUE(combo->isListVisible());
     combo->HideList();
@@ -203,18 +204,19 @@ TEST_F(XpComboBoxTest, EchoFalseSkipsAnItemThatAnExistingItemBeginsWith)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         combo->Clear();
-        fill({"apple pie", "cherry"});
+        fill({QStringLiteral("apple pie"), QStringLiteral("cherry")});
         combo->setEcho(c.echo);
         EXPECT_EQ(combo->AddItem(QString::fromUtf8(c.item)), c.added);
         EXPECT_EQ(combo->ListCount(), c.added ? 3 : 2);
     }
-    EXPECT_FALSE(combo->AddItem("x", 9));
+    EXPECT_FALSE(combo->AddItem(QStringLiteral("x"), 9));
     EXPECT_FALSE(combo->RemoveItem(5));
 }
 
 TEST_F(XpComboBoxTest, FindPrefixIgnoresCaseAndWrapsRound)
 {
-    fill({"Beta", "alpha", "beta two", "中文标题"});
+    fill({QStringLiteral("Beta"), QStringLiteral("alpha"), QStringLiteral("beta two"),
+          QStringLiteral("中文标题")});
     const struct
     {
         const char* prefix;
@@ -231,7 +233,7 @@ TEST_F(XpComboBoxTest, FindPrefixIgnoresCaseAndWrapsRound)
 
 TEST_F(XpComboBoxTest, TypingSelectsByPrefixAndEnterTakesTheItem)
 {
-    fill({"北京", "上海", "beta", "Banana"});
+    fill({QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("beta"), QStringLiteral("Banana")});
     QList<int> presses;
     QStringList textAtEnter;
     QObject::connect(combo, &XpComboBox::KeyPress, combo, [&](qint16& ascii) {
@@ -240,17 +242,17 @@ TEST_F(XpComboBoxTest, TypingSelectsByPrefixAndEnterTakesTheItem)
             textAtEnter << combo->text();
     });
 
-    type("ba");
+    type(QStringLiteral("ba"));
     EXPECT_EQ(combo->listIndex(), 3);
     EXPECT_EQ(combo->text(), QStringLiteral("ba"));
     QTest::keyClick(combo->textBox(), Qt::Key_Backspace);
     EXPECT_EQ(combo->listIndex(), 2);
-    type("x");
+    type(QStringLiteral("x"));
     EXPECT_EQ(combo->listIndex(), -1); // no item begins with "bx"
     QTest::keyClick(combo->textBox(), Qt::Key_Backspace);
     QTest::keyClick(combo->textBox(), Qt::Key_Return);
     EXPECT_EQ(combo->text(), QStringLiteral("beta"));
-    EXPECT_EQ(textAtEnter, QStringList{"beta"});
+    EXPECT_EQ(textAtEnter, QStringList{QStringLiteral("beta")});
     EXPECT_EQ(presses, (QList<int>{'b', 'a', 8, 'x', 8, 13}));
 
     combo->setText(QString());
@@ -261,7 +263,7 @@ TEST_F(XpComboBoxTest, TypingSelectsByPrefixAndEnterTakesTheItem)
     combo->setText(QString());
     combo->setListIndex(-1);
     combo->setLockedKb(true);
-    type("b");
+    type(QStringLiteral("b"));
     EXPECT_EQ(combo->listIndex(), -1);
     EXPECT_EQ(combo->text(), QStringLiteral("b"));
 }
@@ -274,15 +276,15 @@ TEST_F(XpComboBoxTest, KeyPressReceiverCanDropOrReplaceTheCharacter)
         else if (ascii == 'a')
             ascii = 'A';
     });
-    type("x'a");
+    type(QStringLiteral("x'a"));
     EXPECT_EQ(combo->text(), QStringLiteral("xA"));
 }
 
 TEST_F(XpComboBoxTest, LockedMaxLengthAndDoubleClick)
 {
-    fill({"alpha"});
+    fill({QStringLiteral("alpha")});
     combo->setLocked(true);
-    type("al");
+    type(QStringLiteral("al"));
     EXPECT_TRUE(combo->text().isEmpty());
     EXPECT_EQ(combo->listIndex(), 0); // typing still selects in a read-only box
     QTest::keyClick(combo->textBox(), Qt::Key_Return);
@@ -292,7 +294,7 @@ TEST_F(XpComboBoxTest, LockedMaxLengthAndDoubleClick)
     combo->setText(QString());
     ASSERT_TRUE(combo->setMaxLength(3));
     EXPECT_FALSE(combo->setMaxLength(-1));
-    type("abcdef");
+    type(QStringLiteral("abcdef"));
     EXPECT_EQ(combo->text(), QStringLiteral("abc"));
 
     QSignalSpy dbl(combo, &XpComboBox::DblClick);
@@ -337,7 +339,7 @@ TEST(XpComboBoxProperties, ReadDefaultsAndRoundTrip)
 
 TEST_F(XpComboBoxTest, EveryKeyPressRaisesKeyPressWithItsCode)
 {
-    fill({"alpha", "beta"});
+    fill({QStringLiteral("alpha"), QStringLiteral("beta")});
     QList<int> codes;
     QObject::connect(combo, &XpComboBox::KeyPress, combo, [&](qint16& ascii) { codes << ascii; });
     const struct
@@ -393,7 +395,7 @@ class XpComboBoxLookTest : public XpComboBoxTest, public ::testing::WithParamInt
 TEST_P(XpComboBoxLookTest, DropButtonIsNotLeftPressedAfterChoosingFromTheList)
 {
     const qreal dpr = GetParam();
-    fill({"alpha", "beta", "gamma"});
+    fill({QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")});
     QWidget* button = combo->dropButton();
     const QRgb pressed = button->palette().color(QPalette::Button).darker(115).rgb();
     const QPoint probe(QPoint(4, 4) * dpr);

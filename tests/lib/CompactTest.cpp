@@ -4,14 +4,12 @@
 
 #include "platform/jet/FolderLock.h"
 #include "platform/jet/Jet.h"
+#include "support/FileBytes.h"
+#include "support/HoldingProcess.h"
 #include "support/TempDir.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,17 +33,11 @@ std::unique_ptr<jet::Recordset> open(const QString& path, const std::string& sql
     return rs;
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class CompactTest : public LibTest
 {
 protected:
     TempDir dir;
-    QString data = dir.file("Scrivlet.Dat");
+    QString data = dir.file(QStringLiteral("Scrivlet.Dat"));
 
     // A data file with a password that held many articles, most of them deleted again.
     void SetUp() override
@@ -69,8 +61,8 @@ TEST_F(CompactTest, CompactsInPlaceAndKeepsTheData)
     const qint64 before = QFileInfo(data).size();
     ASSERT_TRUE(lib->CompactDB(data, QString::fromStdString(Password)));
     EXPECT_LT(QFileInfo(data).size(), before);
-    EXPECT_FALSE(QFile::exists(dir.file("Scrivlet1.Dat")));
-    EXPECT_FALSE(QFile::exists(dir.file("Scrivlet2.Dat")));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Scrivlet1.Dat"))));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Scrivlet2.Dat"))));
 
     auto rs = open(data, "SELECT * FROM [Article]");
     ASSERT_EQ(rs->RecordCount(), 1);
@@ -80,7 +72,7 @@ TEST_F(CompactTest, CompactsInPlaceAndKeepsTheData)
 
 TEST_F(CompactTest, LeftoversOfAnEarlierRunDoNotBlock)
 {
-    for (const char* name : {"Scrivlet1.Dat", "Scrivlet2.Dat"}) {
+    for (const QString& name : {QStringLiteral("Scrivlet1.Dat"), QStringLiteral("Scrivlet2.Dat")}) {
         QFile stale(dir.file(name));
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
         stale.write("stale");
@@ -91,8 +83,8 @@ TEST_F(CompactTest, LeftoversOfAnEarlierRunDoNotBlock)
 
 TEST_F(CompactTest, FailuresLeaveTheDataFileUntouched)
 {
-    const QByteArray original = bytesOf(data);
-    QFile disguised(dir.file("Disguised.Dat"));
+    const QByteArray original = fileBytes(data);
+    QFile disguised(dir.file(QStringLiteral("Disguised.Dat")));
     ASSERT_TRUE(disguised.open(QIODevice::WriteOnly));
     disguised.write(QByteArray(original).replace(4, 15, QByteArray("Scrivlet Data\0\0", 15)));
     disguised.close();
@@ -102,43 +94,32 @@ TEST_F(CompactTest, FailuresLeaveTheDataFileUntouched)
         const char* name;
         QString file, password;
     } cases[] = {
-        {"wrong password", data, "nope"},
-        {"missing file", dir.file("Missing.Dat"), QString::fromStdString(Password)},
+        {"wrong password", data, QStringLiteral("nope")},
+        {"missing file", dir.file(QStringLiteral("Missing.Dat")), QString::fromStdString(Password)},
         {"folder", dir.path(), QString::fromStdString(Password)},
-        {"disguised header", dir.file("Disguised.Dat"), QString::fromStdString(Password)},
+        {"disguised header", dir.file(QStringLiteral("Disguised.Dat")), QString::fromStdString(Password)},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(lib->CompactDB(c.file, c.password)) << c.name;
         // No copy stays behind to fill a disk that may be full already.
-        EXPECT_FALSE(QFile::exists(dir.file("Scrivlet1.Dat"))) << c.name;
-        EXPECT_FALSE(QFile::exists(dir.file("Scrivlet2.Dat"))) << c.name;
+        EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Scrivlet1.Dat")))) << c.name;
+        EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Scrivlet2.Dat")))) << c.name;
     }
-    EXPECT_EQ(bytesOf(data), original);
+    EXPECT_EQ(fileBytes(data), original);
 }
 
 TEST_F(CompactTest, RefusedWhileAnotherProcessHoldsTheFolder)
 {
-    const QByteArray original = bytesOf(data);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t other = ::fork();
-    if (other == 0) {
-        jet::FolderLock lock(dir.path().toStdString());
-        const char c = lock.held() ? 'y' : 'n';
-        if (::write(ready[1], &c, 1) != 1)
-            ::_exit(1);
-        ::pause();
-        ::_exit(0);
+    const QByteArray original = fileBytes(data);
+    {
+        HoldingProcess other([this](const HoldingProcess::Report& report) {
+            jet::FolderLock lock(dir.path().toStdString());
+            report(lock.held());
+        });
+        ASSERT_TRUE(other.held());
+        EXPECT_FALSE(lib->CompactDB(data, QString::fromStdString(Password)));
+        EXPECT_EQ(fileBytes(data), original);
     }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
-    EXPECT_FALSE(lib->CompactDB(data, QString::fromStdString(Password)));
-    EXPECT_EQ(bytesOf(data), original);
-    ::kill(other, SIGKILL);
-    ::waitpid(other, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
 
     // The process that holds the folder itself, as the program does for its whole run, compacts.
     jet::FolderLock mine(dir.path().toStdString());

@@ -20,7 +20,7 @@ class IniTest : public LibTest
 {
 protected:
     TempDir dir;
-    QString ini = dir.file("Config.ini");
+    QString ini = dir.file(QStringLiteral("Config.ini"));
 
     void put(const QByteArray& bytes)
     {
@@ -37,24 +37,29 @@ protected:
 
 TEST_F(IniTest, WriteCreatesFileSectionAndKeyAndMatchesAnyCase)
 {
-    EXPECT_TRUE(lib->WriteIni("Config", "MAX_RECORD", "30", ini));
+    EXPECT_TRUE(
+        lib->WriteIni(QStringLiteral("Config"), QStringLiteral("MAX_RECORD"), QStringLiteral("30"), ini));
     EXPECT_EQ(content(), "[Config]\nMAX_RECORD=30\n");
-    EXPECT_EQ(lib->ReadIni("CONFIG", "max_record", ini), "30");
+    EXPECT_EQ(lib->ReadIni(QStringLiteral("CONFIG"), QStringLiteral("max_record"), ini),
+              QStringLiteral("30"));
 
-    EXPECT_TRUE(lib->WriteIni("config", "Max_Record", "40", ini));
-    EXPECT_TRUE(lib->WriteIni("Config", "FileSize", "10240000", ini));
+    EXPECT_TRUE(
+        lib->WriteIni(QStringLiteral("config"), QStringLiteral("Max_Record"), QStringLiteral("40"), ini));
+    EXPECT_TRUE(
+        lib->WriteIni(QStringLiteral("Config"), QStringLiteral("FileSize"), QStringLiteral("10240000"), ini));
     EXPECT_EQ(content(), "[Config]\nMAX_RECORD=40\nFileSize=10240000\n");
 }
 
 TEST_F(IniTest, MissingFileOrKeyReadsEmpty)
 {
-    EXPECT_EQ(lib->ReadIni("Config", "Cut", ini), "");
+    EXPECT_EQ(lib->ReadIni(QStringLiteral("Config"), QStringLiteral("Cut"), ini), QStringLiteral(""));
     put("[Config]\nCut=True\n[Other]\nBgPic=x\n");
-    EXPECT_EQ(lib->ReadIni("Config", "BgPic", ini), "");
-    EXPECT_EQ(lib->ReadIni("Nothing", "Cut", ini), "");
+    EXPECT_EQ(lib->ReadIni(QStringLiteral("Config"), QStringLiteral("BgPic"), ini), QStringLiteral(""));
+    EXPECT_EQ(lib->ReadIni(QStringLiteral("Nothing"), QStringLiteral("Cut"), ini), QStringLiteral(""));
     // A write into a folder that does not exist fails, and nothing appears.
-    EXPECT_FALSE(lib->WriteIni("Config", "Cut", "True", dir.file("no/such/folder/Config.ini")));
-    EXPECT_FALSE(QFile::exists(dir.file("no/such/folder/Config.ini")));
+    EXPECT_FALSE(lib->WriteIni(QStringLiteral("Config"), QStringLiteral("Cut"), QStringLiteral("True"),
+                               dir.file(QStringLiteral("no/such/folder/Config.ini"))));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("no/such/folder/Config.ini"))));
 }
 
 TEST_F(IniTest, ReadsTheLayoutsFoundInRealFiles)
@@ -65,19 +70,20 @@ TEST_F(IniTest, ReadsTheLayoutsFoundInRealFiles)
         QByteArray file;
         QString value;
     } cases[] = {
-        {"CRLF", "[Config]\r\nCut=True\r\n", "True"},
-        {"byte-order mark", "\xEF\xBB\xBF[Config]\nCut=True\n", "True"},
-        {"first of duplicate sections", "[Config]\nCut=1\n[Other]\nCut=2\n[CONFIG]\nCut=3\n", "1"},
-        {"key only in a later duplicate", "[Config]\nA=1\n[Config]\nCut=2\n", ""},
-        {"spaces around names and value", "[ Config ]\n  cut  =  a b  \n", "a b"},
-        {"quoted value", "[Config]\nCut=\"  x  \"\n", "  x  "},
-        {"empty value", "[Config]\nCut=\n", ""},
-        {"no final line end", "[Config]\nCut=True", "True"},
+        {"CRLF", "[Config]\r\nCut=True\r\n", QStringLiteral("True")},
+        {"byte-order mark", "\xEF\xBB\xBF[Config]\nCut=True\n", QStringLiteral("True")},
+        {"first of duplicate sections", "[Config]\nCut=1\n[Other]\nCut=2\n[CONFIG]\nCut=3\n",
+         QStringLiteral("1")},
+        {"key only in a later duplicate", "[Config]\nA=1\n[Config]\nCut=2\n", QStringLiteral("")},
+        {"spaces around names and value", "[ Config ]\n  cut  =  a b  \n", QStringLiteral("a b")},
+        {"quoted value", "[Config]\nCut=\"  x  \"\n", QStringLiteral("  x  ")},
+        {"empty value", "[Config]\nCut=\n", QStringLiteral("")},
+        {"no final line end", "[Config]\nCut=True", QStringLiteral("True")},
         {"UTF-8 value", "[Config]\nCut=\xE4\xB8\xAD\xE6\x96\x87\n", u"中文"_qs},
     };
     for (const auto& c : cases) {
         put(c.file);
-        EXPECT_EQ(lib->ReadIni("Config", "Cut", ini), c.value) << c.name;
+        EXPECT_EQ(lib->ReadIni(QStringLiteral("Config"), QStringLiteral("Cut"), ini), c.value) << c.name;
     }
 }
 
@@ -90,13 +96,15 @@ TEST_F(IniTest, LongValuesAreCutWithoutSplittingCharacters)
     } cases[] = {
         {QString(300, u'x'), QString(255, u'x')},
         {QString(255, u'x'), QString(255, u'x')},
-        {cjk, cjk.left(85)},               // exactly 255 bytes
-        {"a" + cjk, "a" + cjk.left(84)},   // 253 bytes: the next character would not fit
-        {"ab" + cjk, "ab" + cjk.left(84)}, // 254 bytes
+        {cjk, cjk.left(85)}, // exactly 255 bytes
+        {QStringLiteral("a") + cjk,
+         QStringLiteral("a") + cjk.left(84)}, // 253 bytes: the next character would not fit
+        {QStringLiteral("ab") + cjk, QStringLiteral("ab") + cjk.left(84)}, // 254 bytes
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(lib->WriteIni("Config", "BgPic", c.stored, ini));
-        EXPECT_EQ(lib->ReadIni("Config", "BgPic", ini), c.read) << c.stored.size();
+        ASSERT_TRUE(lib->WriteIni(QStringLiteral("Config"), QStringLiteral("BgPic"), c.stored, ini));
+        EXPECT_EQ(lib->ReadIni(QStringLiteral("Config"), QStringLiteral("BgPic"), ini), c.read)
+            << c.stored.size();
     }
 }
 
@@ -120,7 +128,8 @@ TEST_F(IniTest, WriteKeepsOtherLinesAndLineEndStyle)
     };
     for (const auto& c : cases) {
         put(c.before);
-        EXPECT_TRUE(lib->WriteIni(c.section, c.key, c.value, ini));
+        EXPECT_TRUE(lib->WriteIni(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                  QString::fromUtf8(c.value), ini));
         EXPECT_EQ(content(), c.after) << c.name;
     }
 }
@@ -129,8 +138,9 @@ TEST_F(IniTest, ReadOnlyFileIsReadButNotChanged)
 {
     put("[Config]\nCut=True\n");
     QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadUser);
-    EXPECT_FALSE(lib->WriteIni("Config", "Cut", "False", ini));
-    EXPECT_EQ(lib->ReadIni("Config", "Cut", ini), "True");
+    EXPECT_FALSE(
+        lib->WriteIni(QStringLiteral("Config"), QStringLiteral("Cut"), QStringLiteral("False"), ini));
+    EXPECT_EQ(lib->ReadIni(QStringLiteral("Config"), QStringLiteral("Cut"), ini), QStringLiteral("True"));
     EXPECT_EQ(content(), "[Config]\nCut=True\n");
     QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
 }
@@ -168,22 +178,24 @@ TEST_F(IniTest, WriteThatRunsOutOfRoomFailsAndKeepsTheOldFile)
     for (const rlim_t room : {rlim_t(0), rlim_t(20), rlim_t(before.size())}) {
         {
             FileSizeLimit limit(room);
-            EXPECT_FALSE(lib->WriteIni("Config", "BgPic", long_, ini)) << room;
+            EXPECT_FALSE(lib->WriteIni(QStringLiteral("Config"), QStringLiteral("BgPic"), long_, ini))
+                << room;
         }
         EXPECT_EQ(content(), before) << room;
     }
     // Nothing half-written is left beside the file either.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Config.ini"});
-    EXPECT_TRUE(lib->WriteIni("Config", "BgPic", long_, ini));
-    EXPECT_EQ(lib->ReadIni("Config", "BgPic", ini), long_);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Config.ini")});
+    EXPECT_TRUE(lib->WriteIni(QStringLiteral("Config"), QStringLiteral("BgPic"), long_, ini));
+    EXPECT_EQ(lib->ReadIni(QStringLiteral("Config"), QStringLiteral("BgPic"), ini), long_);
 }
 
 TEST_F(IniTest, TemporaryFilesOfEndedWritersAreRemoved)
 {
     // A pid above the system's limit belongs to no process.
-    const QString dead = dir.file(".ini-2147483646-1f.tmp");
+    const QString dead = dir.file(QStringLiteral(".ini-2147483646-1f.tmp"));
     const QString alive = dir.file(QStringLiteral(".ini-%1-2e.tmp").arg(::getpid()));
-    const QString other = dir.file(".ini-notes.tmp");
+    const QString other = dir.file(QStringLiteral(".ini-notes.tmp"));
     for (const QString& f : {dead, alive, other}) {
         QFile file(f);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -197,10 +209,13 @@ TEST_F(IniTest, TemporaryFilesOfEndedWritersAreRemoved)
 TEST_F(IniTest, DoubledBackslashesInTheFileNameAreCollapsed)
 {
     // On this platform "\" is an ordinary name character; a doubled one still means one.
-    const QString single = dir.file("a\\b.ini");
-    EXPECT_TRUE(lib->WriteIni("Config", "Cut", "True", dir.file("a\\\\b.ini")));
+    const QString single = dir.file(QStringLiteral("a\\b.ini"));
+    EXPECT_TRUE(lib->WriteIni(QStringLiteral("Config"), QStringLiteral("Cut"), QStringLiteral("True"),
+                              dir.file(QStringLiteral("a\\\\b.ini"))));
     EXPECT_TRUE(QFile::exists(single));
-    EXPECT_EQ(lib->ReadIni("Config", "Cut", dir.file("a\\\\b.ini")), "True");
+    EXPECT_EQ(
+        lib->ReadIni(QStringLiteral("Config"), QStringLiteral("Cut"), dir.file(QStringLiteral("a\\\\b.ini"))),
+        QStringLiteral("True"));
 }
 
 } // namespace

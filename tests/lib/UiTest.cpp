@@ -24,12 +24,12 @@ protected:
 TEST_F(DialogTest, ShowOpenPassesTheRequestAndReturnsTheChoice)
 {
     QWidget owner;
-    dialogs::setNextFileName("/data/pic.jpeg", 2);
+    dialogs::setNextFileName(QStringLiteral("/data/pic.jpeg"), 2);
     qint16 index = 0;
-    const QString path =
-        lib->ShowOpen(owner.winId(), 4100, "JPEG (*.JPG;*.JPEG;JPE)|*.JPG;*.JPEG;JPE|Text|*.txt", index,
-                      u"选择图片"_qs, "jpg", "/data");
-    EXPECT_EQ(path, "/data/pic.jpeg");
+    const QString path = lib->ShowOpen(owner.winId(), 4100,
+                                       QStringLiteral("JPEG (*.JPG;*.JPEG;JPE)|*.JPG;*.JPEG;JPE|Text|*.txt"),
+                                       index, u"选择图片"_qs, QStringLiteral("jpg"), QStringLiteral("/data"));
+    EXPECT_EQ(path, QStringLiteral("/data/pic.jpeg"));
     EXPECT_EQ(index, 2);
 
     const auto request = dialogs::lastFileRequest();
@@ -37,29 +37,32 @@ TEST_F(DialogTest, ShowOpenPassesTheRequestAndReturnsTheChoice)
     EXPECT_EQ(request->mode, dialogs::FileRequest::Mode::Open);
     EXPECT_EQ(request->owner, &owner);
     EXPECT_EQ(request->flags, 4100);
-    EXPECT_EQ(request->filters, QStringList({"JPEG (*.JPG;*.JPEG;JPE) (*.JPG *.jpg *.JPEG *.jpeg JPE jpe)",
-                                             "Text (*.txt *.TXT)"}));
+    EXPECT_EQ(request->filters,
+              QStringList({QStringLiteral("JPEG (*.JPG;*.JPEG;JPE) (*.JPG *.jpg *.JPEG *.jpeg JPE jpe)"),
+                           QStringLiteral("Text (*.txt *.TXT)")}));
     EXPECT_EQ(request->filterIndex, 0);
     EXPECT_EQ(request->title, u"选择图片"_qs);
-    EXPECT_EQ(request->defaultExt, "jpg");
-    EXPECT_EQ(request->initialDir, "/data");
+    EXPECT_EQ(request->defaultExt, QStringLiteral("jpg"));
+    EXPECT_EQ(request->initialDir, QStringLiteral("/data"));
 }
 
 TEST_F(DialogTest, DefaultsAndCancel)
 {
     dialogs::setNextFileCancel();
-    EXPECT_EQ(lib->ShowOpen(0), "");
+    EXPECT_EQ(lib->ShowOpen(0), QStringLiteral(""));
     EXPECT_EQ(dialogs::lastFileRequest()->title, u"打开"_qs);
     EXPECT_EQ(dialogs::lastFileRequest()->filters, QStringList({u"所有文件 (*.*)"_qs}));
 
     // Cancel leaves the filter index as it was.
     qint16 index = 3;
     dialogs::setNextFileCancel();
-    EXPECT_EQ(lib->ShowSave(0, "report.pdf", 4100, "PDF (*.pdf)|*.pdf", index), "");
+    EXPECT_EQ(
+        lib->ShowSave(0, QStringLiteral("report.pdf"), 4100, QStringLiteral("PDF (*.pdf)|*.pdf"), index),
+        QStringLiteral(""));
     EXPECT_EQ(index, 3);
     const auto request = dialogs::lastFileRequest();
     EXPECT_EQ(request->mode, dialogs::FileRequest::Mode::Save);
-    EXPECT_EQ(request->fileName, "report.pdf");
+    EXPECT_EQ(request->fileName, QStringLiteral("report.pdf"));
     EXPECT_EQ(request->filterIndex, 3);
     EXPECT_EQ(request->title, u"另存为"_qs);
     EXPECT_EQ(request->owner, nullptr);
@@ -105,8 +108,9 @@ TEST_F(LibTest, SetToolTipShowsABalloonOnHover)
     owner.resize(200, 50);
     owner.show();
     quint32 back = 0xF0A07D, fore = 0xFFFFFF;
-    lib->SetToolTip(owner.winId(), u"作者"_qs, 1, "Scrivlet", back, fore);
-    lib->SetToolTip(owner.winId(), u"收藏人"_qs, 1, "Scrivlet", back, fore); // replaces the first
+    lib->SetToolTip(owner.winId(), u"作者"_qs, 1, QStringLiteral("Scrivlet"), back, fore);
+    lib->SetToolTip(owner.winId(), u"收藏人"_qs, 1, QStringLiteral("Scrivlet"), back,
+                    fore); // replaces the first
 
     QWidget* balloon = balloonOf(owner);
     ASSERT_TRUE(balloon);
@@ -122,7 +126,7 @@ TEST_F(LibTest, SetToolTipShowsABalloonOnHover)
             EXPECT_LE(label->maximumWidth(), 80);
         }
     }
-    EXPECT_TRUE(texts.contains("Scrivlet"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Scrivlet")));
     EXPECT_TRUE(texts.contains(u"收藏人"_qs));
     EXPECT_FALSE(texts.contains(u"作者"_qs));
 
@@ -134,10 +138,10 @@ TEST_F(LibTest, SetToolTipShowsABalloonOnHover)
 TEST_F(LibTest, SetToolTipWithDefaultsAndUnknownWindowIsHarmless)
 {
     QWidget owner;
-    lib->SetToolTip(owner.winId(), "plain");
+    lib->SetToolTip(owner.winId(), QStringLiteral("plain"));
     ASSERT_TRUE(balloonOf(owner));
     EXPECT_EQ(balloonOf(owner)->palette().color(QPalette::Window), QColor(0xFF, 0xFB, 0xEF));
-    lib->SetToolTip(WId(0x7FFFFFF0), "nobody");
+    lib->SetToolTip(WId(0x7FFFFFF0), QStringLiteral("nobody"));
 }
 
 // The lowest row of `image` that holds white text on the balloon's blue; -1 when none does.
@@ -170,10 +174,11 @@ TEST_F(LibTest, BalloonShowsEveryLineOfWrappedTextAsPlainText)
     window.show();
     quint32 back = 0xF0A07D, fore = 0xFFFFFF;
     const QString texts[] = {u"标题，50个字符以内（25个汉字）"_qs, u"作者"_qs,
-                             "a long English sentence that has to wrap over several lines",
-                             u"第一行\n第二行\n第三行"_qs, "averyveryveryverylongwordwithoutanybreak"};
+                             QStringLiteral("a long English sentence that has to wrap over several lines"),
+                             u"第一行\n第二行\n第三行"_qs,
+                             QStringLiteral("averyveryveryverylongwordwithoutanybreak")};
     for (const QString& text : texts) {
-        lib->SetToolTip(WindowHandle(child), text, 1, "Scrivora", back, fore);
+        lib->SetToolTip(WindowHandle(child), text, 1, QStringLiteral("Scrivora"), back, fore);
         EXPECT_FALSE(child->internalWinId());
         EXPECT_TRUE(window.testAttribute(Qt::WA_AlwaysShowToolTips));
         QWidget* balloon = balloonOf(*child);
@@ -204,7 +209,8 @@ TEST_F(LibTest, BalloonShowsEveryLineOfWrappedTextAsPlainText)
     }
 
     // Markup is shown as it is written.
-    lib->SetToolTip(WindowHandle(child), "<b>x</b>", 0, "<i>t</i>", back, fore);
+    lib->SetToolTip(WindowHandle(child), QStringLiteral("<b>x</b>"), 0, QStringLiteral("<i>t</i>"), back,
+                    fore);
     QWidget* balloon = balloonOf(*child);
     ASSERT_TRUE(balloon);
     for (QLabel* label : balloon->findChildren<QLabel*>()) {
@@ -219,7 +225,7 @@ TEST_F(LibTest, BalloonShowsEveryLineOfWrappedTextAsPlainText)
     const WId gone = WindowHandle(child);
     delete child;
     EXPECT_EQ(FindWindow(gone), nullptr);
-    lib->SetToolTip(gone, "nobody");
+    lib->SetToolTip(gone, QStringLiteral("nobody"));
 }
 
 } // namespace

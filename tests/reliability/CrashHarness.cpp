@@ -663,11 +663,11 @@ void check(const Model& model, const std::optional<Command>& inFlight, const Bac
             for (; !fs->Eof(); fs->MoveNext())
                 held[FieldText(*fs, "StrID")][FieldText(*fs, "FileName")] = FieldBytes(*fs, "FileData");
         }
-        for (const auto& [id, names] : model.files) {
+        for (const auto& [id, files] : model.files) {
             if (unsureArticles.count(id))
                 continue;
             const auto there = held.find(id);
-            for (const auto& [name, bytes] : names) {
+            for (const auto& [name, bytes] : files) {
                 if (there == held.end() || !there->second.count(name))
                     trial.fail(
                         QStringLiteral("attachment %1 of %2, reported added, is missing").arg(name, id));
@@ -679,11 +679,11 @@ void check(const Model& model, const std::optional<Command>& inFlight, const Bac
                             .arg(bytes.size()));
             }
         }
-        for (const auto& [id, names] : held) {
+        for (const auto& [id, files] : held) {
             if (!model.articles.count(id) || unsureArticles.count(id))
                 continue;
             const auto expected = model.files.find(id);
-            for (const auto& [name, bytes] : names)
+            for (const auto& [name, bytes] : files)
                 if (expected == model.files.end() || !expected->second.count(name))
                     trial.fail(
                         QStringLiteral("attachment %1 of %2 is there but was never reported").arg(name, id));

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                                QString(9000, QChar(0x4e00)) +
                                    QString::fromUcs4(U"𠀀𠀁𠀂😀", 4).repeated(2000)},
                       Coverage{QStringLiteral("Unbroken"), QString(12000, QLatin1Char('x'))}),
-    [](const auto& info) { return info.param.name.toStdString(); });
+    [](const auto& test) { return test.param.name.toStdString(); });
 
 TEST(ReportLayout, FirstPageAtOnceRestOnTheEventLoopSameAsAllAtOnce)
 {

@@ -146,7 +146,8 @@ TEST_F(CrashReplaceTest, KilledDuringRestore)
     {
         const char* name;
         QString file, password;
-    } const cases[] = {{"plain backup", plainBackup, QString()}, {"protected backup", protectedBackup, "bk"}};
+    } const cases[] = {{"plain backup", plainBackup, QString()},
+                       {"protected backup", protectedBackup, QStringLiteral("bk")}};
     for (const auto& c : cases) {
         const auto work = [&] {
             QString kept, error;

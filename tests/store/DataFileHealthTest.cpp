@@ -3,6 +3,8 @@
 // process, and the reason given when the data file can not be written.
 #include "store/DataFileHealth.h"
 #include "DataFolder.h"
+#include "FileBytes.h"
+#include "HoldingProcess.h"
 #include "store/DataAccess.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
@@ -14,10 +16,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sqlite3.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -36,20 +36,9 @@ void addArticles(int count)
 }
 
 // Flips one byte of the database image (after the 4096 bytes of page 0).
-void flipByte(const QString& path, qint64 imageOffset)
+void flipImageByte(const QString& path, qint64 imageOffset)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.seek(4096 + imageOffset));
-    const char c = f.read(1).at(0);
-    f.seek(4096 + imageOffset);
-    f.write(QByteArray(1, char(c ^ 0x5a)));
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    ASSERT_TRUE(flipByte(path, 4096 + imageOffset));
 }
 
 } // namespace
@@ -78,21 +67,18 @@ TEST(DataFileCheck, DamageThatStillOpensIsFound)
         std::function<void(const QString&)> damage;
     } cases[] = {
         // Page 2 onwards holds the tables' b-tree pages; a byte in a page header breaks the tree.
-        {"flipped byte in a tree page", [](const QString& p) { flipByte(p, 4096 * 3 + 3); }},
+        {"flipped byte in a tree page", [](const QString& p) { flipImageByte(p, 4096 * 3 + 3); }},
         {"flipped bytes across the file",
          [size](const QString& p) {
              for (qint64 at = 4096; at < size; at += 4096 * 7)
-                 flipByte(p, at + 5);
+                 flipImageByte(p, at + 5);
          }},
         {"cut-off file", [size](const QString& p) { QFile::resize(p, 4096 + size / 2); }},
     };
-    const QByteArray sound = readAll(folder.dataFile());
+    const QByteArray sound = fileBytes(folder.dataFile());
     for (const auto& c : cases) {
         QFile::remove(folder.dataFile());
-        QFile f(folder.dataFile());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(sound);
-        f.close();
+        ASSERT_TRUE(writeFileBytes(folder.dataFile(), sound));
         c.damage(folder.dataFile());
         QString reason;
         EXPECT_FALSE(DataFileIsSound(&reason)) << c.name;
@@ -160,26 +146,28 @@ TEST(Leftovers, CopiesAndTemporaryFilesOfEndedProcessesGoOthersStay)
     folder.createDataFile();
     const QString ended = QStringLiteral("2147483646");
     const QString mine = QString::number(::getpid());
-    const QStringList gone = {"Scrivlet1.Dat",
-                              "Scrivlet2.Dat",
-                              "Scrivlet1.Dat-journal",
-                              ".jet-" + ended + "-00000000000000ab.tmp",
-                              ".jet-" + ended + "-00000000000000ab.tmp-journal",
-                              ".ini-" + ended + "-1f.tmp"};
-    const QStringList kept = {".jet-" + mine + "-00000000000000cd.tmp", ".ini-" + mine + "-2e.tmp",
-                              "Notes.txt", "Scrivlet.Dat-journal"};
+    const QStringList gone = {QStringLiteral("Scrivlet1.Dat"),
+                              QStringLiteral("Scrivlet2.Dat"),
+                              QStringLiteral("Scrivlet1.Dat-journal"),
+                              QStringLiteral(".jet-") + ended + QStringLiteral("-00000000000000ab.tmp"),
+                              QStringLiteral(".jet-") + ended +
+                                  QStringLiteral("-00000000000000ab.tmp-journal"),
+                              QStringLiteral(".ini-") + ended + QStringLiteral("-1f.tmp")};
+    const QStringList kept = {QStringLiteral(".jet-") + mine + QStringLiteral("-00000000000000cd.tmp"),
+                              QStringLiteral(".ini-") + mine + QStringLiteral("-2e.tmp"),
+                              QStringLiteral("Notes.txt"), QStringLiteral("Scrivlet.Dat-journal")};
     for (const QString& name : gone + kept) {
         QFile f(folder.file(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("left");
     }
-    const QByteArray data = readAll(folder.dataFile());
+    const QByteArray data = fileBytes(folder.dataFile());
     RemoveLeftovers(folder.path());
     for (const QString& name : gone)
         EXPECT_FALSE(QFile::exists(folder.file(name))) << name.toStdString();
     for (const QString& name : kept)
         EXPECT_TRUE(QFile::exists(folder.file(name))) << name.toStdString();
-    EXPECT_EQ(readAll(folder.dataFile()), data);
+    EXPECT_EQ(fileBytes(folder.dataFile()), data);
 }
 
 TEST(DataFolderHold, HeldInTheProgramRefusedWhileAnotherProcessHoldsIt)
@@ -191,26 +179,13 @@ TEST(DataFolderHold, HeldInTheProgramRefusedWhileAnotherProcessHoldsIt)
         DataFolderHold again;
         EXPECT_TRUE(again.held());
     }
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t other = ::fork();
-    if (other == 0) {
+    HoldingProcess other([](const HoldingProcess::Report& report) {
         DataFolderHold hold;
-        const char c = hold.held() ? 'y' : 'n';
-        if (::write(ready[1], &c, 1) != 1)
-            ::_exit(1);
-        ::pause();
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    EXPECT_EQ(c, 'y');
+        report(hold.held());
+    });
+    EXPECT_TRUE(other.held());
     DataFolderHold refused;
     EXPECT_FALSE(refused.held());
-    ::kill(other, SIGKILL);
-    ::waitpid(other, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
 }
 
 TEST(ReadOnly, TheReasonNamesTheFileOrTheFolder)

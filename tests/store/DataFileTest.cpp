@@ -2,6 +2,7 @@
 // The bytes the program itself writes into the data file: header text and password slot.
 #include "store/DataFile.h"
 #include "DataFolder.h"
+#include "FileBytes.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -13,23 +14,8 @@ void writePatternFile(const QString& path)
 {
     QByteArray bytes(8192, '\0');
     for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(i * 7 + 3);
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+        bytes[i] = static_cast<char>(i * 7 + 3);
+    ASSERT_TRUE(writeFileBytes(path, bytes));
 }
 
 // The pattern file with the lead bytes of a data file: 00 01 00 00, the engine text, a zero.
@@ -75,7 +61,7 @@ TEST(PasswordSlot, WritesZerosForEmptyDigestAndPadsOthersWithSpaces)
 {
     DataFolder folder;
     writePatternFile(folder.dataFile());
-    const QByteArray before = readAll(folder.dataFile());
+    const QByteArray before = fileBytes(folder.dataFile());
 
     ASSERT_TRUE(WritePasswordSlot(folder.dataFile(), QStringLiteral("abc")));
     EXPECT_EQ(folder.bytes(datafile::SlotOffset, 32), QByteArray("abc").leftJustified(32, ' '));
@@ -84,7 +70,7 @@ TEST(PasswordSlot, WritesZerosForEmptyDigestAndPadsOthersWithSpaces)
     EXPECT_EQ(folder.bytes(datafile::SlotOffset, 32), QByteArray(32, '\0'));
 
     // Nothing outside the slot moved.
-    QByteArray after = readAll(folder.dataFile());
+    QByteArray after = fileBytes(folder.dataFile());
     after.replace(datafile::SlotOffset, 32, before.mid(datafile::SlotOffset, 32));
     EXPECT_EQ(after, before);
 }
@@ -102,16 +88,16 @@ TEST(FileHeader, DisguiseThenRestoreGivesBackTheSameBytes)
     DataFolder folder;
     writeDataFileLead(folder.dataFile());
     SetFileHeader(folder.dataFile(), false);
-    const QByteArray original = readAll(folder.dataFile());
+    const QByteArray original = fileBytes(folder.dataFile());
     EXPECT_EQ(original.mid(4, 15), QByteArray("Standard Jet DB"));
 
     SetFileHeader(folder.dataFile(), true);
-    const QByteArray disguised = readAll(folder.dataFile());
+    const QByteArray disguised = fileBytes(folder.dataFile());
     EXPECT_EQ(disguised.mid(4, 15), QByteArray("Tavix Jet Dat\0\0", 15));
     EXPECT_EQ(disguised.at(19), original.at(19));
 
     SetFileHeader(folder.dataFile(), false);
-    EXPECT_EQ(readAll(folder.dataFile()), original);
+    EXPECT_EQ(fileBytes(folder.dataFile()), original);
 }
 
 TEST(FileHeader, MissingOrHiddenFileIsLeftAlone)
@@ -122,9 +108,9 @@ TEST(FileHeader, MissingOrHiddenFileIsLeftAlone)
 
     const QString hidden = folder.file(QStringLiteral(".Scrivlet.Dat"));
     writePatternFile(hidden);
-    const QByteArray before = readAll(hidden);
+    const QByteArray before = fileBytes(hidden);
     SetFileHeader(hidden, true);
-    EXPECT_EQ(readAll(hidden), before);
+    EXPECT_EQ(fileBytes(hidden), before);
 }
 
 TEST(FileHeader, FilesThatAreNotDataFilesAreNeverWritten)
@@ -151,9 +137,9 @@ TEST(FileHeader, FilesThatAreNotDataFilesAreNeverWritten)
     for (const auto& c : cases) {
         for (const bool disguise : {true, false}) {
             DataFolder folder;
-            writeBytes(folder.dataFile(), c.bytes);
+            ASSERT_TRUE(writeFileBytes(folder.dataFile(), c.bytes));
             SetFileHeader(folder.dataFile(), disguise);
-            EXPECT_EQ(readAll(folder.dataFile()), c.bytes) << c.name << " disguise=" << disguise;
+            EXPECT_EQ(fileBytes(folder.dataFile()), c.bytes) << c.name << " disguise=" << disguise;
         }
     }
 }

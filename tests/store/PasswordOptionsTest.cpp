@@ -48,16 +48,26 @@ TEST_F(PasswordOptionsTest, PasswordBoxesSetChangeOrRemoveThePassword)
         PasswordChange result;
         QString storedAfter; // the password in force afterwards
     } const cases[] = {
-        {"set a first password", "", "", "abc", "abc", PasswordChange::Set, "abc"},
-        {"first password, boxes differ", "", "", "abc", "abd", PasswordChange::Mismatch, ""},
-        {"clear without a password", "", "", "", "", PasswordChange::Unchanged, ""},
-        {"change with the old one", "abc", "abc", "xyz", "xyz", PasswordChange::Set, "xyz"},
-        {"change with a wrong old one", "abc", "nope", "xyz", "xyz", PasswordChange::WrongOldPassword, "abc"},
-        {"change without the old one", "abc", "", "xyz", "xyz", PasswordChange::WrongOldPassword, "abc"},
-        {"remove with the old one", "abc", "abc", "", "", PasswordChange::Removed, ""},
-        {"remove with an empty old box", "abc", "", "", "", PasswordChange::Unchanged, "abc"},
-        {"remove with a wrong old one", "abc", "nope", "", "", PasswordChange::WrongOldPassword, "abc"},
-        {"old right, new boxes differ", "abc", "abc", "x", "y", PasswordChange::Mismatch, "abc"},
+        {"set a first password", QStringLiteral(""), QStringLiteral(""), QStringLiteral("abc"),
+         QStringLiteral("abc"), PasswordChange::Set, QStringLiteral("abc")},
+        {"first password, boxes differ", QStringLiteral(""), QStringLiteral(""), QStringLiteral("abc"),
+         QStringLiteral("abd"), PasswordChange::Mismatch, QStringLiteral("")},
+        {"clear without a password", QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+         QStringLiteral(""), PasswordChange::Unchanged, QStringLiteral("")},
+        {"change with the old one", QStringLiteral("abc"), QStringLiteral("abc"), QStringLiteral("xyz"),
+         QStringLiteral("xyz"), PasswordChange::Set, QStringLiteral("xyz")},
+        {"change with a wrong old one", QStringLiteral("abc"), QStringLiteral("nope"), QStringLiteral("xyz"),
+         QStringLiteral("xyz"), PasswordChange::WrongOldPassword, QStringLiteral("abc")},
+        {"change without the old one", QStringLiteral("abc"), QStringLiteral(""), QStringLiteral("xyz"),
+         QStringLiteral("xyz"), PasswordChange::WrongOldPassword, QStringLiteral("abc")},
+        {"remove with the old one", QStringLiteral("abc"), QStringLiteral("abc"), QStringLiteral(""),
+         QStringLiteral(""), PasswordChange::Removed, QStringLiteral("")},
+        {"remove with an empty old box", QStringLiteral("abc"), QStringLiteral(""), QStringLiteral(""),
+         QStringLiteral(""), PasswordChange::Unchanged, QStringLiteral("abc")},
+        {"remove with a wrong old one", QStringLiteral("abc"), QStringLiteral("nope"), QStringLiteral(""),
+         QStringLiteral(""), PasswordChange::WrongOldPassword, QStringLiteral("abc")},
+        {"old right, new boxes differ", QStringLiteral("abc"), QStringLiteral("abc"), QStringLiteral("x"),
+         QStringLiteral("y"), PasswordChange::Mismatch, QStringLiteral("abc")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,9 +170,11 @@ TEST_F(PasswordOptionsTest, OkSavesNumbersEvenWhenThePasswordIsRefused)
         QString old, pwd1, pwd2;
         const char* message; // empty: the dialog closes
     } const cases[] = {
-        {"wrong old password", "bad", "n", "n", "旧密码错误。"},
-        {"new boxes differ", "abc", "n1", "n2", "密码不一至，请重新输入！"},
-        {"empty old box, boxes empty", "", "", "", ""},
+        {"wrong old password", QStringLiteral("bad"), QStringLiteral("n"), QStringLiteral("n"),
+         "旧密码错误。"},
+        {"new boxes differ", QStringLiteral("abc"), QStringLiteral("n1"), QStringLiteral("n2"),
+         "密码不一至，请重新输入！"},
+        {"empty old box, boxes empty", QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), ""},
     };
     int page = 40;
     for (const auto& c : cases) {
@@ -217,16 +229,26 @@ TEST_F(PasswordOptionsTest, BackupPasswordDialogAlwaysHandsOverOnePassword)
         QStringList handed; // what reached the backup, in order
         const char* message;
     } const cases[] = {
-        {"two equal passwords", "k1", "k1", false, {"k1"}, ""},
-        {"two empty boxes", "", "", false, {""}, ""},
+        {"two equal passwords",
+         QStringLiteral("k1"),
+         QStringLiteral("k1"),
+         false,
+         {QStringLiteral("k1")},
+         ""},
+        {"two empty boxes", QStringLiteral(""), QStringLiteral(""), false, {QString()}, ""},
         {"verify box empty",
-         "k1",
-         "",
+         QStringLiteral("k1"),
+         QStringLiteral(""),
          true,
-         {""},
+         {QString()},
          "在“验证”框中重新输入新密码并单击“确定”按钮，以验证新密码。"},
-        {"boxes differ", "k1", "k2", true, {""}, "密码不一至。请重新输入！"},
-        {"cancelled", "k1", "k1", true, {""}, ""},
+        {"boxes differ",
+         QStringLiteral("k1"),
+         QStringLiteral("k2"),
+         true,
+         {QString()},
+         "密码不一至。请重新输入！"},
+        {"cancelled", QStringLiteral("k1"), QStringLiteral("k1"), true, {QString()}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

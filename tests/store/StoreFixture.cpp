@@ -56,17 +56,9 @@ QStringList articleIds(const QString& path, const QString& password)
     return ids;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    ASSERT_TRUE(writeFileBytes(path, bytes));
 }
 
 QStringList filesStartingWith(const QString& folder, const QString& prefix)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DataFolder.h"
+#include "FileBytes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,8 +20,7 @@ void addArticles(const QString& prefix, int n, int bytes = 2000);
 // in place for the read and the file's own header is restored afterwards).
 QStringList articleIds(const QString& path, const QString& password);
 
-// Whole content of a file.
-QByteArray fileBytes(const QString& path);
+// Replaces the whole content of a file (fileBytes reads it).
 void writeFile(const QString& path, const QByteArray& bytes);
 
 // Files of the folder whose names start with `prefix` (hidden ones included).

@@ -1,4 +1,4 @@
 // SPDX-License-Identifier: MIT
 #include "TempDir.h"
 
-TempDir::TempDir() : dir_(QDir::tempPath() + "/scrivora-test-XXXXXX") {}
+TempDir::TempDir() : dir_(QDir::tempPath() + QStringLiteral("/scrivora-test-XXXXXX")) {}

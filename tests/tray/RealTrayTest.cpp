@@ -63,7 +63,8 @@ protected:
             env.insert(QLatin1String(var), home.path());
 
         // The number is written before every way in is open: wait until a client gets through.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return xdotoolSucceeds({"getdisplaygeometry"}); }, 15000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return xdotoolSucceeds({QStringLiteral("getdisplaygeometry")}); }, 15000))
             << "no connection to the X server on " << display.toStdString();
         start(openbox, QStringLiteral("openbox"), {});
     }
@@ -90,7 +91,9 @@ protected:
             start(trayer, QStringLiteral("trayer"), args);
             if (QTest::qWaitFor(
                     [this] {
-                        return !xdotool({"search", "--classname", "trayer"}).isEmpty();
+                        return !xdotool({QStringLiteral("search"), QStringLiteral("--classname"),
+                                         QStringLiteral("trayer")})
+                                    .isEmpty();
                     },
                     15000))
                 return;
@@ -140,12 +143,12 @@ protected:
         return output.contains(text);
     }
 
-    void start(Child& child, const QString& program, const QStringList& args)
+    void start(Child& child, const QString& executable, const QStringList& args)
     {
         child.process->setProcessEnvironment(env);
         child.process->setStandardOutputFile(QProcess::nullDevice());
-        child.process->start(program, args);
-        ASSERT_TRUE(child.process->waitForStarted(5000)) << program.toStdString();
+        child.process->start(executable, args);
+        ASSERT_TRUE(child.process->waitForStarted(5000)) << executable.toStdString();
     }
 
     QStringList xdotool(const QStringList& args)
@@ -160,7 +163,8 @@ protected:
     QSize geometryOf(const QString& window)
     {
         QSize size;
-        for (const QString& line : xdotool({"getwindowgeometry", "--shell", window})) {
+        for (const QString& line :
+             xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})) {
             if (line.startsWith(QLatin1String("WIDTH=")))
                 size.setWidth(line.mid(6).toInt());
             else if (line.startsWith(QLatin1String("HEIGHT=")))
@@ -171,13 +175,16 @@ protected:
 
     // The program's windows: the main window carries the caption and is large (the splash has the
     // same caption but is 480 pixels wide); the tray icon is small.
-    QString programWindow(bool icon)
+    QString programWindow(bool trayIcon)
     {
-        const QStringList candidates = icon ? xdotool({"search", "--classname", "Scrivlet"})
-                                            : xdotool({"search", "--name", "^Scrivora$"});
+        const QStringList candidates =
+            trayIcon
+                ? xdotool(
+                      {QStringLiteral("search"), QStringLiteral("--classname"), QStringLiteral("Scrivlet")})
+                : xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Scrivora$")});
         for (const QString& window : candidates) {
             const QSize size = geometryOf(window);
-            if (icon ? size.isValid() && size.width() <= 64 && size.height() <= 64 : size.width() > 600)
+            if (trayIcon ? size.isValid() && size.width() <= 64 && size.height() <= 64 : size.width() > 600)
                 return window;
         }
         return {};
@@ -185,7 +192,9 @@ protected:
 
     bool isVisible(const QString& window)
     {
-        return xdotool({"search", "--onlyvisible", "--classname", "Scrivlet"}).contains(window);
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--classname"), QStringLiteral("Scrivlet")})
+            .contains(window);
     }
 
     TempDir home;
@@ -231,20 +240,23 @@ TEST_F(RealTrayTest, IconAppearsAfterStartRestoresOnDoubleClickAndPassesRightCli
     };
     ASSERT_TRUE(retry(
         [&] {
-            xdotool({"windowminimize", mainWindow});
+            xdotool({QStringLiteral("windowminimize"), mainWindow});
         },
         [&] { return !isVisible(mainWindow); }))
         << "the window did not minimise";
     EXPECT_TRUE(retry(
         [&] {
-            xdotool(
-                {"mousemove", "--window", icon, "10", "10", "click", "--repeat", "2", "--delay", "80", "1"});
+            xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("10"),
+                     QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("--repeat"),
+                     QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+                     QStringLiteral("1")});
         },
         [&] { return isVisible(mainWindow); }))
         << "a double-click did not restore";
 
     // A right click reaches the floating window's mouse routine with button 2.
-    xdotool({"mousemove", "--window", icon, "10", "10", "click", "3"});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("10"),
+             QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("3")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("MenE 2")); }, 5000))
         << output.toStdString();
 }

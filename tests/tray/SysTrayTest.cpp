@@ -46,7 +46,7 @@ protected:
     void watch(SysTray& control)
     {
         QObject::connect(&control, &SysTray::MouseMove,
-                         [this](qint32&, qint32&, qint32&) { events << "MouseMove"; });
+                         [this](qint32&, qint32&, qint32&) { events << QStringLiteral("MouseMove"); });
         QObject::connect(&control, &SysTray::MouseDown, [this](qint16& b, qint32&, qint32&, qint32&) {
             events << QStringLiteral("MouseDown %1").arg(b);
         });
@@ -56,9 +56,12 @@ protected:
         QObject::connect(&control, &SysTray::MouseDblClick, [this](qint16& b, qint32&, qint32&, qint32&) {
             events << QStringLiteral("MouseDblClick %1").arg(b);
         });
-        QObject::connect(&control, &SysTray::BlebTipShow, [this] { events << "BlebTipShow"; });
-        QObject::connect(&control, &SysTray::BlebTipHide, [this] { events << "BlebTipHide"; });
-        QObject::connect(&control, &SysTray::BlebTipClick, [this] { events << "BlebTipClick"; });
+        QObject::connect(&control, &SysTray::BlebTipShow,
+                         [this] { events << QStringLiteral("BlebTipShow"); });
+        QObject::connect(&control, &SysTray::BlebTipHide,
+                         [this] { events << QStringLiteral("BlebTipHide"); });
+        QObject::connect(&control, &SysTray::BlebTipClick,
+                         [this] { events << QStringLiteral("BlebTipClick"); });
     }
 
     int count(quint32 operation) const
@@ -106,7 +109,7 @@ TEST_F(SysTrayTest, InTrayAddsOnceRemovesOnlyWhatWasAddedAndStoresInDesignMode)
     EXPECT_TRUE(tray->InTray());
     PropertyBag bag;
     tray->WriteProperties(bag);
-    EXPECT_TRUE(bag.ReadProperty("InTray").toBool());
+    EXPECT_TRUE(bag.ReadProperty(QStringLiteral("InTray")).toBool());
     tray->setInTray(false);
     EXPECT_TRUE(calls.empty());
 }
@@ -208,10 +211,14 @@ TEST_F(SysTrayTest, DesktopActivationsArriveAsTheSystemsSequences)
         QSystemTrayIcon::ActivationReason reason;
         QStringList expected;
     } cases[] = {
-        {QSystemTrayIcon::Trigger, {"MouseMove", "MouseDown 1", "MouseUp 1"}},
-        {QSystemTrayIcon::Context, {"MouseMove", "MouseDown 2", "MouseUp 2"}},
-        {QSystemTrayIcon::DoubleClick, {"MouseMove", "MouseDblClick 1", "MouseUp 1"}},
-        {QSystemTrayIcon::MiddleClick, {"MouseMove", "MouseDown 4", "MouseUp 4"}},
+        {QSystemTrayIcon::Trigger,
+         {QStringLiteral("MouseMove"), QStringLiteral("MouseDown 1"), QStringLiteral("MouseUp 1")}},
+        {QSystemTrayIcon::Context,
+         {QStringLiteral("MouseMove"), QStringLiteral("MouseDown 2"), QStringLiteral("MouseUp 2")}},
+        {QSystemTrayIcon::DoubleClick,
+         {QStringLiteral("MouseMove"), QStringLiteral("MouseDblClick 1"), QStringLiteral("MouseUp 1")}},
+        {QSystemTrayIcon::MiddleClick,
+         {QStringLiteral("MouseMove"), QStringLiteral("MouseDown 4"), QStringLiteral("MouseUp 4")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.reason));
@@ -221,14 +228,14 @@ TEST_F(SysTrayTest, DesktopActivationsArriveAsTheSystemsSequences)
     }
     events.clear();
     Q_EMIT icon->messageClicked();
-    EXPECT_EQ(events, QStringList{"BlebTipClick"});
+    EXPECT_EQ(events, QStringList{QStringLiteral("BlebTipClick")});
 
     // A handler that takes the icon away ends the sequence there, safely.
     events.clear();
     QObject::connect(tray.get(), &SysTray::MouseDblClick,
                      [this](qint16&, qint32&, qint32&, qint32&) { tray->setInTray(false); });
     Q_EMIT icon->activated(QSystemTrayIcon::DoubleClick);
-    EXPECT_EQ(events, (QStringList{"MouseMove", "MouseDblClick 1"}));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("MouseMove"), QStringLiteral("MouseDblClick 1")}));
     QTest::qWait(10);
 }
 
@@ -241,10 +248,10 @@ TEST_F(SysTrayTest, BalloonIsReportedShownThenTimedOut)
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front().flags, 1u | 2u | 4u | 8u | 16u);
     EXPECT_TRUE(events.isEmpty()); // reported once up, not from inside the add
-    ASSERT_TRUE(QTest::qWaitFor([this] { return events.contains("BlebTipShow"); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return events.contains(QStringLiteral("BlebTipShow")); }, 2000));
     EXPECT_TRUE(tray->balloonShowing());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return events.contains("BlebTipHide"); }, 2000));
-    EXPECT_EQ(events, (QStringList{"BlebTipShow", "BlebTipHide"}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return events.contains(QStringLiteral("BlebTipHide")); }, 2000));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("BlebTipShow"), QStringLiteral("BlebTipHide")}));
 }
 
 TEST_F(SysTrayTest, WithoutANotificationAreaTheIconWaitsAndAppearsLater)
@@ -271,8 +278,10 @@ TEST_F(SysTrayTest, TerminationRemovesTheIcon)
 
 TEST_F(SysTrayTest, PropertiesLoadInOrderWithDefaultsAndSaveEveryValue)
 {
-    const QStringList order{"InTray",   "TrayToolTip", "TrayIcon",  "TipBleb",
-                            "TipTitle", "TipIcon",     "TipTimeOut"};
+    const QStringList order{QStringLiteral("InTray"),    QStringLiteral("TrayToolTip"),
+                            QStringLiteral("TrayIcon"),  QStringLiteral("TipBleb"),
+                            QStringLiteral("TipTitle"),  QStringLiteral("TipIcon"),
+                            QStringLiteral("TipTimeOut")};
     // A new control's values.
     EXPECT_FALSE(tray->InTray());
     EXPECT_EQ(tray->TrayToolTip(), QStringLiteral("Tavix 托盘控件"));
@@ -283,8 +292,8 @@ TEST_F(SysTrayTest, PropertiesLoadInOrderWithDefaultsAndSaveEveryValue)
     tray->WriteProperties(saved);
     EXPECT_EQ(saved.writeOrder(), order);
     EXPECT_EQ(saved.names().size(), 7); // defaults are written too
-    EXPECT_EQ(saved.ReadProperty("TipTimeOut").toInt(), 10000);
-    EXPECT_EQ(saved.ReadProperty("TipTitle").toString(), QString());
+    EXPECT_EQ(saved.ReadProperty(QStringLiteral("TipTimeOut")).toInt(), 10000);
+    EXPECT_EQ(saved.ReadProperty(QStringLiteral("TipTitle")).toString(), QString());
 
     SysTray loaded;
     loaded.setTrayToolTip(QStringLiteral("x"));
@@ -308,9 +317,9 @@ TEST_F(SysTrayTest, PropertiesLoadInOrderWithDefaultsAndSaveEveryValue)
 
     // Saved as in the tray: the icon is added first and the later values update it.
     PropertyBag inTray;
-    inTray.WriteProperty("InTray", true);
-    inTray.WriteProperty("TrayToolTip", QStringLiteral("Scrivora"));
-    inTray.WriteProperty("TipTimeOut", 3000);
+    inTray.WriteProperty(QStringLiteral("InTray"), true);
+    inTray.WriteProperty(QStringLiteral("TrayToolTip"), QStringLiteral("Scrivora"));
+    inTray.WriteProperty(QStringLiteral("TipTimeOut"), 3000);
     calls.clear();
     SysTray restored;
     restored.ReadProperties(inTray);
@@ -332,7 +341,8 @@ TEST_F(SysTrayTest, AboutBoxAndSize)
     tray->ShowAbout();
     SysTray::setModalHook({});
     EXPECT_EQ(caption, QStringLiteral("关于 Tavix Traylum32 控件"));
-    EXPECT_EQ(lines, (QStringList{"Tavix Traylum32 ActiveX 控件", "版本 1.0.0"}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("Tavix Traylum32 ActiveX 控件"), QStringLiteral("版本 1.0.0")}));
 
     tray->resize(200, 10);
     EXPECT_EQ(tray->size(), QSize(34, 34)); // 510 twips

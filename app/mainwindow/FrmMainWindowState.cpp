@@ -37,9 +37,12 @@ void FrmMain::changeEvent(QEvent* event)
 void FrmMain::windowResized()
 {
     if (isMinimized()) {
+        // With neither a tray icon nor the floating window to bring it back, a hidden window would
+        // be out of reach: it stays minimised on the task bar instead.
+        if (!capture || !capture->canBringBack())
+            return;
         // Minimising puts the window away to the tray; hidden once the state change is through.
-        if (capture)
-            capture->ShowFrm->setText(QStringLiteral("显示窗口"));
+        capture->ShowFrm->setText(QStringLiteral("显示窗口"));
         QTimer::singleShot(0, this, [this] {
             if (isMinimized())
                 hide();

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -47,11 +48,12 @@ struct Desktop
 {
     QProcess xvfb;
     QProcess openbox;
+    QProcess trayer;
     QString display;
 
     bool start()
     {
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop"}) {
+        for (const char* tool : {"Xvfb", "openbox", "trayer", "xdotool", "xprop"}) {
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
                 missingTool = QLatin1String(tool);
                 return false;
@@ -92,7 +94,7 @@ struct Desktop
                 openbox.waitForStarted(5000);
             }
             if (waitUntil([&] { return rootProperty().contains("window id"); }, 10000))
-                return true;
+                return startTray();
         }
         missingTool = QStringLiteral("openbox (did not take ") + display + QStringLiteral(": ") +
                       QString::fromLocal8Bit(rootProperty() + openbox.readAllStandardError()).trimmed() +
@@ -100,9 +102,33 @@ struct Desktop
         return false;
     }
 
+    // A tray to minimise to: without one the window stays minimised on the task bar.
+    bool startTray()
+    {
+        trayer.start(QStringLiteral("trayer"),
+                     {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                      QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                      QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
+                      QStringLiteral("true")});
+        trayer.waitForStarted(5000);
+        const bool up = waitUntil(
+            [] {
+                QProcess search;
+                search.start(
+                    QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--classname"), QStringLiteral("trayer")});
+                search.waitForFinished(5000);
+                return !search.readAllStandardOutput().trimmed().isEmpty();
+            },
+            15000);
+        if (!up)
+            missingTool = QStringLiteral("trayer (did not come up)");
+        return up;
+    }
+
     ~Desktop()
     {
-        for (QProcess* p : {&openbox, &xvfb}) {
+        for (QProcess* p : {&trayer, &openbox, &xvfb}) {
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
                 if (!p->waitForFinished(3000))
@@ -114,6 +140,7 @@ struct Desktop
 };
 
 bool desktopUp = false;
+Desktop* theDesktop = nullptr;
 
 int xdotool(const QStringList& args)
 {
@@ -215,6 +242,23 @@ TEST_F(WindowManagerTest, NormalWindowComesBackNormalAndSpringsBackToItsMinimum)
     EXPECT_EQ(ini(QStringLiteral("WindowStyle")), QStringLiteral("0"));
 }
 
+TEST_F(WindowManagerTest, WithoutATrayMinimisingLeavesTheWindowWithinReach)
+{
+    theDesktop->trayer.terminate();
+    theDesktop->trayer.waitForFinished(5000);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
+    start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, 10000));
+
+    ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), windowId()}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return main->isMinimized(); }, 10000));
+    QTest::qWait(300);
+    EXPECT_FALSE(main->isHidden()) << "hidden with nothing to bring it back";
+    EXPECT_EQ(main->capture->ShowFrm->text(), QStringLiteral("隐藏窗口(&O)"));
+
+    theDesktop->startTray();
+}
+
 int main(int argc, char** argv)
 {
     qputenv("SCRIVORA_TEST", "1");
@@ -226,6 +270,7 @@ int main(int argc, char** argv)
     qputenv("HOME", QFile::encodeName(userFolder.path()));
     ::testing::InitGoogleTest(&argc, argv);
     Desktop desktop;
+    theDesktop = &desktop;
     // Listing the tests needs no desktop.
     desktopUp = !GTEST_FLAG_GET(list_tests) && desktop.start();
     // Without a desktop the tests skip; the offscreen platform still gives them an application.

@@ -3,6 +3,7 @@
 // brings it back as it was, and the window manager cannot make it smaller than its minimum. The
 // program runs in this process on a private X server with openbox; without them the tests skip.
 #include "DataFolder.h"
+#include "TestEnvironment.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
@@ -261,13 +262,8 @@ TEST_F(WindowManagerTest, WithoutATrayMinimisingLeavesTheWindowWithinReach)
 
 int main(int argc, char** argv)
 {
-    qputenv("SCRIVORA_TEST", "1");
     QTemporaryDir userFolder;
-    if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME"))
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(QDir::homePath() + QStringLiteral("/.cache")));
-    qputenv("SCRIVORA_REGISTRY", QFile::encodeName(userFolder.filePath(QStringLiteral("registry.ini"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userFolder.filePath(QStringLiteral("config"))));
-    qputenv("HOME", QFile::encodeName(userFolder.path()));
+    IsolateUserFiles(userFolder);
     ::testing::InitGoogleTest(&argc, argv);
     Desktop desktop;
     theDesktop = &desktop;

@@ -90,9 +90,9 @@ bool add(const QString& id)
                        QStringLiteral("作者"), QString(), QString(), content(), nullptr, true);
 }
 
-void BM_AddArticle(benchmark::State& state)
+// Adds one new article per iteration, then takes them away again so the store keeps its size.
+void timeAdds(benchmark::State& state)
 {
-    useStore(state);
     QStringList added;
     for (auto _ : state) {
         added << newId();
@@ -101,6 +101,12 @@ void BM_AddArticle(benchmark::State& state)
     }
     for (const QString& id : added)
         DeleteArticle(id, nullptr, nullptr);
+}
+
+void BM_AddArticle(benchmark::State& state)
+{
+    useStore(state);
+    timeAdds(state);
 }
 
 void BM_UpdateArticle(benchmark::State& state)
@@ -340,14 +346,7 @@ void BM_IndexedAdd(benchmark::State& state)
 {
     if (!useIndexedStore(state))
         return;
-    QStringList added;
-    for (auto _ : state) {
-        added << newId();
-        if (!add(added.last()))
-            state.SkipWithError("add refused");
-    }
-    for (const QString& id : added)
-        DeleteArticle(id, nullptr, nullptr);
+    timeAdds(state);
 }
 
 void BM_IndexedUpdate(benchmark::State& state)

@@ -21,35 +21,9 @@ protected:
     // returns the last reported step.
     int runAndKill(const std::function<void(int)>& work, int after, int delayUs)
     {
-        int fds[2];
-        EXPECT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            for (int i = 0;; ++i) {
-                try {
-                    work(i);
-                } catch (...) {
-                    ::_exit(3);
-                }
-                if (::write(fds[1], &i, sizeof i) != sizeof i)
-                    ::_exit(2);
-            }
-        }
-        ::close(fds[1]);
-        int last = -1, got = 0;
-        while (got < after && ::read(fds[0], &last, sizeof last) == sizeof last)
-            ++got;
-        ::usleep(useconds_t(delayUs));
-        ::kill(pid, SIGKILL);
-        int v = 0;
-        while (::read(fds[0], &v, sizeof v) == sizeof v)
-            last = v;
-        ::close(fds[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own: " << status;
-        return last;
+        const KillResult r = RunAndKill(work, after, delayUs);
+        EXPECT_TRUE(r.killedBySignal) << "the child stopped on its own: " << r.status;
+        return r.last;
     }
 };
 

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "JetTestSupport.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace jettest {
 
@@ -129,6 +132,40 @@ std::string TempFolderTest::makeDataFile(const std::string& name)
     for (const char* sql : {kCreateBoard, kCreateArticle, kCreateAdjunct})
         run(conn, sql);
     return path;
+}
+
+KillResult RunAndKill(const std::function<void(int)>& work, int after, int delayUs)
+{
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        for (int i = 0;; ++i) {
+            try {
+                work(i);
+            } catch (...) {
+                ::_exit(3);
+            }
+            if (::write(fds[1], &i, sizeof i) != sizeof i)
+                ::_exit(2);
+        }
+    }
+    ::close(fds[1]);
+    KillResult result;
+    int got = 0;
+    while (got < after && ::read(fds[0], &result.last, sizeof result.last) == sizeof result.last)
+        ++got;
+    if (delayUs > 0)
+        ::usleep(useconds_t(delayUs));
+    ::kill(pid, SIGKILL);
+    int v = 0;
+    while (::read(fds[0], &v, sizeof v) == sizeof v)
+        result.last = v;
+    ::close(fds[0]);
+    ::waitpid(pid, &result.status, 0);
+    result.killedBySignal = WIFSIGNALED(result.status);
+    return result;
 }
 
 } // namespace jettest

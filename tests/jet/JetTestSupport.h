@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,5 +46,16 @@ protected:
 
     std::string dir_;
 };
+
+// Runs work(i) for i = 0, 1, ... in a forked child, which reports each finished i through a pipe;
+// kills it with SIGKILL once `after` steps were reported (plus `delayUs`), and gives back the last
+// reported step and the child's wait status.
+struct KillResult
+{
+    int last = -1;
+    bool killedBySignal = false;
+    int status = 0;
+};
+KillResult RunAndKill(const std::function<void(int)>& work, int after, int delayUs);
 
 } // namespace jettest

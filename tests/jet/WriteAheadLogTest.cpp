@@ -160,33 +160,10 @@ TEST_F(WriteAheadLogTest, TwoProcessesSeeEachOthersCommits)
 // log it left, and settling folds it into the file.
 TEST_F(WriteAheadLogTest, KilledAfterCommitKeepsEveryCommit)
 {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        for (int i = 0;; ++i) {
-            try {
-                addArticle(conn, "k" + std::to_string(1000 + i));
-            } catch (...) {
-                ::_exit(3);
-            }
-            if (::write(fds[1], &i, sizeof i) != sizeof i)
-                ::_exit(2);
-        }
-    }
-    ::close(fds[1]);
-    int last = -1;
-    for (int got = 0; got < 40 && ::read(fds[0], &last, sizeof last) == sizeof last; ++got) {
-    }
-    ::kill(pid, SIGKILL);
-    int v = 0;
-    while (::read(fds[0], &v, sizeof v) == sizeof v)
-        last = v;
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    const KillResult killed =
+        RunAndKill([&](int i) { addArticle(conn, "k" + std::to_string(1000 + i)); }, 40, 0);
+    const int last = killed.last;
+    ASSERT_TRUE(killed.killedBySignal);
     ASSERT_TRUE(exists(path + "-wal")) << "the killed process left its log";
 
     const std::vector<std::string> found = ids(conn);

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cstring>
+#include <unordered_map>
 
 namespace jet::detail {
 namespace {
@@ -96,6 +98,62 @@ constexpr char kJunctionMark = '\x01';
 constexpr char kLengthMark = '\x02';
 constexpr char kMalformedToken[] = "\x03";
 constexpr std::size_t kJunctionGap = 4;
+constexpr char kAbsentMark = '\x04';
+
+// Characters that most long texts hold: ASCII letters and digits, and the most frequent
+// characters of written Chinese. For each of these the index also lists the rows that lack it,
+// which for such a character is the short list.
+constexpr std::string_view kCommonWide =
+    "的一是不了在人有我他这个们中来上大为和国地到以说时要就出会可也你对生能而子那得于"
+    "着下自之年过发后作里用道行所然家种事成方多经么去法学如都同现当没动面起看定天分还"
+    "进好小部其些主样理心她本前开但因只从想实日军者意无力它与长把机十民第公此已工使情"
+    "明性知全三又关点正业外将两高间由问很最重并物手应战向头文体政美相见被利什二等产或"
+    "新己制身果加西斯月话合回特代内信表化老给世位次度门任常先海通教儿原东声提立及比员";
+constexpr std::size_t kCommonCount = 36 + 200;
+
+// A character's bytes as one number; UTF-8 characters other than NUL have no zero byte, so no
+// two characters share one.
+std::uint32_t charKey(const Char& ch)
+{
+    std::uint32_t key = 0;
+    std::memcpy(&key, ch.bytes, ch.size);
+    return key;
+}
+
+struct CommonChars
+{
+    std::vector<Char> list;
+    std::unordered_map<std::uint32_t, std::size_t> index;
+
+    CommonChars()
+    {
+        std::string ascii;
+        for (char c = '0'; c <= '9'; ++c)
+            ascii += c;
+        for (char c = 'a'; c <= 'z'; ++c)
+            ascii += c;
+        for (std::string_view text : {std::string_view(ascii), kCommonWide})
+            for (std::size_t i = 0; i < text.size();) {
+                const Char ch = readChar(text, i);
+                index.emplace(charKey(ch), list.size());
+                list.push_back(ch);
+            }
+    }
+};
+
+const CommonChars& commonChars()
+{
+    static const CommonChars common;
+    return common;
+}
+
+// The place of a character among the common ones, if it is one.
+std::optional<std::size_t> commonIndex(const Char& ch)
+{
+    const auto& index = commonChars().index;
+    const auto it = index.find(charKey(ch));
+    return it == index.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+}
 
 // Calls emit(token) for every token of a text (see the header for the scheme).
 template <typename Emit> void tokenize(std::string_view value, int version, Emit&& emit)
@@ -122,8 +180,12 @@ template <typename Emit> void tokenize(std::string_view value, int version, Emit
     bool haveRun = false;
     std::string gap;
     std::string junction;
+    std::bitset<kCommonCount> held; // the common characters the text holds
     for (std::size_t i = 0; i < text.size();) {
         const Char ch = readChar(text, i);
+        if (version >= 3 && ch.cls != CharClass::Gap)
+            if (const std::optional<std::size_t> at = commonIndex(ch))
+                held.set(*at);
         if (version >= 2) {
             if (ch.cls == CharClass::Gap) {
                 gap.push_back(ch.bytes[0]);
@@ -164,6 +226,17 @@ template <typename Emit> void tokenize(std::string_view value, int version, Emit
         emit(std::string(1, kLengthMark) + std::to_string(value.size()));
         if (!wellFormedUtf8(text.data(), text.size()))
             emit(kMalformedToken);
+    }
+    if (version >= 3) {
+        const std::vector<Char>& common = commonChars().list;
+        std::string absent;
+        for (std::size_t c = 0; c < common.size(); ++c) {
+            if (held.test(c))
+                continue;
+            absent.assign(1, kAbsentMark);
+            absent.append(common[c].view());
+            emit(absent);
+        }
     }
 }
 
@@ -382,6 +455,9 @@ TextQuery textQueryFor(std::string_view k, int version, bool equality)
         q.match += quoteTerm(t.text) + (t.prefix ? " *" : "");
     }
     q.exact = runs == 1 && !gaps && exactRun;
+    if (version >= 3 && !equality && chars.size() == 1 && chars[0].cls != CharClass::Gap &&
+        commonIndex(chars[0]))
+        q.absentMatch = quoteTerm(std::string(1, kAbsentMark) + std::string(chars[0].view()));
     return q;
 }
 
@@ -586,10 +662,11 @@ void createTextIndex(sqlite3* db, const TableInfo& t)
         execSql(db, "CREATE VIRTUAL TABLE " + ic.fts + " USING fts5(" + col +
                         ", content='', detail=none, columnsize=0, tokenize='" + kTokenizerName + " " +
                         std::to_string(kTextIndexVersion) + "')");
-        const std::string add =
-            "INSERT INTO " + ic.fts + "(rowid, " + col + ") VALUES(new." + ic.key + ", new." + col + ");";
+        // A Null is indexed as an empty text, so that every row has its tokens.
+        const std::string add = "INSERT INTO " + ic.fts + "(rowid, " + col + ") VALUES(new." + ic.key +
+                                ", coalesce(new." + col + ", ''));";
         const std::string remove = "INSERT INTO " + ic.fts + "(" + ic.fts + ", rowid, " + col +
-                                   ") VALUES('delete', old." + ic.key + ", old." + col + ");";
+                                   ") VALUES('delete', old." + ic.key + ", coalesce(old." + col + ", ''));";
         execSql(db, "CREATE TRIGGER " + quoteName(ftsName + "$i") + " AFTER INSERT ON " + ic.source +
                         " WHEN " + when("new." + ic.key) + " BEGIN " + add + " END");
         execSql(db, "CREATE TRIGGER " + quoteName(ftsName + "$d") + " AFTER DELETE ON " + ic.source +
@@ -608,7 +685,8 @@ TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows)
     const std::string rid = quoteName(t.rowIdColumn);
     std::string select = "SELECT t." + rid;
     for (const auto& ic : cols)
-        select += std::string(", ") + (ic.column->large() ? "b." : "t.") + quoteName(ic.column->name);
+        select += std::string(", coalesce(") + (ic.column->large() ? "b." : "t.") +
+                  quoteName(ic.column->name) + ", '')";
     select += " FROM " + quoteName(t.name) + " AS t";
     if (t.hasLarge)
         select += " LEFT JOIN " + quoteName(t.sideTable()) + " AS b ON b.\"jet$rid\"=t." + rid;

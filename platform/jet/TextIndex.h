@@ -38,8 +38,10 @@ void registerTextTokenizer(sqlite3* db);
 // token for every two words or wide characters with at most four ASCII punctuation or space
 // characters between them (the last character before, those between, the first after, behind
 // the byte 0x01), its length in bytes (behind 0x02), and the token 0x03 when the value is not
-// well-formed UTF-8.
-constexpr int kTextIndexVersion = 2;
+// well-formed UTF-8. The third form lists, for each of a fixed set of common characters (ASCII
+// letters and digits and the most frequent Chinese characters) that a value does not hold, the
+// character behind the byte 0x04; a Null value is indexed as an empty text, so it lacks them all.
+constexpr int kTextIndexVersion = 3;
 
 // The tokens of a document, in order, duplicates included.
 std::vector<std::string> textTokens(std::string_view text, int version = kTextIndexVersion);
@@ -49,6 +51,8 @@ struct TextQuery
 {
     std::string match;  // FTS5 query; empty when the index can not narrow the rows
     bool exact = false; // the index's rows are exactly the rows that contain k
+    // For a single common character: the FTS5 query for the rows that lack it (third form).
+    std::string absentMatch;
 };
 // equality: for "= k" rather than "Like '%k%'".
 TextQuery textQueryFor(std::string_view k, int version = kTextIndexVersion, bool equality = false);

@@ -45,7 +45,13 @@ std::optional<IndexLeaf> indexLeaf(const TableInfo& t, const Expr& e)
     // The first form also holds the words after a NUL byte, which LIKE does not read; its rows
     // are always checked.
     const bool decides = like && q.exact && t.textIndexVersion >= 2;
-    return IndexLeaf{quoteName(textIndexTable(t, c.name)), q.match, decides, &c, like, std::string(k)};
+    return IndexLeaf{quoteName(textIndexTable(t, c.name)),
+                     q.match,
+                     decides ? q.absentMatch : std::string(),
+                     decides,
+                     &c,
+                     like,
+                     std::string(k)};
 }
 
 bool mentionsText(const Expr& e)
@@ -183,11 +189,32 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
     if (leaf->like &&
         leaf->key.size() + 2 > std::size_t(sqlite3_limit(db_, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)))
         return std::nullopt;
-    Ids ids;
-    {
+    auto indexRows = [&](const std::string& match) {
         Stmt st =
             prepare("SELECT rowid FROM " + leaf->fts + " WHERE " + leaf->fts + " MATCH ? ORDER BY rowid");
-        st.bind(1, Value(leaf->match));
+        st.bind(1, Value(match));
+        return st;
+    };
+    // A character most rows hold has a long list of rows and a short list of rows that lack it.
+    // Both are read side by side and the one that ends first answers; every row of the table is
+    // in its columns' index (a Null as an empty text), so the wanted rows less those that lack
+    // the character are those that hold it.
+    if (within && !leaf->absent.empty()) {
+        Stmt holding = indexRows(leaf->match);
+        Stmt lacking = indexRows(leaf->absent);
+        Ids holds, lacks;
+        for (;;) {
+            if (!holding.step())
+                return intersect(holds, *within);
+            holds.push_back(sqlite3_column_int64(holding.get(), 0));
+            if (!lacking.step())
+                return without(*within, lacks);
+            lacks.push_back(sqlite3_column_int64(lacking.get(), 0));
+        }
+    }
+    Ids ids;
+    {
+        Stmt st = indexRows(leaf->match);
         while (st.step())
             ids.push_back(sqlite3_column_int64(st.get(), 0));
     }
@@ -209,9 +236,7 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
     std::optional<Ids> malformed;
     if (like && t.textIndexVersion >= 2) {
         malformed.emplace();
-        Stmt st =
-            prepare("SELECT rowid FROM " + leaf->fts + " WHERE " + leaf->fts + " MATCH ? ORDER BY rowid");
-        st.bind(1, Value(malformedRowsQuery()));
+        Stmt st = indexRows(malformedRowsQuery());
         while (st.step())
             malformed->push_back(sqlite3_column_int64(st.get(), 0));
     }

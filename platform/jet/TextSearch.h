@@ -18,6 +18,7 @@ struct IndexLeaf
 {
     std::string fts;      // the index table of the column, quoted
     std::string match;    // its FTS5 query
+    std::string absent;   // for a single common character: the query for the rows lacking it
     bool decides = false; // the index's rows are exactly the rows of the comparison
     const ColumnInfo* column = nullptr;
     bool like = false; // "Like '%key%'", else "= key"

@@ -83,6 +83,11 @@ std::vector<Article> fixtureArticles()
         {"long", std::string(4000, 'x') + "雨" + std::string(10, 'y'), 3},
         {"e", "E", 4},
         {"nul", std::string("before\0after 雨", 16), 4},
+        // Common characters, which the index also lists as missing, beside a Null and an empty text.
+        {"人的", "人人为我，我为人人。", 3},
+        {"无题", "", 3},
+        {"", "无题之人", 3},
+        {"的确", "Every letter: the quick brown fox jumps over a lazy dog 0123456789", 3},
     };
     // Enough plain rows that the index, not a tiny table, answers.
     for (int i = 0; i < 40; ++i)
@@ -223,6 +228,13 @@ protected:
             "xx雨y",
             "after",
             "before",
+            "人",
+            "的",
+            "我",
+            "人人",
+            "o",
+            "0",
+            "Z",
         };
         return k;
     }
@@ -267,6 +279,15 @@ TEST_F(TextIndexTest, ChangesAreIndexedInTheirTransaction)
         rs->UpdateBatch();
     }
     {
+        // A value becoming Null and a Null becoming a value.
+        auto rs = open(conn_, "Select * FROM [Article] WHERE Title='人的'", jet::adLockBatchOptimistic);
+        rs->SetField("Title", jet::Value());
+        rs->UpdateBatch();
+        rs = open(conn_, "Select * FROM [Article] WHERE Content='无题之人'", jet::adLockBatchOptimistic);
+        rs->SetField("Title", "有人");
+        rs->UpdateBatch();
+    }
+    {
         auto rs =
             open(conn_, "Select * FROM [Article] WHERE Title='Spring rain'", jet::adLockBatchOptimistic);
         // One batch: a changed row and a new row whose ID is taken. The batch fails as a whole,
@@ -279,7 +300,7 @@ TEST_F(TextIndexTest, ChangesAreIndexedInTheirTransaction)
         EXPECT_THROW(rs->UpdateBatch(), jet::Error);
     }
     const std::string scan = scanCopy();
-    for (const std::string k : {"rain", "drizzle", "薄雾", "雨", "changed", "zz"})
+    for (const std::string k : {"rain", "drizzle", "薄雾", "雨", "changed", "zz", "人", "我", "e"})
         for (const auto& sql : statements(k)) {
             SCOPED_TRACE(sql);
             EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
@@ -324,26 +345,33 @@ TEST_F(TextIndexTest, OldFileIsIndexedInStepsWhileItChanges)
 
 TEST_F(TextIndexTest, IndexOfAnOlderFormIsMadeAgain)
 {
-    // An index whose tables carry the first form of the tokens: opening the file replaces it
-    // with the current form, built in steps, and searches agree with a scan again.
-    rawExec(path_, std::string(kDropIndex) +
-                       "CREATE VIRTUAL TABLE \"jet$fts$Article$Title\" USING fts5(\"Title\", content='', "
-                       "detail=none, columnsize=0, tokenize='jet_text');"
-                       "CREATE VIRTUAL TABLE \"jet$fts$Article$Content\" USING fts5(\"Content\", content='', "
-                       "detail=none, columnsize=0, tokenize='jet_text');"
-                       "CREATE TABLE \"jet$textindex\"(id INTEGER PRIMARY KEY CHECK(id=1), built INTEGER NOT "
-                       "NULL, lim INTEGER NOT NULL); INSERT INTO \"jet$textindex\" VALUES(1, 0, 0);");
-    jet::TextIndexProgress p = jet::TextIndex::Progress(conn_);
-    EXPECT_FALSE(p.complete);
-    while (!(p = jet::TextIndex::Build(conn_, 25)).complete) {
-    }
-    const std::string scan = scanCopy();
-    for (const std::string k : {"rained all", "Lua 协程", "English混合", "rain", "e"})
-        for (const auto& sql : statements(k)) {
-            SCOPED_TRACE(sql);
-            EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
+    // An index whose tables carry an older form of the tokens: opening the file replaces it with
+    // the current form, built in steps, and searches agree with a scan again.
+    for (const char* tokenizer : {"jet_text", "jet_text 2"}) {
+        SCOPED_TRACE(tokenizer);
+        const std::string fts = std::string(" USING fts5(%1, content='', detail=none, columnsize=0, "
+                                            "tokenize='") +
+                                tokenizer + "');";
+        auto table = [&](const std::string& column) {
+            std::string sql = "CREATE VIRTUAL TABLE \"jet$fts$Article$" + column + "\"" + fts;
+            return sql.replace(sql.find("%1"), 2, "\"" + column + "\"");
+        };
+        rawExec(path_, std::string(kDropIndex) + table("Title") + table("Content") +
+                           "CREATE TABLE \"jet$textindex\"(id INTEGER PRIMARY KEY CHECK(id=1), built INTEGER "
+                           "NOT NULL, lim INTEGER NOT NULL); INSERT INTO \"jet$textindex\" VALUES(1, 0, 0);");
+        jet::TextIndexProgress p = jet::TextIndex::Progress(conn_);
+        EXPECT_FALSE(p.complete);
+        while (!(p = jet::TextIndex::Build(conn_, 25)).complete) {
         }
-    EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%Lua 协程%')", "ID").size(), 1u);
+        const std::string scan = scanCopy();
+        for (const std::string k : {"rained all", "Lua 协程", "English混合", "rain", "e", "人"})
+            for (const auto& sql : statements(k)) {
+                SCOPED_TRACE(sql);
+                EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
+            }
+        EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%Lua 协程%')", "ID").size(),
+                  1u);
+    }
 }
 
 TEST(TextChecks, LikeCheckerAgreesWithSqliteOnAnyBytes)
@@ -392,9 +420,9 @@ TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)
     std::sort(want.begin(), want.end());
     EXPECT_EQ(got, want);
 
-    // The current form adds the junctions between runs (with the punctuation between them),
+    // The second form adds the junctions between runs (with the punctuation between them),
     // the length in bytes, and a mark on malformed text.
-    got = jet::detail::textTokens("Abcd, 下雨天x");
+    got = jet::detail::textTokens("Abcd, 下雨天x", 2);
     std::sort(got.begin(), got.end());
     for (const char* extra : {"\x01"
                               "d, 下",
@@ -405,6 +433,34 @@ TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)
         want.push_back(extra);
     std::sort(want.begin(), want.end());
     EXPECT_EQ(got, want);
+    // The third form names the common characters a value lacks; a Null is indexed as an empty
+    // text and so lacks them all.
+    got = jet::detail::textTokens("Abcd, 下雨天x", 3);
+    auto has = [](const std::vector<std::string>& tokens, const std::string& t) {
+        return std::find(tokens.begin(), tokens.end(), t) != tokens.end();
+    };
+    for (const char* lacking : {"e", "0", "z", "的", "人"})
+        EXPECT_TRUE(has(got, std::string("\x04") + lacking)) << lacking;
+    for (const char* holding : {"a", "d", "x", "下", "天"})
+        EXPECT_FALSE(has(got, std::string("\x04") + holding)) << holding;
+    EXPECT_FALSE(has(got, "\x04雨")); // not one of the common characters
+    const std::vector<std::string> empty = jet::detail::textTokens("", 3);
+    for (const char* lacking : {"a", "9", "的", "员"})
+        EXPECT_TRUE(has(empty, std::string("\x04") + lacking)) << lacking;
+    EXPECT_EQ(jet::detail::textQueryFor("人").absentMatch, "\"\x04人\"");
+    EXPECT_EQ(jet::detail::textQueryFor("E").absentMatch, "\"\x04"
+                                                          "e\"");
+    // Only a single common character, searched with Like in the third form, has that list.
+    struct NoList
+    {
+        const char* k;
+        int version;
+        bool equality;
+    };
+    for (const NoList& c : {NoList{"雨", 3, false}, NoList{"人人", 3, false}, NoList{"人 ", 3, false},
+                            NoList{",", 3, false}, NoList{"人", 2, false}, NoList{"人", 3, true}})
+        EXPECT_TRUE(jet::detail::textQueryFor(c.k, c.version, c.equality).absentMatch.empty()) << c.k;
+
     got = jet::detail::textTokens("a  \xA9");
     EXPECT_NE(std::find(got.begin(), got.end(), "\x03"), got.end());
     EXPECT_EQ(std::count(got.begin(), got.end(),

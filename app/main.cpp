@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/startup/AppFont.h"
 #include "app/startup/ProgramStart.h"
+#include "app/startup/QtTranslations.h"
 #include "app/startup/SelfTest.h"
 #include "desktop/DesktopIdentity.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     // The process ends through the shutdown sequence, not when a window happens to be the last.
     QApplication::setQuitOnLastWindowClosed(false);
     ApplyChineseFont(app);
+    ApplyQtChinese(app);
 
     if (QCoreApplication::arguments().contains(QStringLiteral("--self-test")))
         return RunSelfTest();

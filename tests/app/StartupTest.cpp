@@ -9,6 +9,7 @@
 #include "app/startup/FrmLogin.h"
 #include "app/startup/FrmLogo.h"
 #include "app/startup/ProgramStart.h"
+#include "app/startup/QtTranslations.h"
 #include "app/startup/StartMainWindow.h"
 #include "articles/ListLook.h"
 #include "categories/CategoryPane.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
@@ -307,4 +309,18 @@ TEST(AppFont, ChineseTextUsesASimplifiedChineseFace)
         EXPECT_EQ(QApplication::font().family(), QStringLiteral("Noto Sans CJK SC"));
     }
     QApplication::setFont(before);
+}
+
+TEST(QtTranslations, EditMenusSpeakChinese)
+{
+    // The edit boxes' own context menu is Qt's; with its translation it reads as the rest.
+    if (!ApplyQtChinese(*qApp))
+        GTEST_SKIP() << "Qt's translations are not installed (qt6-translations-l10n)";
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* a : menu->actions())
+        texts << a->text();
+    const QString all = texts.join(QLatin1Char('|'));
+    EXPECT_TRUE(all.contains(QStringLiteral("全选"))) << all.toStdString();
 }

@@ -4,6 +4,7 @@
 // program runs in this process on a private X server with openbox; without them the tests skip.
 #include "DataFolder.h"
 #include "TestEnvironment.h"
+#include "XServer.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
@@ -30,6 +31,7 @@
 namespace {
 
 QString missingTool;
+bool toolMissing = false; // else the desktop was there but did not come up
 
 // Waits without an event loop: the test program makes its application only once the desktop is up.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)
@@ -47,7 +49,7 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
 // The X server and the window manager, alive for the whole test program.
 struct Desktop
 {
-    QProcess xvfb;
+    std::unique_ptr<XServer> x;
     QProcess openbox;
     QProcess trayer;
     QString display;
@@ -57,25 +59,18 @@ struct Desktop
         for (const char* tool : {"Xvfb", "openbox", "trayer", "xdotool", "xprop"}) {
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
                 missingTool = QLatin1String(tool);
+                toolMissing = true;
                 return false;
             }
         }
-        xvfb.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
-        if (!xvfb.waitForStarted(5000))
+        x = std::make_unique<XServer>(QStringLiteral("1280x800x24"));
+        if (!x->running()) {
+            missingTool = x->problem();
             return false;
-        QByteArray number;
-        while (!number.contains('\n') && xvfb.waitForReadyRead(10000))
-            number += xvfb.readAllStandardOutput();
-        if (number.trimmed().isEmpty())
-            return false;
-        display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        }
+        display = x->display();
         qputenv("DISPLAY", display.toLocal8Bit());
         qunsetenv("WAYLAND_DISPLAY");
-        // The number is written before every way in is open: wait until a client gets through, or a
-        // window manager started too early gives up at once.
         auto rootProperty = [] {
             QProcess prop;
             prop.start(QStringLiteral("xprop"),
@@ -83,10 +78,6 @@ struct Desktop
             prop.waitForFinished(5000);
             return prop.exitCode() == 0 ? prop.readAllStandardOutput() : QByteArray();
         };
-        if (!waitUntil([&] { return !rootProperty().isEmpty(); }, 15000)) {
-            missingTool = QStringLiteral("Xvfb (no connection)");
-            return false;
-        }
         // openbox is in charge once it has put up its own check window on the root; on a loaded
         // machine it may need a second start.
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -129,7 +120,7 @@ struct Desktop
 
     ~Desktop()
     {
-        for (QProcess* p : {&trayer, &openbox, &xvfb}) {
+        for (QProcess* p : {&trayer, &openbox}) {
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
                 if (!p->waitForFinished(3000))
@@ -156,9 +147,11 @@ class WindowManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!desktopUp)
+        if (!desktopUp && toolMissing)
             GTEST_SKIP() << "no X server with a window manager: " << missingTool.toStdString()
-                         << " missing or not starting (scripts/install-deps.sh installs them)";
+                         << " is not installed (scripts/install-deps.sh installs it)";
+        ASSERT_TRUE(desktopUp) << "the X server with a window manager did not come up: "
+                               << missingTool.toStdString();
         shutdown::reset();
         folder = std::make_unique<DataFolder>();
         folder->createDataFile();

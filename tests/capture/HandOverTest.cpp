@@ -55,7 +55,9 @@ protected:
     void SetUp() override
     {
         if (!x->running())
-            GTEST_SKIP() << "Xvfb is not installed: the clipboard between processes needs a real X server";
+            GTEST_SKIP() << "the clipboard between processes needs a real X server: "
+                         << x->problem().toStdString()
+                         << " (scripts/install-deps.sh installs Xvfb and xdotool)";
         // Two stand-ins for the process list: one where the program runs, one where it does not.
         ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("running/4242"))));
         ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("running/self"))));

@@ -2,6 +2,7 @@
 // `cmake --install` into a temporary DESTDIR: the tree, its desktop files, and the installed
 // program started from its read-only folder.
 #include "TempDir.h"
+#include "XServer.h"
 #include "desktop/DesktopIdentity.h"
 #include "platform/jet/FolderLock.h"
 
@@ -211,18 +212,16 @@ TEST_F(Installed, SecondCopyOnTheSameUserFolderEndsAtOnce)
 // an icon, which is how task bars put them under the launcher.
 TEST_F(Installed, WindowCarriesTheClassTheDesktopEntryNames)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
     const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
-    if (xvfb.isEmpty() || xwininfo.isEmpty() || xprop.isEmpty())
-        GTEST_SKIP() << "needs Xvfb (package xvfb) and xwininfo, xprop (package x11-utils)";
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() || xwininfo.isEmpty() ||
+        xprop.isEmpty())
+        GTEST_SKIP() << "needs Xvfb (package xvfb), xdotool and xwininfo, xprop (package x11-utils)";
 
-    QProcess server;
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForReadyRead(20000)) << "Xvfb did not start";
-    const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+    const XServer server;
+    ASSERT_TRUE(server.running()) << server.problem().toStdString();
+    const QString display = server.display();
 
     TempDir home;
     QProcessEnvironment env = programEnv(home.path());
@@ -258,8 +257,6 @@ TEST_F(Installed, WindowCarriesTheClassTheDesktopEntryNames)
                                    xenv);
     program.kill();
     program.waitForFinished();
-    server.kill();
-    server.waitForFinished();
 
     ASSERT_FALSE(window.isEmpty()) << "no window of the program appeared\n"
                                    << program.readAll().toStdString();

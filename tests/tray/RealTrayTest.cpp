@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "TempDir.h"
+#include "XServer.h"
 
 namespace {
 
@@ -44,15 +45,8 @@ protected:
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh installs it)";
         }
-        // A display of its own: the server picks a free number and writes it to its output.
-        xvfb.process->start(QStringLiteral("Xvfb"),
-                            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
-        ASSERT_TRUE(xvfb.process->waitForStarted(5000));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return xvfb.process->canReadLine(); }, 10000))
-            << "Xvfb gave no display";
-        display = QStringLiteral(":") + QString::fromLatin1(xvfb.process->readLine()).trimmed();
+        ASSERT_TRUE(xserver.running()) << xserver.problem().toStdString();
+        display = xserver.display();
 
         env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
@@ -62,19 +56,7 @@ protected:
         for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
             env.insert(QLatin1String(var), home.path());
 
-        // The number is written before every way in is open: wait until a client gets through.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return xdotoolSucceeds({QStringLiteral("getdisplaygeometry")}); }, 15000))
-            << "no connection to the X server on " << display.toStdString();
         start(openbox, QStringLiteral("openbox"), {});
-    }
-
-    bool xdotoolSucceeds(const QStringList& args)
-    {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("xdotool"), args);
-        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 
     void startTray()
@@ -201,7 +183,7 @@ protected:
     TempDir folder;
     QString display;
     QProcessEnvironment env;
-    Child xvfb;
+    XServer xserver{QStringLiteral("1280x800x24")};
     Child openbox;
     Child trayer;
     Child program;

@@ -127,6 +127,24 @@ void search(benchmark::State& state, const Shape& s, Engine engine)
     state.counters["hits"] = double(hits);
 }
 
+// A page of the plain list the search is set beside: a category's articles, newest first, and
+// every article.
+void plainList(benchmark::State& state, int board)
+{
+    if (!useCorpus()) {
+        state.SkipWithError("the fortune texts are not installed (fortunes, fortunes-zh)");
+        return;
+    }
+    const QString sql =
+        board
+            ? QStringLiteral("Select * FROM [Article] WHERE BoardID=%1 ORDER BY DateAndTime DESC").arg(board)
+            : QStringLiteral("Select * FROM [Article] ORDER BY DateAndTime DESC");
+    long rows = 0;
+    for (auto _ : state)
+        rows = firstPage(sql);
+    state.counters["rows"] = double(rows);
+}
+
 // Every title and content in memory, as a scan without any engine would hold them.
 struct Memory
 {
@@ -282,6 +300,12 @@ void registerAll()
                 ->Repetitions(5)
                 ->ReportAggregatesOnly(true);
     }
+    for (const int board : {9, 0})
+        benchmark::RegisterBenchmark(board ? "List/Board" : "List/All",
+                                     [board](benchmark::State& st) { plainList(st, board); })
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("Save/Add", BM_SaveAdd)
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5)

@@ -34,6 +34,15 @@ XServer::XServer(const QString& screen)
         problem_ = QStringLiteral("Xvfb or xdotool is not installed");
         return;
     }
+    // Servers started at the same moment may reach for the same free display; the one that loses
+    // ends at once, and is started again.
+    for (int attempt = 0; attempt < 3 && display_.isEmpty(); ++attempt)
+        start(xvfb, screen);
+}
+
+void XServer::start(const QString& xvfb, const QString& screen)
+{
+    stop();
     // -displayfd 1: the server picks a free display and writes its number on its output.
     // -noreset: without it the server starts over each time its last client leaves, and a client
     // connecting meanwhile (a window manager, a tray) is turned away and gives up.
@@ -48,19 +57,20 @@ XServer::XServer(const QString& screen)
     while (!number.contains('\n') && server_.waitForReadyRead(10000))
         number += server_.readAllStandardOutput();
     if (number.trimmed().isEmpty()) {
-        problem_ = QStringLiteral("Xvfb gave no display number");
+        problem_ = QStringLiteral("Xvfb gave no display number: ") +
+                   QString::fromLocal8Bit(server_.readAllStandardError()).trimmed().right(300);
         return;
     }
     const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
     // The number is written before every way in is open.
-    if (!takesClients(display, 15000)) {
+    if (!takesClients(display, 15000) || server_.state() != QProcess::Running) {
         problem_ = QStringLiteral("no connection to the X server on ") + display;
         return;
     }
     display_ = display;
 }
 
-XServer::~XServer()
+void XServer::stop()
 {
     if (server_.state() != QProcess::NotRunning) {
         server_.terminate();
@@ -68,6 +78,11 @@ XServer::~XServer()
             server_.kill();
         server_.waitForFinished();
     }
+}
+
+XServer::~XServer()
+{
+    stop();
 }
 
 QProcessEnvironment XServer::environment() const

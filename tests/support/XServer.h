@@ -26,6 +26,9 @@ public:
     QProcessEnvironment environment() const;
 
 private:
+    void start(const QString& xvfb, const QString& screen);
+    void stop();
+
     QProcess server_;
     QString display_;
     QString problem_;

@@ -885,12 +885,45 @@ std::vector<std::int64_t> Database::rowIdsBySql(const TableInfo& t, const Expr& 
     return collectRowIds(st, c.params);
 }
 
+namespace {
+
+// Outside a transaction, a read transaction for the life of the object: the statements run
+// meanwhile read one state of the file, whatever other processes write.
+class ReadSnapshot
+{
+public:
+    explicit ReadSnapshot(sqlite3* db) : db_(db)
+    {
+        owned_ = sqlite3_get_autocommit(db_) != 0 &&
+                 sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ReadSnapshot()
+    {
+        if (owned_ && !sqlite3_get_autocommit(db_) &&
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    sqlite3* db_;
+    bool owned_ = false;
+};
+
+} // namespace
+
 std::vector<std::int64_t> Database::selectRowIds(const Select& s, std::string_view text) const
 {
     const TableInfo& t = table(s.table);
-    if (s.where && !s.orderBy)
+    if (s.where && !s.orderBy) {
+        // A search from the text index reads several row sets (a category, each column's lists);
+        // they must agree on which rows exist, or a row another process deletes meanwhile could
+        // be counted as a hit.
+        const ReadSnapshot snapshot(db_);
         if (auto ids = rowIdsFromIndex(t, *s.where))
             return std::move(*ids);
+    }
     Compiled c = rowIdQuery(t, s.where.get(), text, s.orderBy, s.descending);
     Stmt st = prepare(c.sql);
     return collectRowIds(st, c.params);

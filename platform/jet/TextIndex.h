@@ -12,6 +12,8 @@
 // A search "Like '%k%'" or "= 'k'" asks the index for the rows that hold every token k
 // needs; the caller still checks those rows with the real comparison unless the index alone
 // decides it (a single word of up to kWordPiece characters, or one or two such characters).
+// For a character most texts hold, the index also lists the rows that lack it, so that a search
+// within a few rows (a category) reads the short list rather than the long one.
 #pragma once
 
 #include <cstdint>

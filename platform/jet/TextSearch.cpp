@@ -79,6 +79,24 @@ Ids without(const Ids& a, const Ids& b)
     return out;
 }
 
+// The rows of `within` that hold a character, from the index's list of the rows that hold it and
+// its list of the rows that lack it. For a character most rows hold the first is long and the
+// second short, for a rare one the other way round: both are read side by side and the one that
+// ends first answers. Every row of the table is in its columns' index (a Null as an empty text),
+// so the rows less those that lack the character are those that hold it.
+Ids withinHolding(const Ids& within, Stmt holding, Stmt lacking)
+{
+    Ids holds, lacks;
+    for (;;) {
+        if (!holding.step())
+            return intersect(holds, within);
+        holds.push_back(sqlite3_column_int64(holding.get(), 0));
+        if (!lacking.step())
+            return without(within, lacks);
+        lacks.push_back(sqlite3_column_int64(lacking.get(), 0));
+    }
+}
+
 // Reads one column of a table's rows through an incremental blob handle.
 class BlobReader
 {
@@ -195,23 +213,8 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
         st.bind(1, Value(match));
         return st;
     };
-    // A character most rows hold has a long list of rows and a short list of rows that lack it.
-    // Both are read side by side and the one that ends first answers; every row of the table is
-    // in its columns' index (a Null as an empty text), so the wanted rows less those that lack
-    // the character are those that hold it.
-    if (within && !leaf->absent.empty()) {
-        Stmt holding = indexRows(leaf->match);
-        Stmt lacking = indexRows(leaf->absent);
-        Ids holds, lacks;
-        for (;;) {
-            if (!holding.step())
-                return intersect(holds, *within);
-            holds.push_back(sqlite3_column_int64(holding.get(), 0));
-            if (!lacking.step())
-                return without(*within, lacks);
-            lacks.push_back(sqlite3_column_int64(lacking.get(), 0));
-        }
-    }
+    if (within && !leaf->absent.empty())
+        return withinHolding(*within, indexRows(leaf->match), indexRows(leaf->absent));
     Ids ids;
     {
         Stmt st = indexRows(leaf->match);

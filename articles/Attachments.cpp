@@ -30,11 +30,6 @@ QString& ownFolder()
     return path;
 }
 
-QString kb(qint64 bytes)
-{
-    return QString::number(bytes) + QStringLiteral("KB");
-}
-
 // The whole file in one buffer of its exact size: the bytes are held once while they move into
 // the data file.
 QByteArray readWhole(const QString& path)
@@ -61,10 +56,11 @@ void ListAttachments(const QString& ID, QComboBox* CbAdjunct)
         total += row.fileSize;
     CbAdjunct->clear();
     CbAdjunct->addItem(QStringLiteral("『 共有") + QString::number(rows.size()) +
-                       QStringLiteral("个附件 / ") + kb(total) + QStringLiteral(" 』"));
+                       QStringLiteral("个附件 / ") + attachments::sizeText(total) + QStringLiteral(" 』"));
     // The item keeps the stored name as its data: a name may itself hold " / ".
     for (const AttachmentRow& row : rows)
-        CbAdjunct->addItem(row.fileName + QStringLiteral(" / ") + kb(row.fileSize), row.fileName);
+        CbAdjunct->addItem(row.fileName + QStringLiteral(" / ") + attachments::sizeText(row.fileSize),
+                           row.fileName);
     CbAdjunct->setCurrentIndex(0);
 }
 
@@ -135,6 +131,11 @@ namespace attachments {
 qint64 sizeLimit()
 {
     return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000);
+}
+
+QString sizeText(qint64 bytes)
+{
+    return QString::number((qMax<qint64>(bytes, 0) + 1023) / 1024) + QStringLiteral("KB");
 }
 
 QString itemFileName(const QString& itemText)

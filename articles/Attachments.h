@@ -30,6 +30,9 @@ namespace attachments {
 
 // The attachment size limit in bytes, from the configured text.
 qint64 sizeLimit();
+// A size in bytes as the list shows it: whole kilobytes, rounded up, so that a small file never
+// reads as empty ("1KB" for 51 bytes, "0KB" for nothing).
+QString sizeText(qint64 bytes);
 // The file name of a list item shown as "name / size": the text before the last " / ".
 QString itemFileName(const QString& itemText);
 // A stored name made safe as the name of a file in a folder of ours: no folders, no leading dots,

@@ -93,8 +93,8 @@ TEST_F(AttachmentsTest, ListShowsSummaryThenFilesNewestFirst)
 
     ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("a.pdf"), 300), &box));
     ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("b.png"), 1200), &box));
-    EXPECT_EQ(items(box), (QStringList{QStringLiteral("『 共有2个附件 / 1500KB 』"),
-                                       QStringLiteral("b.png / 1200KB"), QStringLiteral("a.pdf / 300KB")}));
+    EXPECT_EQ(items(box), (QStringList{QStringLiteral("『 共有2个附件 / 2KB 』"),
+                                       QStringLiteral("b.png / 2KB"), QStringLiteral("a.pdf / 1KB")}));
     EXPECT_EQ(box.currentIndex(), 0);
     EXPECT_EQ(attachments::itemFileName(box.itemText(1)), QStringLiteral("b.png"));
     EXPECT_EQ(attachments::itemFileName(QStringLiteral("x / y.txt / 3KB")), QStringLiteral("x / y.txt"));
@@ -159,6 +159,15 @@ TEST_F(AttachmentsTest, FileErrorsAreReportedAndStoreNothing)
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
+TEST(AttachmentSizes, BytesShowAsWholeKilobytesRoundedUp)
+{
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "0KB"}, {1, "1KB"}, {51, "1KB"}, {1024, "1KB"}, {1025, "2KB"}, {5 * 1024 * 1024, "5120KB"},
+    };
+    for (const auto& [bytes, shown] : cases)
+        EXPECT_EQ(attachments::sizeText(bytes), QLatin1String(shown)) << bytes;
+}
+
 TEST_F(AttachmentsTest, FilesOfANewArticleStayWithItWhenSaved)
 {
     const QString fresh = QStringLiteral("2024999999999999");
@@ -170,7 +179,7 @@ TEST_F(AttachmentsTest, FilesOfANewArticleStayWithItWhenSaved)
     QLabel date;
     QPlainTextEdit text;
     ASSERT_TRUE(LoadArticle(fresh, &CbBoard, &CbClass, &t, &a, &c, &d, &date, &text, &box));
-    EXPECT_EQ(items(box).value(1), QStringLiteral("early.txt / 4KB"));
+    EXPECT_EQ(items(box).value(1), QStringLiteral("early.txt / 1KB"));
 }
 
 TEST_F(AttachmentsTest, FoldersOfEndedRunsAreRemovedOthersKept)

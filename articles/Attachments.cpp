@@ -81,6 +81,9 @@ bool AddAttachment(const QString& ID, const QString& path, QComboBox* CbAdjunct)
     const QFileInfo info(path);
     if (!info.exists())
         throw AttachmentError(QStringLiteral("文件“%1”已不存在，附件未添加。").arg(path));
+    // A pipe or a device would be read until it ends, if ever.
+    if (!info.isFile())
+        throw AttachmentError(QStringLiteral("“%1”不是普通文件，附件未添加。").arg(path));
     if (AttachmentStore::holds(ID, name, info.size()))
         return false;
     // The length stored is the length read, so a file that changed meanwhile is stored as read.

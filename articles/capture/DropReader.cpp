@@ -36,6 +36,10 @@ Dropped readFile(const QString& path, qint64 sizeLimit)
         return refused(QStringLiteral("“%1”是文件夹，不能作为文章内容读入。").arg(name));
     if (!info.exists())
         return refused(QStringLiteral("找不到文件“%1”。").arg(path));
+    // A pipe, a socket or a device has no length to check and may never end (opening a pipe
+    // waits for a writer): only regular files are read.
+    if (!info.isFile())
+        return refused(QStringLiteral("“%1”不是普通文件，不能作为文章内容读入。").arg(name));
     if (info.size() > sizeLimit)
         return refused(QStringLiteral("文件“%1”有 %2 字节，超过了设定的大小限制（%3 字节），没有读入。")
                            .arg(name)

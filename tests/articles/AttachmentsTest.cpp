@@ -3,6 +3,7 @@
 // their buttons with the dialog, message-box and open-with-desktop seams answered in advance.
 #include "articles/Attachments.h"
 #include "ArticleFixture.h"
+#include "FileBytes.h"
 #include "TempDir.h"
 #include "articles/AttachmentsPanel.h"
 #include "articles/FrmContent.h"
@@ -150,6 +151,13 @@ TEST_F(AttachmentsTest, FileErrorsAreReportedAndStoreNothing)
     const QString folderPath = files.file(QStringLiteral("folder.txt"));
     QDir().mkpath(folderPath);
     EXPECT_THROW(AddAttachment(id, folderPath, &box), AttachmentError);
+    // A pipe (reading it would wait for a writer) and a socket.
+    for (const auto& [kind, name] :
+         {std::pair{SpecialFile::Pipe, "pipe.bin"}, std::pair{SpecialFile::Socket, "socket.bin"}}) {
+        const QString path = files.file(QLatin1String(name));
+        ASSERT_TRUE(makeSpecialFile(kind, path)) << name;
+        EXPECT_THROW(AddAttachment(id, path, &box), AttachmentError) << name;
+    }
     EXPECT_TRUE(AttachmentStore::list(id).isEmpty());
 
     // A target in a folder that does not exist: an error, and nothing written anywhere.

@@ -2,6 +2,7 @@
 // Capture in the main window: the hand-over timer, the clipboard watch, paste, drops on the content
 // box and on the floating window, and the popup menu's states.
 #include "DataFolder.h"
+#include "FileBytes.h"
 #include "Widgets.h"
 #include "app/config/Config.h"
 #include "app/mainwindow/CaptureCommands.h"
@@ -310,6 +311,24 @@ TEST_F(DropTest, AnUnreadableFileIsRefused)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].text.contains(QStringLiteral("无法读取文件")));
     EXPECT_FALSE(formOpen());
+}
+
+TEST_F(DropTest, APipeOrASocketIsRefusedWithoutWaiting)
+{
+    // Opening a pipe for reading would wait for a writer that never comes.
+    selectNode(QStringLiteral("Board_1"));
+    for (const auto& [kind, name] :
+         {std::pair{SpecialFile::Pipe, "pipe.txt"}, std::pair{SpecialFile::Socket, "socket.txt"}}) {
+        SCOPED_TRACE(name);
+        const QString path = folder.file(QLatin1String(name));
+        ASSERT_TRUE(makeSpecialFile(kind, path));
+        std::unique_ptr<QMimeData> data(files(path));
+        dropOn(box(), data.get());
+        const QList<msgbox::Shown> shown = msgbox::takeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].text.contains(QStringLiteral("不是普通文件"))) << shown[0].text.toStdString();
+        EXPECT_FALSE(formOpen());
+    }
 }
 
 TEST_F(DropTest, NothingIsTakenWithoutACategoryOrWithoutTextOrFiles)

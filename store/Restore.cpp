@@ -84,6 +84,10 @@ RestoreSource refused(SourceState state, const QString& reason)
 
 RestoreSource CheckRestoreSource(const QString& file, const QString& password)
 {
+    // A pipe or a device would be read without end: only a regular file can be a backup.
+    if (!QFileInfo(file).isFile())
+        return refused(SourceState::NotADataFile,
+                       QStringLiteral("“%1”不是普通文件，不能用来恢复数据库。").arg(file));
     const bool ownPassword = password.isEmpty();
     const QString key = ownPassword ? datafile::JetPassword : password;
     try {

@@ -261,6 +261,13 @@ TEST_F(BackupRestoreTest, FilesThatAreNoBackupAreRefusedAndTheDataFileIsUntouche
         EXPECT_FALSE(source.reason.isEmpty());
         EXPECT_EQ(fileBytes(data), before);
     }
+    // A named pipe is refused at once instead of being read until a writer comes.
+    const QString pipe = dir + QStringLiteral("/pipe.mdb");
+    ASSERT_TRUE(makeSpecialFile(SpecialFile::Pipe, pipe));
+    const RestoreSource source = CheckRestoreSource(pipe);
+    EXPECT_EQ(source.state, SourceState::NotADataFile);
+    EXPECT_TRUE(source.reason.contains(QStringLiteral("不是普通文件"))) << source.reason.toStdString();
+    EXPECT_EQ(fileBytes(data), before);
 }
 
 } // namespace

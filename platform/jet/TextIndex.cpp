@@ -330,15 +330,10 @@ std::vector<IndexedColumn> indexedColumns(const TableInfo& t)
     return out;
 }
 
+// An FTS5 term is quoted as an SQL name is: in double quotes, each one inside doubled.
 std::string quoteTerm(std::string_view tok)
 {
-    std::string out = "\"";
-    for (char c : tok) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
+    return quoteName(tok);
 }
 
 } // namespace

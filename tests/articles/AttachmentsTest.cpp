@@ -3,7 +3,7 @@
 // their buttons with the dialog, message-box and open-with-desktop seams answered in advance.
 #include "articles/Attachments.h"
 #include "ArticleFixture.h"
-#include "FileBytes.h"
+#include "SpecialFile.h"
 #include "TempDir.h"
 #include "articles/AttachmentsPanel.h"
 #include "articles/FrmContent.h"

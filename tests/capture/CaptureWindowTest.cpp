@@ -2,7 +2,7 @@
 // Capture in the main window: the hand-over timer, the clipboard watch, paste, drops on the content
 // box and on the floating window, and the popup menu's states.
 #include "DataFolder.h"
-#include "FileBytes.h"
+#include "SpecialFile.h"
 #include "Widgets.h"
 #include "app/config/Config.h"
 #include "app/mainwindow/CaptureCommands.h"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Backups and restores of the data file, below the windows.
+#include "SpecialFile.h"
 #include "StoreFixture.h"
 
 #include "lib/ScrivletLib.h"

@@ -435,6 +435,11 @@ QString ReportViewer::statusText() const
     return status_->text();
 }
 
+void ReportViewer::showNote(const QString& text)
+{
+    status_->setText(text);
+}
+
 void ReportViewer::refreshControls()
 {
     const int count = layout_ ? layout_->pageCount() : 0;

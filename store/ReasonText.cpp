@@ -40,6 +40,7 @@ const Entry Reasons[] = {
     {"does not exist", "文件不存在。"},
     {"No such file or directory", "文件不存在。"},
     {"Is a directory", "这是一个文件夹，不是文件。"},
+    {"refers to a directory", "这是一个文件夹，不是文件。"},
     {"disk I/O error", "读写磁盘时出错。"},
     {"Input/output error", "读写磁盘时出错。"},
     {"too small to accept", "内容超过了字段允许的长度。"},

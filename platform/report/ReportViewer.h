@@ -105,6 +105,8 @@ private:
     qsizetype matchLength_ = 0;
     QMetaObject::Connection pendingMatch_;
     bool applying_ = false;
+    QString note_;
+    ViewState noteState_{};
 };
 
 } // namespace report

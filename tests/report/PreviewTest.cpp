@@ -285,6 +285,8 @@ protected:
         preview(id, [&](ReportViewer& viewer) {
             dialogs::setNextFileName(path, filterIndex);
             viewer.Tools().ByID(SaveAsTool)->action()->trigger();
+            // Pages laid out meanwhile leave the note in place.
+            QCoreApplication::processEvents();
             status = viewer.statusText();
         });
         return status;

@@ -7,6 +7,7 @@
 #include "lib/ScrivletLib.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 

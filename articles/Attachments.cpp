@@ -46,21 +46,65 @@ QByteArray readWhole(const QString& path)
     return bytes;
 }
 
+bool isBidiControl(char32_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
+           c == 0x061C;
+}
+
+// Names longer than their columns hold are refused here, in words the user reads, before any
+// byte is read or written.
+void checkNameFits(const QString& name, const QString& ext)
+{
+    const qsizetype nameLength = name.toUcs4().size();
+    if (nameLength > AttachmentStore::MaxFileNameLength)
+        throw AttachmentError(
+            QStringLiteral("附件未添加：文件名“%1”有 %2 个字符，附件的文件名最多只能有 %3 个字符。")
+                .arg(attachments::displayName(name))
+                .arg(nameLength)
+                .arg(AttachmentStore::MaxFileNameLength));
+    const qsizetype extLength = ext.toUcs4().size();
+    if (extLength > AttachmentStore::MaxFileExtLength)
+        throw AttachmentError(
+            QStringLiteral("附件未添加：扩展名“%1”有 %2 个字符（含“.”），附件的扩展名最多只能有 %3 个字符。")
+                .arg(attachments::displayName(ext))
+                .arg(extLength)
+                .arg(AttachmentStore::MaxFileExtLength));
+}
+
+// Writes `data` to target under a temporary name and renames it into place, so a failed write
+// leaves the target as it was and no partial file behind.
+void writeCopy(const QString& target, const QByteArray& data)
+{
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AttachmentError(QStringLiteral("无法写入“%1”：%2").arg(target, file.errorString()));
+    if (file.write(data) != data.size() || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw AttachmentError(QStringLiteral("写入“%1”失败（磁盘已满或无权写入）：%2").arg(target, reason));
+    }
+}
+
 } // namespace
 
 void ListAttachments(const QString& ID, QComboBox* CbAdjunct)
 {
     const QList<AttachmentRow> rows = AttachmentStore::list(ID);
-    qint64 total = 0;
+    qint64 totalKb = 0;
     for (const AttachmentRow& row : rows)
-        total += row.fileSize;
+        totalKb += attachments::kilobytes(row.fileSize);
     CbAdjunct->clear();
     CbAdjunct->addItem(QStringLiteral("『 共有") + QString::number(rows.size()) +
-                       QStringLiteral("个附件 / ") + attachments::sizeText(total) + QStringLiteral(" 』"));
-    // The item keeps the stored name as its data: a name may itself hold " / ".
-    for (const AttachmentRow& row : rows)
-        CbAdjunct->addItem(row.fileName + QStringLiteral(" / ") + attachments::sizeText(row.fileSize),
-                           row.fileName);
+                       QStringLiteral("个附件 / ") + QString::number(totalKb) + QStringLiteral("KB 』"));
+    // An item carries its row's identity, so that files of the same name stay apart, and the
+    // stored name, which may itself hold " / ".
+    for (const AttachmentRow& row : rows) {
+        CbAdjunct->addItem(attachments::displayName(row.fileName) + QStringLiteral(" / ") +
+                               attachments::sizeText(row.fileSize),
+                           row.id);
+        CbAdjunct->setItemData(CbAdjunct->count() - 1, row.fileName, attachments::StoredNameRole);
+    }
     CbAdjunct->setCurrentIndex(0);
 }
 
@@ -84,12 +128,14 @@ bool AddAttachment(const QString& ID, const QString& path, QComboBox* CbAdjunct)
     // A pipe or a device would be read until it ends, if ever.
     if (!info.isFile())
         throw AttachmentError(QStringLiteral("“%1”不是普通文件，附件未添加。").arg(path));
+    const QString ext = Global::Lib().GetFileExt(name);
+    checkNameFits(name, ext);
     if (AttachmentStore::holds(ID, name, info.size()))
         return false;
     // The length stored is the length read, so a file that changed meanwhile is stored as read.
     QByteArray data = readWhole(path);
     const qint64 size = data.size();
-    AttachmentStore::append(ID, board, name, Global::Lib().GetFileExt(name), std::move(data));
+    AttachmentStore::append(ID, board, name, ext, std::move(data));
     qCInfo(lcAttachments) << "attached" << size << "bytes to" << ID;
     if (CbAdjunct)
         ListAttachments(ID, CbAdjunct);
@@ -116,16 +162,31 @@ bool SaveAttachment(const QString& ID, const QString& target, const QString& fil
     const std::optional<QByteArray> data = AttachmentStore::data(ID, fileName);
     if (!data)
         return false;
-    // QSaveFile writes beside the target and renames into place, so a failed write leaves the
-    // target as it was and no partial file behind.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AttachmentError(QStringLiteral("无法写入“%1”：%2").arg(target, file.errorString()));
-    if (file.write(*data) != data->size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw AttachmentError(QStringLiteral("写入“%1”失败（磁盘已满或无权写入）：%2").arg(target, reason));
+    writeCopy(target, *data);
+    return true;
+}
+
+bool RemoveAttachmentRow(const QString& ID, qint64 rowId, QComboBox* CbAdjunct)
+{
+    bool removed = false;
+    try {
+        removed = AttachmentStore::removeRow(ID, rowId);
+    } catch (...) {
+        if (CbAdjunct)
+            ListAttachments(ID, CbAdjunct);
+        throw;
     }
+    if (CbAdjunct)
+        ListAttachments(ID, CbAdjunct);
+    return removed;
+}
+
+bool SaveAttachmentRow(const QString& ID, const QString& target, qint64 rowId)
+{
+    const std::optional<QByteArray> data = AttachmentStore::rowData(ID, rowId);
+    if (!data)
+        return false;
+    writeCopy(target, *data);
     return true;
 }
 
@@ -136,9 +197,23 @@ qint64 sizeLimit()
     return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000);
 }
 
+qint64 kilobytes(qint64 bytes)
+{
+    return (qMax<qint64>(bytes, 0) + 1023) / 1024;
+}
+
 QString sizeText(qint64 bytes)
 {
-    return QString::number((qMax<qint64>(bytes, 0) + 1023) / 1024) + QStringLiteral("KB");
+    return QString::number(kilobytes(bytes)) + QStringLiteral("KB");
+}
+
+QString displayName(const QString& storedName)
+{
+    QString shown = storedName;
+    for (QChar& c : shown)
+        if (isBidiControl(c.unicode()))
+            c = QChar(0xFFFD);
+    return shown;
 }
 
 QString itemFileName(const QString& itemText)
@@ -153,7 +228,7 @@ QString safeBaseName(const QString& storedName)
     const int cut = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     name = name.mid(cut + 1);
     for (QChar& c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || isBidiControl(c.unicode()))
             c = QLatin1Char('_');
     while (name.startsWith(QLatin1Char('.')))
         name.remove(0, 1);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QtCore/qnamespace.h>
 #include <stdexcept>
 
 class QComboBox;
@@ -25,18 +26,32 @@ bool AddAttachment(const QString& ID, const QString& path, QComboBox* CbAdjunct)
 bool RemoveAttachment(const QString& ID, const QString& fileName, QComboBox* CbAdjunct);
 // Writes the file of that name to target (under a temporary name, then renamed into place).
 bool SaveAttachment(const QString& ID, const QString& target, const QString& fileName);
+// The same for the row of that identity (its ID column): files of one name, in any letter case,
+// are each reached this way, as the list's items carry it.
+bool RemoveAttachmentRow(const QString& ID, qint64 rowId, QComboBox* CbAdjunct);
+bool SaveAttachmentRow(const QString& ID, const QString& target, qint64 rowId);
 
 namespace attachments {
+
+// What each file item of the list carries besides its text.
+inline constexpr int RowIdRole = Qt::UserRole;          // the row's identity (qint64)
+inline constexpr int StoredNameRole = Qt::UserRole + 1; // the name as stored
 
 // The attachment size limit in bytes, from the configured text.
 qint64 sizeLimit();
 // A size in bytes as the list shows it: whole kilobytes, rounded up, so that a small file never
-// reads as empty ("1KB" for 51 bytes, "0KB" for nothing).
+// reads as empty ("1KB" for 51 bytes, "0KB" for nothing). The summary adds up these figures, so
+// that it agrees with the items above it.
+qint64 kilobytes(qint64 bytes);
 QString sizeText(qint64 bytes);
+// A stored name as the list and the messages show it: the controls that reorder text on screen
+// (bidirectional embeddings, overrides, isolates and marks) are shown as U+FFFD, so that a
+// name cannot pass for another ("invoice_<override>txt.exe" would read as "invoice_exe.txt").
+QString displayName(const QString& storedName);
 // The file name of a list item shown as "name / size": the text before the last " / ".
 QString itemFileName(const QString& itemText);
 // A stored name made safe as the name of a file in a folder of ours: no folders, no leading dots,
-// no control characters, never empty.
+// no control characters (the bidirectional ones included), never empty.
 QString safeBaseName(const QString& storedName);
 
 // The private folder (mode 0700) of this run under the system's temporary folder, where viewed

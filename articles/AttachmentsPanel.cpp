@@ -89,15 +89,17 @@ QString AttachmentsPanel::articleId() const
     return m_content->editedId();
 }
 
-QString AttachmentsPanel::selectedFile() const
+std::optional<AttachmentsPanel::Selected> AttachmentsPanel::selectedFile() const
 {
     const QComboBox* box = m_content->attachmentList();
-    if (box->currentIndex() <= 0) {
+    const int index = box->currentIndex();
+    bool known = false;
+    const qint64 rowId = box->itemData(index, attachments::RowIdRole).toLongLong(&known);
+    if (index <= 0 || !known) {
         MsgBox(QStringLiteral("请选择附件！"), msgbox::Critical, title());
-        return {};
+        return std::nullopt;
     }
-    const QString stored = box->currentData().toString();
-    return stored.isEmpty() ? attachments::itemFileName(box->currentText()) : stored;
+    return Selected{rowId, box->itemData(index, attachments::StoredNameRole).toString()};
 }
 
 void AttachmentsPanel::CmdAdd_Click()
@@ -124,15 +126,17 @@ void AttachmentsPanel::CmdAdd_Click()
 
 void AttachmentsPanel::CmdRemove_Click()
 {
-    const QString name = selectedFile();
-    if (name.isEmpty())
+    // The row is taken before the question: the answer is about the file the question names.
+    const std::optional<Selected> file = selectedFile();
+    if (!file)
         return;
-    if (MsgBox(QStringLiteral("你确认要删除该附件吗？"),
+    if (MsgBox(QStringLiteral("你确认要删除附件“%1”吗？").arg(attachments::displayName(file->name)),
                msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2, title()) != msgbox::Yes)
         return;
     bool removed = false;
-    if (!RunDataCommand([&] { removed = RemoveAttachment(articleId(), name, m_content->attachmentList()); },
-                        title()))
+    if (!RunDataCommand(
+            [&] { removed = RemoveAttachmentRow(articleId(), file->rowId, m_content->attachmentList()); },
+            title()))
         return;
     if (removed) {
         Global::DataChanged = true;
@@ -144,9 +148,10 @@ void AttachmentsPanel::CmdRemove_Click()
 
 void AttachmentsPanel::CmdSaveTo_Click()
 {
-    const QString name = selectedFile();
-    if (name.isEmpty())
+    const std::optional<Selected> file = selectedFile();
+    if (!file)
         return;
+    const QString& name = file->name;
     _Scrivlet& lib = Global::Lib();
     const QString ext = lib.GetFileExt(name);
     QString description;
@@ -166,7 +171,7 @@ void AttachmentsPanel::CmdSaveTo_Click()
     if (target.isEmpty())
         return;
     bool saved = false;
-    if (!RunDataCommand([&] { saved = SaveAttachment(articleId(), target, name); }, title()))
+    if (!RunDataCommand([&] { saved = SaveAttachmentRow(articleId(), target, file->rowId); }, title()))
         return;
     if (saved) {
         Global::DataChanged = true;
@@ -178,8 +183,8 @@ void AttachmentsPanel::CmdSaveTo_Click()
 
 void AttachmentsPanel::CmdView_Click()
 {
-    const QString name = selectedFile();
-    if (name.isEmpty())
+    const std::optional<Selected> file = selectedFile();
+    if (!file)
         return;
     // Viewed copies go to a private folder of this run, never to a predictable shared path.
     const QString folder = attachments::viewFolder();
@@ -187,9 +192,10 @@ void AttachmentsPanel::CmdView_Click()
         MsgBox(QStringLiteral("无法建立临时文件夹，不能查看附件。"), msgbox::Critical, title());
         return;
     }
-    const QString path = folder + QLatin1Char('/') + attachments::safeBaseName(name);
+    const QString path = folder + QLatin1Char('/') + attachments::safeBaseName(file->name);
     bool saved = false;
-    if (!RunDataCommand([&] { saved = SaveAttachment(articleId(), path, name); }, title()) || !saved)
+    if (!RunDataCommand([&] { saved = SaveAttachmentRow(articleId(), path, file->rowId); }, title()) ||
+        !saved)
         return;
     ShellOpen(path);
     if (m_tmpFiles && !m_tmpFiles->contains(path))

@@ -10,6 +10,8 @@ class Button;
 class FrmContent;
 #include <QStringList>
 
+#include <optional>
+
 class AttachmentsPanel : public QObject
 {
     Q_OBJECT
@@ -28,8 +30,14 @@ public:
 private:
     QString title() const;
     QString articleId() const;
-    // The selected file's name, or empty after telling the user to choose one.
-    QString selectedFile() const;
+    // The selected file: its row and its stored name. Nothing, after telling the user to choose
+    // one, when the summary line or no item is selected.
+    struct Selected
+    {
+        qint64 rowId = 0;
+        QString name;
+    };
+    std::optional<Selected> selectedFile() const;
 
     FrmContent* m_content = nullptr;
     QStringList* m_tmpFiles = nullptr;

@@ -2,13 +2,14 @@
 #include "report/ArticleReport.h"
 
 #include "lib/ScrivletLib.h"
-#include "platform/report/Exports.h"
 #include "platform/report/ReportUnits.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/report/ToolIcons.h"
 #include "platform/ui/MsgBox.h"
+#include "report/ExportFormats.h"
 #include "store/DataAccess.h"
 #include "store/Global.h"
+#include "store/ReasonText.h"
 #include "store/ReportStore.h"
 
 #include <QGuiApplication>
@@ -140,67 +141,33 @@ void ActiveReport_Terminate()
     previewAccess().reset();
 }
 
-WebTarget WebExportTarget(const QString& chosenPath)
-{
-    _Scrivlet& lib = Global::Lib();
-    QString upperFolder;
-    WebTarget target;
-    lib.GetPathName(chosenPath, upperFolder, target.stem);
-    // The folder stays as the user chose it: upper-cased it would name another folder here.
-    target.folder = lib.GetFilePath(chosenPath);
-    return target;
-}
-
 void ExportReport(WId owner, report::ActiveReport& report, const QString& caption)
 {
     _Scrivlet& lib = Global::Lib();
     qint16 filterIndex = 0;
-    const QString path = lib.ShowSave(owner, QString(), ExportFlags, ExportFilter, filterIndex,
+    const QString path = lib.ShowSave(owner, QString(), ExportFlags, ExportFilter(), filterIndex,
                                       QStringLiteral("另存为"), QString(), QString());
-    if (path.isEmpty() || filterIndex < 1 || filterIndex > 4 || !report.Pages())
+    const ExportFormat* format = ExportFormatAt(filterIndex);
+    if (path.isEmpty() || !format || !report.Pages())
         return;
 
-    report::ReportLayout& pages = *report.Pages();
-    QString target = path;
+    const QString target = ExportFileName(path, *format);
+    const QString title = QString(caption).remove(QStringLiteral(" (预览)"));
     QString error;
-    bool written = false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    switch (filterIndex) {
-    case 1: {
-        report::PdfExport pdf;
-        pdf.FileName = path;
-        pdf.Title = QString(caption).remove(QStringLiteral(" (预览)"));
-        written = pdf.Export(pages);
-        error = pdf.ErrorText();
-        break;
-    }
-    case 2:
-    case 3: {
-        report::HtmlExport html;
-        const WebTarget web = WebExportTarget(path);
-        // Browsers no longer read HZ-GB-2312; the page is UTF-8 and says so.
-        html.CharSet = QStringLiteral("UTF-8");
-        html.Title = QString(caption).remove(QStringLiteral(" (预览)"));
-        html.OutputPath = web.folder;
-        html.FileNamePrefix = web.stem;
-        html.MHTOutput = filterIndex == 3;
-        target = html.OutputFile();
-        written = html.Export(pages);
-        error = html.ErrorText();
-        break;
-    }
-    case 4: {
-        report::RtfExport rtf;
-        rtf.FileName = path;
-        written = rtf.Export(pages);
-        error = rtf.ErrorText();
-        break;
-    }
-    }
+    const bool written = format->write(*report.Pages(), target, title, error);
     QGuiApplication::restoreOverrideCursor();
     if (!written) {
         qCWarning(lcPreview) << "export failed" << target << error;
-        MsgBox(QStringLiteral("导出失败，文件没有保存：\n%1\n\n原因：%2").arg(target, error),
-               msgbox::Critical, QStringLiteral("错误"));
+        MsgBox(
+            QStringLiteral("导出失败，文件没有保存：\n%1\n\n原因：%2").arg(target, reasons::ForUser(error)),
+            msgbox::Critical, QStringLiteral("错误"));
+        return;
     }
+    qCInfo(lcPreview) << "exported" << target;
+    const QString done = QStringLiteral("已导出到：") + target;
+    if (report::ReportViewer* viewer = report.Viewer())
+        viewer->showNote(done);
+    else
+        MsgBox(done, msgbox::Information, caption);
 }

@@ -15,7 +15,9 @@ report::ActiveReport& RePort1();
 // header from here until the report terminates. Data errors are passed on to the caller.
 void PreviewArticle(const QString& id, QWidget* owner);
 
-// Asks for a file and exports the report's pages as PDF, web page, web archive or RTF.
+// Asks for a file and exports the report's pages as PDF, web page, web archive or RTF, under the
+// name the user typed (the format's extension added when it has none). The preview's status line
+// says where the file went; a failure is told in a message.
 void ExportReport(WId owner, report::ActiveReport& report, const QString& caption);
 
 void ActiveReport_ToolbarClick(report::Tool* tool);
@@ -25,18 +27,6 @@ void ActiveReport_Terminate();
 // The changes to the built-in toolbar: captions, tooltips, and the save-as and close tools.
 void ApplyToolbarChanges(report::ViewerTools& tools, QWidget* owner);
 
-// Where a web export goes: the folder the user chose and the upper-cased name stem without
-// ".HTM"/".MHT".
-struct WebTarget
-{
-    QString folder;
-    QString stem;
-};
-WebTarget WebExportTarget(const QString& chosenPath);
-
-// The save dialog's filter.
-inline const QString ExportFilter = QStringLiteral(
-    "PDF 文档 (*.pdf)|*.pdf|Web 页 (*.htm)|*.htm|Web 档案，单一文件 (*.mht)|*.mht|RTF 格式 (*.rtf)|*.rtf");
 inline constexpr qint32 ExportFlags = 4100;
 inline constexpr int SaveAsTool = 0;
 inline constexpr int CloseTool = 22;

@@ -18,6 +18,11 @@ bool sameName(const jet::Recordset& rs, const QString& fileName)
     return FieldText(rs, "FileName").compare(fileName, Qt::CaseInsensitive) == 0;
 }
 
+bool sameRow(const jet::Recordset& rs, qint64 rowId)
+{
+    return FieldInt(rs, "ID") == rowId;
+}
+
 } // namespace
 
 QList<AttachmentRow> AttachmentStore::list(const QString& articleId)
@@ -89,6 +94,30 @@ std::optional<QByteArray> AttachmentStore::data(const QString& articleId, const 
                           Global::Lib().ChkStr(articleId) + QStringLiteral("')"));
     for (; !rs->Eof(); rs->MoveNext())
         if (sameName(*rs, fileName))
+            return FieldBytes(*rs, "FileData");
+    return std::nullopt;
+}
+
+bool AttachmentStore::removeRow(const QString& articleId, qint64 rowId)
+{
+    DataAccess access;
+    auto rs = access.Write(byArticle(articleId));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        if (sameRow(*rs, rowId)) {
+            rs->Delete();
+            rs->UpdateBatch();
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<QByteArray> AttachmentStore::rowData(const QString& articleId, qint64 rowId)
+{
+    DataAccess access;
+    auto rs = access.Read(byArticle(articleId));
+    for (; !rs->Eof(); rs->MoveNext())
+        if (sameRow(*rs, rowId))
             return FieldBytes(*rs, "FileData");
     return std::nullopt;
 }

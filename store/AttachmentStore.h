@@ -27,6 +27,10 @@ struct ArticleBoard
 class AttachmentStore
 {
 public:
+    // The sizes of the name columns, in characters: FileName is Text(200), FileExt Text(10).
+    static constexpr int MaxFileNameLength = 200;
+    static constexpr int MaxFileExtLength = 10;
+
     // The rows of one article, newest first; the file bytes are not read.
     static QList<AttachmentRow> list(const QString& articleId);
     // The article's category and sub-category; both 0 when the article is not stored.
@@ -41,4 +45,7 @@ public:
     static bool removeFirst(const QString& articleId, const QString& fileName);
     // The bytes of the first row of that name; nothing when there is none.
     static std::optional<QByteArray> data(const QString& articleId, const QString& fileName);
+    // The same by the row's identity (its ID), which tells apart files of the same name.
+    static bool removeRow(const QString& articleId, qint64 rowId);
+    static std::optional<QByteArray> rowData(const QString& articleId, qint64 rowId);
 };

@@ -3,6 +3,7 @@
 
 #include "platform/jet/Jet.h"
 #include "store/Logging.h"
+#include "store/ReasonText.h"
 
 bool TryDataCommand(const std::function<void()>& command, DataFailure* failure)
 {
@@ -25,5 +26,5 @@ bool TryDataCommand(const std::function<void()>& command, DataFailure* failure)
 QString FailureMessage(const DataFailure& failure)
 {
     return (failure.byEngine ? QStringLiteral("数据库操作失败：") : QStringLiteral("操作失败：")) +
-           failure.reason;
+           reasons::ForUser(failure.reason);
 }

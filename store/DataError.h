@@ -16,5 +16,6 @@ struct DataFailure
 // `failure` when one is given, and false is returned; the data file keeps what was committed before.
 bool TryDataCommand(const std::function<void()>& command, DataFailure* failure = nullptr);
 
-// The message for a failure: "数据库操作失败：" or "操作失败：" followed by the reason.
+// The message for a failure: "数据库操作失败：" or "操作失败：" followed by the reason in Chinese
+// (the reason as it was given stays in the log).
 QString FailureMessage(const DataFailure& failure);

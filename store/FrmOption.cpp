@@ -2,6 +2,7 @@
 #include "store/FrmOption.h"
 
 #include "app/config/Config.h"
+#include "app/config/SettingSave.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
 #include "store/BoxGuard.h"
@@ -198,9 +199,10 @@ void FrmOption::CmdOk_Click()
     const QString configPath = config::ConfigPath(Global::AppPath());
     // Both boxes hold whole numbers in range by now; Config.ini keeps the texts as typed.
     Global::PageSize = m_txtMaxPage->text().trimmed().toInt();
-    config::WriteConfig(Global::Lib(), configPath, QStringLiteral("MAX_RECORD"), m_txtMaxPage->text());
     Global::FileSizeLimit = m_txtFileSize->text().trimmed().toLongLong();
-    config::WriteConfig(Global::Lib(), configPath, QStringLiteral("FileSize"), m_txtFileSize->text());
+    config::SaveSettings(Global::Lib(), configPath,
+                         {{"MAX_RECORD", m_txtMaxPage->text()}, {"FileSize", m_txtFileSize->text()}},
+                         windowTitle());
 
     switch (ChangeAccessPassword(m_txtOldPwd->text(), m_txtPwd1->text(), m_txtPwd2->text())) {
     case PasswordChange::WrongOldPassword:

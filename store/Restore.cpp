@@ -6,6 +6,8 @@
 #include "store/DataFile.h"
 #include "store/FileReplace.h"
 #include "store/Global.h"
+#include "store/Logging.h"
+#include "store/ReasonText.h"
 #include "store/WorkProgress.h"
 
 #include <QFile>
@@ -111,16 +113,21 @@ RestoreSource CheckRestoreSource(const QString& file, const QString& password)
             readsThrough(file, key, QLatin1String(table));
         return RestoreSource{SourceState::Usable, QString()};
     } catch (const jet::Error& e) {
+        // The engine's words go to the log; the user reads what they mean.
         const QString why = QString::fromStdString(e.what());
+        qCWarning(lcStore) << "restore source refused:" << file << why;
+        const QString known = reasons::Known(why);
         switch (e.code()) {
         case jet::Error::Code::WrongPassword:
             return refused(ownPassword ? SourceState::NeedsPassword : SourceState::WrongPassword,
                            QStringLiteral("备份文件的密码不正确。"));
         case jet::Error::Code::NotJetFile:
             return refused(SourceState::NotADataFile,
-                           QStringLiteral("所选文件不是备份文件（缺少数据库文件头）。\n") + why);
+                           QStringLiteral("所选文件不是备份文件（缺少数据库文件头）。"));
         default:
-            return refused(SourceState::NotADataFile, QStringLiteral("所选文件无法作为数据库打开。\n") + why);
+            return refused(SourceState::NotADataFile,
+                           QStringLiteral("所选文件无法作为数据库打开。") +
+                               (known.isEmpty() ? QString() : QLatin1Char('\n') + known));
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "app/mainwindow/CaptureCommands.h"
 
 #include "app/config/Config.h"
+#include "app/config/SettingSave.h"
 #include "app/mainwindow/AboutBox.h"
 #include "app/mainwindow/FrmAd.h"
 #include "app/mainwindow/FrmMain.h"
@@ -42,9 +43,7 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
     hooks.setContent = [main](const QString& text) { main->articles->form()->setContentText(text); };
     hooks.bringBack = [this] { BringBack(); };
     hooks.getContent = [] { return Global::Lib().GetContent(); };
-    hooks.fileSizeLimit = [] {
-        return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000);
-    };
+    hooks.fileSizeLimit = [] { return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000); };
     hooks.formHasUnsavedText = [main] {
         const FrmContent* form = main->articles->form();
         return main->articles->isPanelOpen() && form->isNewForm() && form->hasTypedText();
@@ -144,14 +143,15 @@ void CaptureCommands::setSuspend(bool on)
         showFloatingWindow();
     else
         unloadFloatingWindow();
-    config::WriteConfigBool(Global::Lib(), configPath(), QStringLiteral("SuSpend"), on);
+    config::SaveSettings(Global::Lib(), configPath(), {{"SuSpend", config::BoolText(on)}},
+                         FrmMain::Caption());
 }
 
 void CaptureCommands::setCut(bool on)
 {
     Cut->setChecked(on);
     capture_->setWatching(on);
-    config::WriteConfigBool(Global::Lib(), configPath(), QStringLiteral("Cut"), on);
+    config::SaveSettings(Global::Lib(), configPath(), {{"Cut", config::BoolText(on)}}, FrmMain::Caption());
 }
 
 void CaptureCommands::ApplyConfig(std::optional<bool> suspend, std::optional<bool> cut)

@@ -18,7 +18,9 @@
 #include "store/FrmOption.h"
 #include "store/FrmRestorePwd.h"
 #include "store/Global.h"
+#include "store/Logging.h"
 #include "store/ProgressRun.h"
+#include "store/ReasonText.h"
 #include "store/Restore.h"
 #include "store/TextIndexBuild.h"
 #include "store/WorkProgress.h"
@@ -177,8 +179,8 @@ void DataCommands::RestoreFrom(const QString& file)
         source = CheckRestoreSource(file, backupPassword);
     }
     if (source.state != SourceState::Usable) {
-        MsgBox(source.reason + QStringLiteral("\r\n没有恢复任何数据，现有数据保持不变。"), msgbox::Critical,
-               QStringLiteral("错误"));
+        MsgBox(reasons::ForUser(source.reason) + QStringLiteral("\r\n没有恢复任何数据，现有数据保持不变。"),
+               msgbox::Critical, QStringLiteral("错误"));
         return;
     }
 
@@ -198,8 +200,9 @@ void DataCommands::RestoreFrom(const QString& file)
         return RestoreDataFile(file, backupPassword, Global::StoredPwdDigest, kept, &progress, &error);
     });
     if (!ok) {
-        MsgBox(QStringLiteral("数据恢复失败，现有数据保持不变。\r\n") + error, msgbox::Critical,
-               QStringLiteral("错误"));
+        qCWarning(lcStore) << "restore failed:" << file << error;
+        MsgBox(QStringLiteral("数据恢复失败，现有数据保持不变。\r\n") + reasons::ForUser(error),
+               msgbox::Critical, QStringLiteral("错误"));
         return;
     }
     reloadViews();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow/FrmMain.h"
 
+#include "app/config/SettingSave.h"
 #include "app/mainwindow/AppIcon.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/DataCommands.h"
@@ -130,8 +131,12 @@ void FrmMain::TreeShow()
 {
     ShowHideTree = !ShowHideTree;
     area->setTreeShown(ShowHideTree);
-    config::WriteConfigBool(Global::Lib(), config::ConfigPath(Global::AppPath()), QStringLiteral("TypeTree"),
-                            ShowHideTree);
+    const QString ini = config::ConfigPath(Global::AppPath());
+    // The start-up toggle runs before the window shows; only a user's toggle is worth a message.
+    if (isVisible())
+        config::SaveSettings(Global::Lib(), ini, {{"TypeTree", config::BoolText(ShowHideTree)}}, Caption());
+    else
+        config::WriteConfigBool(Global::Lib(), ini, QStringLiteral("TypeTree"), ShowHideTree);
     Q_EMIT treeShownChanged(ShowHideTree);
 }
 

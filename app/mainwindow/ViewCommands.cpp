@@ -2,6 +2,7 @@
 #include "app/mainwindow/ViewCommands.h"
 
 #include "app/config/Config.h"
+#include "app/config/SettingSave.h"
 #include "app/mainwindow/FrmMain.h"
 #include "articles/ArticlePane.h"
 #include "lib/ScrivletLib.h"
@@ -10,12 +11,24 @@
 #include "store/Global.h"
 
 #include <QAction>
+#include <QImageReader>
 
 namespace {
 
 QString configPath()
 {
     return config::ConfigPath(Global::AppPath());
+}
+
+// Every picture format the list can show, in one filter; the patterns are given in lower case
+// and the dialog adds the upper-case ones.
+QString pictureFilter()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+    patterns.removeDuplicates();
+    return QStringLiteral("图片文件|") + patterns.join(QLatin1Char(';'));
 }
 
 } // namespace
@@ -55,16 +68,15 @@ void ViewCommands::LvPic_Click()
     _Scrivlet& lib = Global::Lib();
     qint16 filterIndex = 0;
     const QString path =
-        lib.ShowOpen(WindowHandle(main_), 4100, QStringLiteral("JPEG (*.JPG;*.JPEG;JPE)|*.JPG;*.JPEG;JPE"),
-                     filterIndex, QStringLiteral("选择图片"));
+        lib.ShowOpen(WindowHandle(main_), 4100, pictureFilter(), filterIndex, QStringLiteral("选择图片"));
     if (path.isEmpty() || !lib.FileExists(path))
         return;
     if (main_->articles->setListPicture(path)) {
-        config::WriteConfig(lib, configPath(), QStringLiteral("BgPic"), path);
+        config::SaveSettings(lib, configPath(), {{"BgPic", path}}, FrmMain::Caption());
         return;
     }
     // The list is left without a picture, and the next start agrees with it.
-    config::WriteConfig(lib, configPath(), QStringLiteral("BgPic"), QString());
+    config::SaveSettings(lib, configPath(), {{"BgPic", QString()}}, FrmMain::Caption());
     MsgBox(QStringLiteral("无法读取这个图片，列表不再显示背景图：\n") + path, msgbox::Exclamation,
            FrmMain::Caption());
 }
@@ -76,7 +88,7 @@ void ViewCommands::LvBgColor_Click()
     if (!lib.ShowColor(WindowHandle(main_), color))
         return;
     main_->articles->setListBackColor(color);
-    config::WriteConfig(lib, configPath(), QStringLiteral("BgColor"), QString::number(color));
+    config::SaveSettings(lib, configPath(), {{"BgColor", QString::number(color)}}, FrmMain::Caption());
 }
 
 void ViewCommands::ShowHideGd_Click()
@@ -84,5 +96,6 @@ void ViewCommands::ShowHideGd_Click()
     const bool on = !main_->articles->gridLines();
     main_->articles->setGridLines(on);
     ShowHideGd->setChecked(on);
-    config::WriteConfigBool(Global::Lib(), configPath(), QStringLiteral("GridLines"), on);
+    config::SaveSettings(Global::Lib(), configPath(), {{"GridLines", config::BoolText(on)}},
+                         FrmMain::Caption());
 }

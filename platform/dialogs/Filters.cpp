@@ -10,7 +10,11 @@ QStringList toQtFilters(const QString& filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns;
         for (const QString& raw : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
-            const QString pattern = raw.trimmed();
+            QString pattern = raw.trimmed();
+            // "*.*" is every file on the platform the filters were written for; here it would
+            // hide the many files whose names have no dot.
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
             for (const QString& variant : {pattern, pattern.toLower(), pattern.toUpper()}) {
                 if (!variant.isEmpty() && !patterns.contains(variant))
                     patterns.append(variant);

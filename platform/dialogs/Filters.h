@@ -8,7 +8,8 @@ namespace dialogs {
 
 // One Qt name filter per description/pattern pair, "description (pattern pattern)". Patterns are
 // listed in both letter cases, since the platform's dialog matches names regardless of case.
-// A description without a pattern is dropped.
+// A description without a pattern is dropped. The pattern "*.*" becomes "*": every file, with or
+// without an extension.
 QStringList toQtFilters(const QString& filter);
 
 // The 1-based position of the filter the dialog reports as selected, or 0. A dialog that hides

@@ -30,9 +30,11 @@ public:
     QString Title;
     QString OutputPath;     // folder, with or without a trailing separator
     QString FileNamePrefix; // the file's name without extension
+    QString FileName;       // when set, the whole path of the file, used as it stands
     bool MHTOutput = false; // one web archive file (.mht) instead of a page (.htm)
 
-    // The file this export writes: OutputPath / FileNamePrefix + ".htm" or ".mht".
+    // The file this export writes: FileName when set, else OutputPath / FileNamePrefix + ".htm"
+    // or ".mht".
     QString OutputFile() const;
     bool Export(const ReportLayout& layout);
     QString ErrorText() const { return error_; }

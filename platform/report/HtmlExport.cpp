@@ -48,6 +48,8 @@ QByteArray base64Lines(const QByteArray& data)
 
 QString HtmlExport::OutputFile() const
 {
+    if (!FileName.isEmpty())
+        return FileName;
     QString folder = OutputPath;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
@@ -68,12 +70,14 @@ QByteArray HtmlExport::Page(const ReportLayout& layout) const
         if (styled.contains(flow.field))
             continue;
         styled << flow.field;
-        html += QStringLiteral(".%1 { font-family: %2; font-size: %3pt; font-weight: %4; text-align: %5; "
-                               "line-height: %6; white-space: pre-wrap; overflow-wrap: anywhere; margin: 0 0 %7pt 0; }\n")
-                    .arg(flow.field, cssFamilies(flow.style.face), QString::number(flow.style.points),
-                         flow.style.bold ? QStringLiteral("bold") : QStringLiteral("normal"),
-                         cssAlignment(flow.style.alignment), QString::number(1.3 * flow.style.lineSpacing),
-                         QString::number(flow.style.spaceAfter * 72.0 / 1200.0));
+        html +=
+            QStringLiteral(
+                ".%1 { font-family: %2; font-size: %3pt; font-weight: %4; text-align: %5; "
+                "line-height: %6; white-space: pre-wrap; overflow-wrap: anywhere; margin: 0 0 %7pt 0; }\n")
+                .arg(flow.field, cssFamilies(flow.style.face), QString::number(flow.style.points),
+                     flow.style.bold ? QStringLiteral("bold") : QStringLiteral("normal"),
+                     cssAlignment(flow.style.alignment), QString::number(1.3 * flow.style.lineSpacing),
+                     QString::number(flow.style.spaceAfter * 72.0 / 1200.0));
     }
     html += QStringLiteral("</style>\n</head>\n<body>\n");
     for (const FlowText& flow : layout.flows())
@@ -91,7 +95,7 @@ bool HtmlExport::Export(const ReportLayout& layout)
     if (!MHTOutput) {
         bytes = page;
     } else {
-        const QString pageName = FileNamePrefix + QStringLiteral(".htm");
+        const QString pageName = QFileInfo(OutputFile()).completeBaseName() + QStringLiteral(".htm");
         const QByteArray boundary =
             "----=_NextPart_" + QCryptographicHash::hash(page, QCryptographicHash::Md5).toHex().left(24);
         bytes = "From: <Saved by Scrivora>\r\n"

@@ -435,6 +435,13 @@ QString ReportViewer::statusText() const
     return status_->text();
 }
 
+void ReportViewer::showNote(const QString& text)
+{
+    note_ = text;
+    noteState_ = state();
+    status_->setText(text);
+}
+
 void ReportViewer::refreshControls()
 {
     const int count = layout_ ? layout_->pageCount() : 0;
@@ -459,7 +466,12 @@ void ReportViewer::refreshControls()
     enable(ToolForward, !forwardStack_.empty());
     enable(ToolSinglePage, view_->multiple());
     enable(ToolMultiplePages, !view_->multiple());
-    if (layout_)
+    // A note stays while the view it was given for does: pages laid out meanwhile do not hide it.
+    if (!note_.isEmpty() && !(state() == noteState_))
+        note_.clear();
+    if (!note_.isEmpty())
+        status_->setText(note_);
+    else if (layout_)
         status_->setText(layout_->isFinished()
                              ? QStringLiteral("第 %1 页，共 %2 页").arg(page + 1).arg(count)
                              : QStringLiteral("第 %1 页，正在排版…已排 %2 页").arg(page + 1).arg(count));

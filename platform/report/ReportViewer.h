@@ -62,6 +62,8 @@ public:
     void back();
     void forward();
     QString statusText() const;
+    // A note in the status line, kept until the page or the zoom changes.
+    void showNote(const QString& text);
 
     // Test seam for printing: the next print request takes this answer (configure the printer and
     // return true to print, false to cancel) instead of showing the print dialog.
@@ -103,6 +105,8 @@ private:
     qsizetype matchLength_ = 0;
     QMetaObject::Connection pendingMatch_;
     bool applying_ = false;
+    QString note_;
+    ViewState noteState_{};
 };
 
 } // namespace report

@@ -283,8 +283,15 @@ TEST_F(MainMenusTest, BackgroundPictureIsWrittenOnlyWhenItLoadsAndABadOneLeavesN
     EXPECT_EQ(request->flags, 4100);
     EXPECT_EQ(request->title, QStringLiteral("选择图片"));
     EXPECT_EQ(request->owner, main);
-    EXPECT_EQ(request->filters.size(), 1);
-    EXPECT_TRUE(request->filters.value(0).startsWith(QStringLiteral("JPEG (*.JPG;*.JPEG;JPE)")));
+    // Every picture the list can show, each pattern a real "*." pattern.
+    ASSERT_EQ(request->filters.size(), 1);
+    const QString filter = request->filters.value(0);
+    EXPECT_TRUE(filter.startsWith(QStringLiteral("图片文件 ("))) << filter.toStdString();
+    const QStringList patterns = filter.section(u'(', 1).chopped(1).split(u' ');
+    for (const char* wanted : {"*.jpg", "*.jpeg", "*.png", "*.bmp", "*.gif", "*.JPG", "*.PNG"})
+        EXPECT_TRUE(patterns.contains(QLatin1String(wanted))) << wanted;
+    for (const QString& p : patterns)
+        EXPECT_TRUE(p.startsWith(QStringLiteral("*."))) << p.toStdString();
     EXPECT_EQ(ini("BgPic"), QString());
 
     const QColor own = lv1()->palette().color(QPalette::Base);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <sys/stat.h>
 
 namespace {
@@ -94,7 +95,7 @@ TEST_F(AttachmentsTest, ListShowsSummaryThenFilesNewestFirst)
 
     ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("a.pdf"), 300), &box));
     ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("b.png"), 1200), &box));
-    EXPECT_EQ(items(box), (QStringList{QStringLiteral("『 共有2个附件 / 2KB 』"),
+    EXPECT_EQ(items(box), (QStringList{QStringLiteral("『 共有2个附件 / 3KB 』"),
                                        QStringLiteral("b.png / 2KB"), QStringLiteral("a.pdf / 1KB")}));
     EXPECT_EQ(box.currentIndex(), 0);
     EXPECT_EQ(attachments::itemFileName(box.itemText(1)), QStringLiteral("b.png"));
@@ -103,6 +104,17 @@ TEST_F(AttachmentsTest, ListShowsSummaryThenFilesNewestFirst)
     // Another article's list is its own.
     ListAttachments(QStringLiteral("other"), &box);
     EXPECT_EQ(box.count(), 1);
+}
+
+TEST_F(AttachmentsTest, SummaryAddsUpTheFiguresOfItsItems)
+{
+    // 5KB + 3KB + 1KB as the items show them; their bytes alone would round to 7KB.
+    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("five.bin"), 4100), &box));
+    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("three.bin"), 2100), &box));
+    ASSERT_TRUE(AddAttachment(id, source(QStringLiteral("one.bin"), 51), &box));
+    EXPECT_EQ(items(box),
+              (QStringList{QStringLiteral("『 共有3个附件 / 9KB 』"), QStringLiteral("one.bin / 1KB"),
+                           QStringLiteral("three.bin / 3KB"), QStringLiteral("five.bin / 5KB")}));
 }
 
 TEST_F(AttachmentsTest, SameNameAndLengthIsRefusedOtherLengthIsASecondRow)
@@ -222,6 +234,7 @@ TEST(AttachmentNames, StoredNamesBecomePlainFileNames)
         {QStringLiteral(".."), QStringLiteral("附件")},
         {QStringLiteral("dir/"), QStringLiteral("附件")},
         {QStringLiteral("a\nb\x01.txt"), QStringLiteral("a_b_.txt")},
+        {QStringLiteral("invoice_\u202Etxt.exe"), QStringLiteral("invoice__txt.exe")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(attachments::safeBaseName(c.stored), c.safe) << c.stored.toStdString();
@@ -303,8 +316,8 @@ TEST_F(AttachmentCommandsTest, RemoveAsksFirst)
     msgbox::setNextAnswer(msgbox::Yes);
     click("CmdRemove");
     EXPECT_EQ(shownTexts(),
-              (QStringList{QStringLiteral("你确认要删除该附件吗？"), QStringLiteral("你确认要删除该附件吗？"),
-                           QStringLiteral("附件删除成功！")}));
+              (QStringList{QStringLiteral("你确认要删除附件“a.txt”吗？"),
+                           QStringLiteral("你确认要删除附件“a.txt”吗？"), QStringLiteral("附件删除成功！")}));
     EXPECT_TRUE(AttachmentStore::list(id).isEmpty());
     EXPECT_EQ(items(*content.attachmentList()), QStringList{QStringLiteral("『 共有0个附件 / 0KB 』")});
 }
@@ -378,6 +391,137 @@ TEST_F(AttachmentCommandsTest, UnwritableTargetIsReportedNotClaimedSaved)
     EXPECT_FALSE(texts.contains(QStringLiteral("附件另存为成功！")));
     EXPECT_FALSE(Global::DataChanged);
     EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(AttachmentCommandsTest, EveryRowOfTheSameNameGivesBackItsOwnBytes)
+{
+    // A file attached, changed and attached again; and two names that differ in letter case only.
+    const struct
+    {
+        const char* name;
+        qint64 size;
+    } attached[] = {{"notes.txt", 700}, {"notes.txt", 900}, {"Report.txt", 300}, {"report.txt", 400}};
+    QDir().mkpath(files.path());
+    for (const auto& f : attached) {
+        const QString path =
+            files.file(QString::number(f.size) + QStringLiteral("/") + QLatin1String(f.name));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pattern(f.size));
+        file.close();
+        ASSERT_TRUE(AddAttachment(id, path, content.attachmentList())) << f.name;
+    }
+    QComboBox* list = content.attachmentList();
+    ASSERT_EQ(list->count(), 5);
+    // Newest first: item i holds attached[4 - i].
+    for (int item = 1; item <= 4; ++item) {
+        const auto& f = attached[4 - item];
+        SCOPED_TRACE(f.name + std::string(" of ") + std::to_string(f.size) + " bytes");
+        EXPECT_EQ(list->itemText(item), QLatin1String(f.name) + QStringLiteral(" / 1KB"));
+
+        select(item);
+        click("CmdView");
+        const QStringList opened = shellopen::takeOpened();
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(readFile(opened[0]), pattern(f.size));
+
+        const QString target = files.file(QStringLiteral("saved-%1").arg(item));
+        dialogs::setNextFileName(target);
+        select(item);
+        click("CmdSaveTo");
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("附件另存为成功！")});
+        EXPECT_EQ(readFile(target), pattern(f.size));
+    }
+    // Removing the older notes.txt leaves the newer one, and the other way round for the report.
+    for (const qint64 gone : {700, 400}) {
+        SCOPED_TRACE(gone);
+        int item = 1;
+        while (item < list->count() && AttachmentStore::list(id)[item - 1].fileSize != gone)
+            ++item;
+        ASSERT_LT(item, list->count());
+        select(item);
+        msgbox::setNextAnswer(msgbox::Yes);
+        click("CmdRemove");
+        EXPECT_EQ(shownTexts().value(1), QStringLiteral("附件删除成功！"));
+        for (const AttachmentRow& row : AttachmentStore::list(id))
+            EXPECT_NE(row.fileSize, gone);
+    }
+    QList<qint64> left;
+    for (const AttachmentRow& row : AttachmentStore::list(id))
+        left << row.fileSize;
+    EXPECT_EQ(left, (QList<qint64>{300, 900}));
+}
+
+TEST_F(AttachmentCommandsTest, ReorderingControlsInANameAreShownNeutralisedAndStoredAsTheyAre)
+{
+    const QString name = QStringLiteral("invoice_\u202Etxt.exe");
+    const QString shown = QStringLiteral("invoice_\uFFFDtxt.exe");
+    dialogs::setNextFileName(source(name, 20));
+    click("CmdAdd");
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("添加附件成功！")});
+    EXPECT_EQ(AttachmentStore::list(id).value(0).fileName, name);
+    EXPECT_EQ(content.attachmentList()->itemText(1), shown + QStringLiteral(" / 1KB"));
+
+    // Every kind of control: embeddings, overrides, isolates, marks.
+    for (const char16_t c : {u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E', u'\u2066', u'\u2067',
+                             u'\u2068', u'\u2069', u'\u200E', u'\u200F', u'\u061C'})
+        EXPECT_EQ(attachments::displayName(QStringLiteral("a") + QChar(c) + QStringLiteral("b")),
+                  QStringLiteral("a\uFFFDb"))
+            << int(c);
+    EXPECT_EQ(attachments::displayName(QStringLiteral("春江 مرحبا.txt")), QStringLiteral("春江 مرحبا.txt"));
+
+    select(1);
+    msgbox::setNextAnswer(msgbox::No);
+    click("CmdRemove");
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral("你确认要删除附件“") + shown + QStringLiteral("”吗？")});
+}
+
+TEST_F(AttachmentCommandsTest, NamesLongerThanTheirColumnsAreRefusedInChineseBeforeWriting)
+{
+    const struct
+    {
+        QString name;
+        const char* limit; // empty: accepted
+    } cases[] = {
+        {QString(196, u'n') + QStringLiteral(".txt"), ""},
+        {QString(197, u'n') + QStringLiteral(".txt"), "200"},
+        {QStringLiteral("data.abcdefghi"), ""},
+        {QStringLiteral("data.abcdefghij"), "10"},
+    };
+    static const QRegularExpression english(QStringLiteral("[A-Za-z]{3,}"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const qsizetype before = AttachmentStore::list(id).size();
+        dialogs::setNextFileName(source(c.name, 10));
+        click("CmdAdd");
+        const QStringList texts = shownTexts();
+        ASSERT_EQ(texts.size(), 1);
+        if (!*c.limit) {
+            EXPECT_EQ(texts[0], QStringLiteral("添加附件成功！"));
+            EXPECT_EQ(AttachmentStore::list(id).size(), before + 1);
+            continue;
+        }
+        EXPECT_TRUE(texts[0].contains(QLatin1String(c.limit))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("附件未添加"))) << texts[0].toStdString();
+        EXPECT_FALSE(
+            QString(texts[0]).remove(c.name).remove(c.name.mid(c.name.lastIndexOf(u'.'))).contains(english))
+            << texts[0].toStdString();
+        EXPECT_EQ(AttachmentStore::list(id).size(), before);
+    }
+}
+
+TEST_F(AttachmentCommandsTest, SaveDialogDescribesTheTypeInChineseAndOffersEveryFile)
+{
+    AttachmentStore::append(id, {}, QStringLiteral("paper.pdf"), QStringLiteral(".pdf"), "%PDF-1.4");
+    ListAttachments(id, content.attachmentList());
+    dialogs::setNextFileCancel();
+    select(1);
+    click("CmdSaveTo");
+    EXPECT_EQ(dialogs::lastFileRequest()->filters,
+              (QStringList{QStringLiteral("PDF 文档 (*.pdf) (*.pdf *.PDF)"),
+                           QStringLiteral("所有文件 (*.*) (*)")}));
 }
 
 } // namespace

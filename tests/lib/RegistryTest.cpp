@@ -78,7 +78,7 @@ TEST_F(RegistryTest, GetExtTypeAnswersFileTypesFromTheMimeDatabase)
     const QString description =
         lib->GetExtType(QStringLiteral("SOFTWARE\\Classes\\") + type + QStringLiteral("\\"));
     EXPECT_FALSE(description.isEmpty());
-    EXPECT_EQ(description, QMimeDatabase().mimeTypeForName(QStringLiteral("application/pdf")).comment());
+    EXPECT_EQ(description, u"PDF 文档"_qs) << "file types are described in Chinese";
 
     for (const QString& key :
          {QStringLiteral("SOFTWARE\\Classes\\.nosuchext4711\\"),

@@ -51,7 +51,8 @@ TEST_F(DialogTest, DefaultsAndCancel)
     dialogs::setNextFileCancel();
     EXPECT_EQ(lib->ShowOpen(0), QStringLiteral(""));
     EXPECT_EQ(dialogs::lastFileRequest()->title, u"打开"_qs);
-    EXPECT_EQ(dialogs::lastFileRequest()->filters, QStringList({u"所有文件 (*.*)"_qs}));
+    // Every file, also those without an extension (which "*.*" would hide here).
+    EXPECT_EQ(dialogs::lastFileRequest()->filters, QStringList({u"所有文件 (*)"_qs}));
 
     // Cancel leaves the filter index as it was.
     qint16 index = 3;

@@ -3,6 +3,7 @@
 // articles are saved and settings written until the room runs out. Nothing reported done may be
 // lost, nothing that failed may be reported done, and once room is made again both work on.
 #include "DataFolder.h"
+#include "SmallDisk.h"
 #include "app/config/Config.h"
 #include "articles/ArticleRecord.h"
 #include "categories/CategoryModel.h"
@@ -16,36 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
-
-class SmallDisk
-{
-public:
-    SmallDisk(const QString& folder, const char* size) : path_(QFile::encodeName(folder))
-    {
-        const QByteArray options = QByteArray("size=") + size;
-        mounted_ = ::mount("tmpfs", path_.constData(), "tmpfs", 0, options.constData()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount2(path_.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    // As when the user makes room on the disk.
-    bool grow(const char* size)
-    {
-        const QByteArray options = QByteArray("size=") + size;
-        return ::mount(nullptr, path_.constData(), nullptr, MS_REMOUNT, options.constData()) == 0;
-    }
-
-private:
-    QByteArray path_;
-    bool mounted_ = false;
-};
 
 QString articleId(int n)
 {

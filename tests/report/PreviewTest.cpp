@@ -15,6 +15,7 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/MsgBox.h"
 #include "report/ArticleReport.h"
+#include "report/ExportFormats.h"
 #include "report/PreviewCommands.h"
 #include "store/DataFile.h"
 #include "store/LibraryObject.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QMap>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTest>
@@ -272,40 +274,66 @@ TEST_F(PreviewTest, CancelledOrUnknownSaveChoiceWritesNothingAndStaysOpen)
     EXPECT_TRUE(msgbox::takeShown().isEmpty());
 }
 
-TEST_F(PreviewTest, WebPageNameRule)
-{
-    const struct
-    {
-        const char* chosen;
-        const char* folder;
-        const char* stem;
-    } cases[] = {
-        {"/home/me/Docs/notes.htm", "/home/me/Docs/", "NOTES"},
-        {"/home/me/Docs/Notes.HTM", "/home/me/Docs/", "NOTES"},
-        {"/home/me/a.htm.backup.mht", "/home/me/", "A.BACKUP"},
-        {"/home/me/诗集/春江.html", "/home/me/诗集/", "春江L"},
-        {"/home/me/plain", "/home/me/", "PLAIN"},
-    };
-    for (const auto& c : cases) {
-        const WebTarget target = WebExportTarget(QString::fromUtf8(c.chosen));
-        EXPECT_EQ(target.folder, QString::fromUtf8(c.folder)) << c.chosen;
-        EXPECT_EQ(target.stem, QString::fromUtf8(c.stem)) << c.chosen;
-    }
-}
-
 // Exports through the save-as tool as the user would, with the dialog's answer prepared.
 class ExportTest : public PreviewTest
 {
 protected:
-    void exportAs(const QString& path, int filterIndex)
+    // Returns what the preview's status line says afterwards.
+    QString exportAs(const QString& path, int filterIndex)
     {
+        QString status;
         preview(id, [&](ReportViewer& viewer) {
             dialogs::setNextFileName(path, filterIndex);
             viewer.Tools().ByID(SaveAsTool)->action()->trigger();
+            // Pages laid out meanwhile leave the note in place.
+            QCoreApplication::processEvents();
+            status = viewer.statusText();
         });
+        return status;
     }
     QString out(const QString& name) { return folder.file(name); }
 };
+
+TEST_F(ExportTest, TypedNameIsKeptAndTheExtensionAddedOnlyWhenMissing)
+{
+    EXPECT_EQ(ExportFilter(), QStringLiteral("PDF 文档 (*.pdf)|*.pdf|Web 页 (*.htm)|*.htm|"
+                                             "Web 档案，单一文件 (*.mht)|*.mht|RTF 格式 (*.rtf)|*.rtf"));
+    QDir(folder.path()).mkdir(QStringLiteral("诗集"));
+    const struct
+    {
+        const char* typed;
+        int format;
+        const char* written;
+    } cases[] = {
+        {"page.html", 2, "page.html"},    {"Page", 2, "Page.htm"},
+        {"spring.htm", 2, "spring.htm"},  {"诗集/春江.html", 2, "诗集/春江.html"},
+        {"archive", 3, "archive.mht"},    {"Archive.MHTML", 3, "Archive.MHTML"},
+        {"report", 1, "report.pdf"},      {"Report.PDF", 1, "Report.PDF"},
+        {"trailing.", 1, "trailing.pdf"}, {"letter", 4, "letter.rtf"},
+        {"letter.doc", 4, "letter.doc"},
+    };
+    const QMap<int, QByteArray> starts{{1, "%PDF-"}, {2, "<!DOCTYPE html>"}, {3, "From: "}, {4, "{\\rtf1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+        const QString written = out(QString::fromUtf8(c.written));
+        const QString status = exportAs(out(QString::fromUtf8(c.typed)), c.format);
+        QFile file(written);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "expected " << c.written;
+        EXPECT_TRUE(file.read(64).startsWith(starts.value(c.format)));
+        // Nothing else appears beside it: no upper-cased or shortened twin.
+        QStringList after = QDir(folder.path()).entryList(QDir::Files);
+        for (const QString& name : before)
+            after.removeOne(name);
+        if (QFileInfo(written).dir() == QDir(folder.path()))
+            EXPECT_EQ(after, QStringList{QFileInfo(written).fileName()});
+        else
+            EXPECT_TRUE(after.isEmpty()) << after.join(u' ').toStdString();
+        EXPECT_EQ(status, QStringLiteral("已导出到：") + written);
+        EXPECT_TRUE(msgbox::takeShown().isEmpty());
+        QFile::remove(written);
+    }
+}
 
 TEST_F(ExportTest, PdfHasEmbeddedFontsAndSearchableText)
 {
@@ -370,11 +398,10 @@ TEST_F(ExportTest, WebPageAndArchiveOpenInABrowser)
     const QString chosenArchive = out(QStringLiteral("spring.mht"));
     exportAs(chosenPage, 2);
     exportAs(chosenArchive, 3);
-    const QString page = out(QStringLiteral("SPRING.htm"));
-    const QString archive = out(QStringLiteral("SPRING.mht"));
+    const QString page = chosenPage;
+    const QString archive = chosenArchive;
     ASSERT_TRUE(QFile::exists(page));
     ASSERT_TRUE(QFile::exists(archive));
-    EXPECT_FALSE(QFile::exists(chosenPage));
 
     QFile html(page);
     ASSERT_TRUE(html.open(QIODevice::ReadOnly));
@@ -394,7 +421,7 @@ TEST_F(ExportTest, WebPageAndArchiveOpenInABrowser)
                            "    print(p.get_payload(decode=True).decode(p.get_content_charset()))\n");
         const auto parts = RunReader(python, {QStringLiteral("-c"), script, archive});
         ASSERT_TRUE(parts);
-        EXPECT_TRUE(parts->startsWith(QStringLiteral("multipart/related\ntext/html file:///SPRING.htm\n")))
+        EXPECT_TRUE(parts->startsWith(QStringLiteral("multipart/related\ntext/html file:///spring.htm\n")))
             << parts->left(80).toStdString();
         EXPECT_TRUE(parts->contains(QStringLiteral("第400段：春江潮水连海平")));
     } else {
@@ -435,6 +462,11 @@ TEST_F(ExportTest, FailedWriteSaysSoAndLeavesNoFileBehind)
         ASSERT_EQ(shown.size(), 1) << c.name;
         EXPECT_EQ(shown.front().title, QStringLiteral("错误"));
         EXPECT_TRUE(shown.front().text.startsWith(QStringLiteral("导出失败"))) << c.name;
+        // The system's reason is told in Chinese.
+        static const QRegularExpression english(QStringLiteral("[A-Za-z]{3,}"));
+        const QString reason = shown.front().text.section(QStringLiteral("原因："), 1);
+        EXPECT_FALSE(reason.isEmpty()) << c.name;
+        EXPECT_FALSE(reason.contains(english)) << reason.toStdString();
         EXPECT_EQ(shown.front().flags & msgbox::Critical, msgbox::Critical);
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);

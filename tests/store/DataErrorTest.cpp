@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A failed data command keeps the engine's reason: the store side hands it back, the window's side
-// tells it to the user in Chinese.
+// tells the user what it means, in Chinese.
 #include "store/DataError.h"
 #include "platform/jet/Jet.h"
 #include "platform/ui/MsgBox.h"
@@ -20,9 +20,13 @@ TEST(DataError, TheReasonTravelsFromTheFailureToTheMessage)
         bool byEngine;
         const char* message;
     } cases[] = {
+        {[] { throw jet::Error(jet::Error::Code::Io, "database or disk is full (commit)"); }, true,
+         "数据库操作失败：磁盘空间已满。"},
         {[] { throw jet::Error(jet::Error::Code::Constraint, "duplicate primary key"); }, true,
-         "数据库操作失败：duplicate primary key"},
-        {[] { throw std::runtime_error("disk full"); }, false, "操作失败：disk full"},
+         "数据库操作失败：发生了意外的错误（详细原因已记入日志）。"},
+        {[] { throw std::runtime_error("disk full"); }, false, "操作失败：磁盘空间已满。"},
+        {[] { throw std::runtime_error("附件未添加：文件名太长。"); }, false,
+         "操作失败：附件未添加：文件名太长。"},
     };
     msgbox::takeShown();
     for (const auto& c : cases) {

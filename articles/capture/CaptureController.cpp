@@ -78,8 +78,10 @@ void CaptureController::takeHandOver()
     // Emptying the clipboard is what GetContent does after reading; the text was read already.
     watch_.clear();
     pending_.append({payload, false});
-    qCInfo(lcCapture) << "received a hand-over of" << payload.size() << "characters"
-                      << (fate == HandOverFate::WaitsForCategory ? "waiting for a category" : "");
+    qCInfo(lcCapture).noquote() << "received a hand-over of" << payload.size() << "characters,"
+                                << (fate == HandOverFate::Opens              ? "opening it"
+                                    : fate == HandOverFate::WaitsForCategory ? "waiting for a category"
+                                                                             : "waiting for the open form");
     // The user has something to do in the window: choose a category, or see the form.
     hooks_.bringBack();
 }

@@ -5,12 +5,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcBridge, "scrivora.bridge")
 
@@ -39,6 +44,42 @@ QJsonObject manifest(const QString& hostPath)
             {QStringLiteral("type"), QStringLiteral("stdio")}};
 }
 
+QString manifestFileName()
+{
+    return QLatin1String(HostName) + QStringLiteral(".json");
+}
+
+QString chromiumManifest(const QString& configHome, const QString& browser)
+{
+    return configHome + u'/' + browser + QStringLiteral("/NativeMessagingHosts/") + manifestFileName();
+}
+
+QString firefoxManifest(const QString& home)
+{
+    return home + QStringLiteral("/.mozilla/native-messaging-hosts/") + manifestFileName();
+}
+
+QStringList manifestFiles(const QString& configHome, const QString& home)
+{
+    return {chromiumManifest(configHome, QStringLiteral("chromium")),
+            chromiumManifest(configHome, QStringLiteral("google-chrome")), firefoxManifest(home)};
+}
+
+// Takes browsers away from a host that may not be started: manifests that name it are removed.
+void removeManifestsNaming(const QStringList& hostPaths, const QString& configHome, const QString& home)
+{
+    for (const QString& path : manifestFiles(configHome, home)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString named =
+            QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("path")).toString();
+        file.close();
+        if (hostPaths.contains(named) && file.remove())
+            qCInfo(lcBridge) << "removed" << path << "which named the host" << named;
+    }
+}
+
 } // namespace
 
 void RegisterBrowserMenu(_Scrivlet& lib, const QString& caption, const QString& appPath)
@@ -53,7 +94,6 @@ void RegisterBrowserMenu(_Scrivlet& lib, const QString& caption, const QString& 
 
 QStringList WriteNativeHostManifests(const QString& hostPath, const QString& configHome, const QString& home)
 {
-    const QString fileName = QLatin1String(HostName) + QStringLiteral(".json");
     QJsonObject chromium = manifest(hostPath);
     chromium.insert(
         QStringLiteral("allowed_origins"),
@@ -62,9 +102,9 @@ QStringList WriteNativeHostManifests(const QString& hostPath, const QString& con
     firefox.insert(QStringLiteral("allowed_extensions"), QJsonArray{QLatin1String(FirefoxExtensionId)});
 
     const QList<std::pair<QString, QJsonObject>> files = {
-        {configHome + QStringLiteral("/chromium/NativeMessagingHosts/") + fileName, chromium},
-        {configHome + QStringLiteral("/google-chrome/NativeMessagingHosts/") + fileName, chromium},
-        {home + QStringLiteral("/.mozilla/native-messaging-hosts/") + fileName, firefox},
+        {chromiumManifest(configHome, QStringLiteral("chromium")), chromium},
+        {chromiumManifest(configHome, QStringLiteral("google-chrome")), chromium},
+        {firefoxManifest(home), firefox},
     };
     QStringList failed;
     for (const auto& [path, object] : files) {
@@ -76,13 +116,52 @@ QStringList WriteNativeHostManifests(const QString& hostPath, const QString& con
     return failed;
 }
 
-void RegisterBrowserBridge(_Scrivlet& lib, const QString& caption, const QString& appPath)
+QString UnsafeHostReason(const QString& hostPath, uint user)
+{
+    const QString real = QFileInfo(hostPath).canonicalFilePath();
+    if (real.isEmpty())
+        return QStringLiteral("找不到浏览器助手程序“%1”").arg(hostPath);
+    enum class Level { Host, HostFolder, Above };
+    Level level = Level::Host;
+    for (QString path = real;; path = QFileInfo(path).path()) {
+        struct stat info
+        {
+        };
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            return QStringLiteral("无法检查“%1”的权限").arg(path);
+        if (info.st_uid != user && info.st_uid != 0)
+            return QStringLiteral("“%1”属于其他用户").arg(path);
+        const bool othersMayWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        const bool sticky = S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0;
+        if (othersMayWrite && !(level == Level::Above && sticky))
+            return QStringLiteral("“%1”可被其他用户写入").arg(path);
+        if (path == QLatin1String("/"))
+            return QString();
+        level = level == Level::Host ? Level::HostFolder : Level::Above;
+    }
+}
+
+QString RegisterNativeHost(const QString& hostPath, const QString& configHome, const QString& home, uint user)
+{
+    const QString why = UnsafeHostReason(hostPath, user);
+    if (why.isEmpty()) {
+        WriteNativeHostManifests(QFileInfo(hostPath).canonicalFilePath(), configHome, home);
+        return QString();
+    }
+    qCWarning(lcBridge) << "browser host manifests not written:" << why;
+    removeManifestsNaming({hostPath, QFileInfo(hostPath).canonicalFilePath()}, configHome, home);
+    return QStringLiteral("浏览器右键菜单没有设置：%1，让浏览器启动这里的助手程序并不安全。"
+                          "请把程序放在只有您自己（或管理员）能写入的文件夹中。")
+        .arg(why);
+}
+
+QString RegisterBrowserBridge(_Scrivlet& lib, const QString& caption, const QString& appPath)
 {
     RegisterBrowserMenu(lib, caption, appPath);
     // The host stays beside the executable even when the data lives elsewhere.
     const QString host = QCoreApplication::applicationDirPath() + u'/' + QLatin1String(HostExecutable);
-    WriteNativeHostManifests(host, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-                             QDir::homePath());
+    return RegisterNativeHost(host, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                              QDir::homePath(), uint(::geteuid()));
 }
 
 } // namespace bridge

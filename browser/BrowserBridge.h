@@ -29,7 +29,21 @@ void RegisterBrowserMenu(_Scrivlet& lib, const QString& caption, const QString& 
 // folder (Firefox looks in ~/.mozilla). Returns the files it could not write.
 QStringList WriteNativeHostManifests(const QString& hostPath, const QString& configHome, const QString& home);
 
-// Both of the above for the running program: the host beside the executable, the user's folders.
-void RegisterBrowserBridge(_Scrivlet& lib, const QString& caption, const QString& appPath);
+// Why browsers must not be sent to the host at `hostPath`: empty when the host, its folder and every
+// folder above are owned by `user` or root and writable by their owner only. Above the host's
+// folder, a folder others may write with the sticky bit set (/tmp) passes, since nobody else can
+// rename or replace what it holds. The host's own folder must be private to its owner, as the host
+// loads the library beside it. Symbolic links are followed to what they name.
+QString UnsafeHostReason(const QString& hostPath, uint user);
+
+// The manifests for the host at `hostPath`, written only when UnsafeHostReason finds nothing. For a
+// host that is not safe to start, manifests that point at it are removed. Returns the reason they
+// were refused, a sentence for the user, or empty.
+QString RegisterNativeHost(const QString& hostPath, const QString& configHome, const QString& home,
+                           uint user);
+
+// Both the menu entry and the manifests for the running program: the host beside the executable,
+// the user's folders. Returns why the manifests were not written, or empty.
+QString RegisterBrowserBridge(_Scrivlet& lib, const QString& caption, const QString& appPath);
 
 } // namespace bridge

@@ -10,8 +10,10 @@
 
 namespace bridge {
 
-// The browser's own limit for one message.
-inline constexpr quint32 MaxFrameBytes = 1024 * 1024;
+// The largest message a browser sends to its host: Chromium's limit for that direction (Firefox
+// allows more). The other direction, host to browser, is limited to 1 MB, but the host only
+// answers with a few words.
+inline constexpr quint32 MaxFrameBytes = 64 * 1024 * 1024;
 
 struct Frame
 {

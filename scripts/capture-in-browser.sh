@@ -5,7 +5,8 @@
 # Then measures the idle program's CPU use over a minute while another program owns 1 MB of
 # clipboard text.
 #
-#   scripts/capture-in-browser.sh [build-dir]      (CPU_SECONDS=0 skips the measurement)
+#   scripts/capture-in-browser.sh [build-dir]      (CPU_SECONDS=0 skips the measurement;
+#                                                   XVFB_DISPLAY=:N uses display :N instead of a free one)
 #
 # Screenshots and logs stay in the printed work folder.
 set -euo pipefail
@@ -33,9 +34,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3< <(Xvfb -displayfd 1 -noreset -screen 0 1400x900x24 -nolisten tcp 2>"$WORK/xvfb.log")
-pids+=($!)
-read -r -t 10 number <&3
+if [ -n "${XVFB_DISPLAY:-}" ]; then
+  # A display number of the caller's choosing, e.g. one set aside for this machine's user.
+  number=${XVFB_DISPLAY#:}
+  Xvfb ":$number" -noreset -screen 0 1400x900x24 -nolisten tcp 2>"$WORK/xvfb.log" & pids+=($!)
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.2; done
+else
+  exec 3< <(Xvfb -displayfd 1 -noreset -screen 0 1400x900x24 -nolisten tcp 2>"$WORK/xvfb.log")
+  pids+=($!)
+  read -r -t 10 number <&3
+fi
 export DISPLAY=":$number"
 openbox >"$WORK/openbox.log" 2>&1 & pids+=($!)
 sleep 1

@@ -9,9 +9,11 @@
 #include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/MainToolTips.h"
 #include "app/mainwindow/Shutdown.h"
+#include "app/mainwindow/StatusNotice.h"
 #include "articles/ArticlePane.h"
 #include "articles/FrmContent.h"
 #include "articles/capture/CaptureController.h"
+#include "browser/HandOverReceipt.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Window.h"
@@ -42,7 +44,12 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
     hooks.addCode = [main] { main->AddCode(); };
     hooks.setContent = [main](const QString& text) { main->articles->form()->setContentText(text); };
     hooks.bringBack = [this] { BringBack(); };
-    hooks.getContent = [] { return Global::Lib().GetContent(); };
+    hooks.receipt = [](const QString& payload, HandOverFate fate) {
+        const char* state = fate == HandOverFate::Opens              ? bridge::ReceiptOpened
+                            : fate == HandOverFate::WaitsForCategory ? bridge::ReceiptCategory
+                                                                     : bridge::ReceiptConfirm;
+        bridge::WriteReceipt(payload, QLatin1String(state));
+    };
     hooks.fileSizeLimit = [] { return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000); };
     hooks.formHasUnsavedText = [main] {
         const FrmContent* form = main->articles->form();
@@ -51,6 +58,12 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
     hooks.caption = FrmMain::Caption();
     capture_ = new CaptureController(std::move(hooks), QApplication::clipboard(), this);
     capture_->acceptDrops(main->articles->form()->dropTarget());
+    connect(capture_, &CaptureController::waitingNoticeChanged, this, [main](const QString& notice) {
+        if (notice.isEmpty())
+            HideStatusNotice(main, QStringLiteral("LbCaptureWaiting"));
+        else
+            ShowStatusNotice(main, QStringLiteral("LbCaptureWaiting"), notice);
+    });
 
     auto action = [this](const char* name, const QString& text) {
         auto* a = new QAction(text, this);

@@ -10,6 +10,7 @@
 #include "app/mainwindow/MainMenus.h"
 #include "app/mainwindow/MainToolTips.h"
 #include "app/mainwindow/Shutdown.h"
+#include "app/mainwindow/StatusNotice.h"
 #include "articles/ArticlePane.h"
 #include "articles/AttachmentsPanel.h"
 #include "articles/FraSearch.h"
@@ -26,8 +27,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QLabel>
-#include <QStatusBar>
 #include <QTreeWidget>
 
 namespace {
@@ -99,18 +98,15 @@ void FrmMain::buildPanes()
 
     // Files from before the text index get it built while the program is in use.
     textIndex = new TextIndexBuild(this);
-    auto* indexStatus = new QLabel(this);
-    indexStatus->setObjectName(QStringLiteral("LbIndexBuild"));
-    connect(textIndex, &TextIndexBuild::progress, this, [this, indexStatus](qint64 done, qint64 total) {
-        if (statusBar()->findChildren<QLabel*>().isEmpty())
-            statusBar()->addWidget(indexStatus);
-        statusBar()->show();
-        indexStatus->setText(QStringLiteral("正在建立全文索引：%1%（%2/%3），完成前查找较慢")
-                                 .arg(total ? done * 100 / total : 100)
-                                 .arg(done)
-                                 .arg(total));
+    connect(textIndex, &TextIndexBuild::progress, this, [this](qint64 done, qint64 total) {
+        ShowStatusNotice(this, QStringLiteral("LbIndexBuild"),
+                         QStringLiteral("正在建立全文索引：%1%（%2/%3），完成前查找较慢")
+                             .arg(total ? done * 100 / total : 100)
+                             .arg(done)
+                             .arg(total));
     });
-    connect(textIndex, &TextIndexBuild::finished, this, [this] { statusBar()->hide(); });
+    connect(textIndex, &TextIndexBuild::finished, this,
+            [this] { HideStatusNotice(this, QStringLiteral("LbIndexBuild")); });
 
     area = new MainArea(categories, articles, Tb1);
     setCentralWidget(area);

@@ -9,6 +9,7 @@
 #include "app/mainwindow/MainViews.h"
 #include "articles/AttachmentsPanel.h"
 #include "app/mainwindow/Shutdown.h"
+#include "app/mainwindow/StatusNotice.h"
 #include "app/startup/DataFileWatch.h"
 #include "app/startup/FrmLogin.h"
 #include "articles/ArticlePane.h"
@@ -97,7 +98,11 @@ FrmMain* StartMainWindow()
 {
     auto* main = new FrmMain;
     main->setAttribute(Qt::WA_DeleteOnClose);
-    bridge::RegisterBrowserBridge(Global::Lib(), main->windowTitle(), Global::AppPath());
+    const QString bridgeRefused =
+        bridge::RegisterBrowserBridge(Global::Lib(), main->windowTitle(), Global::AppPath());
+    // Told once per start, without stopping it: the program works without the browser menu.
+    if (!bridgeRefused.isEmpty())
+        ShowStatusNotice(main, QStringLiteral("LbBrowserBridge"), bridgeRefused, 60 * 1000);
     applyConfig(main);
 
     // The panel's command buttons take the add and delete pictures of the toolbar.

@@ -56,21 +56,88 @@ bool CaptureController::tickMayReplaceForm()
 
 void CaptureController::GetAd_Timer()
 {
-    if (watch_.declined())
-        return;
+    takeHandOver();
+    openPending();
+    updateNotice();
+}
+
+void CaptureController::takeHandOver()
+{
     const std::optional<QString> text = watch_.text();
-    if (!text || text->isEmpty() || !IsHandOver(*text) || !hooks_.canAdd() || !tickMayReplaceForm())
+    if (!text || !IsHandOver(*text))
         return;
+    const QString payload = text->mid(HandOverMarkerLength);
+    const bool formBusy =
+        asking_ || !pending_.isEmpty() || (hooks_.formHasUnsavedText && hooks_.formHasUnsavedText());
+    const HandOverFate fate = !hooks_.canAdd() ? HandOverFate::WaitsForCategory
+                              : formBusy       ? HandOverFate::WaitsForForm
+                                               : HandOverFate::Opens;
+    // The receipt first: the sender looks for it as soon as the clipboard lets the text go.
+    if (hooks_.receipt)
+        hooks_.receipt(payload, fate);
+    // Emptying the clipboard is what GetContent does after reading; the text was read already.
+    watch_.clear();
+    pending_.append({payload, false});
+    qCInfo(lcCapture).noquote() << "received a hand-over of" << payload.size() << "characters,"
+                                << (fate == HandOverFate::Opens              ? "opening it"
+                                    : fate == HandOverFate::WaitsForCategory ? "waiting for a category"
+                                                                             : "waiting for the open form");
+    // The user has something to do in the window: choose a category, or see the form.
+    hooks_.bringBack();
+}
+
+void CaptureController::openPending()
+{
+    if (pending_.isEmpty() || asking_ || !hooks_.canAdd())
+        return;
+    if (hooks_.formHasUnsavedText && hooks_.formHasUnsavedText()) {
+        // Asked once; after a refusal it opens when the form no longer holds unsaved work.
+        if (pending_.first().asked)
+            return;
+        pending_.first().asked = true;
+        updateNotice();
+        if (mayReplaceForm() != Replace::Yes)
+            return;
+    }
+    // Only appended to while a question was open, so the first is still the one asked about.
+    const QString text = pending_.takeFirst().text;
+    // The ones behind it wait for this one's form to be saved or given up.
+    for (Pending& later : pending_)
+        later.asked = true;
     hooks_.bringBack();
     hooks_.addCode();
-    // GetContent takes the payload and empties the clipboard, so a hand-over is taken once.
-    hooks_.setContent(hooks_.getContent().toString());
-    qCInfo(lcCapture) << "took a hand-over of" << text->size() - HandOverMarkerLength << "characters";
+    hooks_.setContent(text);
+    qCInfo(lcCapture) << "took a hand-over of" << text.size() << "characters";
+}
+
+QString CaptureController::waitingNotice() const
+{
+    if (pending_.isEmpty())
+        return QString();
+    const QString waiting = pending_.size() == 1
+                                ? QStringLiteral("有一篇待收录的文章")
+                                : QStringLiteral("有 %1 篇待收录的文章").arg(pending_.size());
+    if (!hooks_.canAdd())
+        return waiting + QStringLiteral("：请选择类别");
+    return waiting + QStringLiteral("：保存或放弃正在编辑的文章后打开");
+}
+
+void CaptureController::updateNotice()
+{
+    const QString notice = waitingNotice();
+    if (notice == notice_)
+        return;
+    notice_ = notice;
+    Q_EMIT waitingNoticeChanged(notice);
 }
 
 void CaptureController::TimerCut_Timer()
 {
-    if (watch_.declined() || !hooks_.canAdd() || !watch_.text() || !tickMayReplaceForm())
+    // Only what was copied since the watch was switched on; hand-overs are GetAd's to take.
+    if (watch_.changes() == cutFrom_ || watch_.declined() || !hooks_.canAdd())
+        return;
+    const std::optional<QString> text = watch_.text();
+    if (!text || IsHandOver(*text) || !tickMayReplaceForm())
         return;
     takeClipboardText();
     watch_.clear();
@@ -102,10 +169,12 @@ void CaptureController::NewC()
 
 void CaptureController::setWatching(bool on)
 {
-    if (on)
+    if (on && !TimerCut.isActive()) {
+        cutFrom_ = watch_.changes();
         TimerCut.start();
-    else
+    } else if (!on) {
         TimerCut.stop();
+    }
 }
 
 bool CaptureController::clipboardHasText()

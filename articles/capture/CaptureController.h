@@ -2,6 +2,10 @@
 // Text that becomes a new article: the browser hand-over picked up by the timer GetAd, the
 // clipboard watch TimerCut, the paste command, and drops. Every path opens the empty form and puts
 // the text into its content box, and only while a category or sub-category is selected.
+//
+// A hand-over is taken off the clipboard as soon as it is seen, whatever is selected, and kept here
+// until a category is: on the clipboard it would be lost to the next copy or to the end of the
+// process that put it there.
 #pragma once
 
 #include "articles/capture/ClipboardWatch.h"
@@ -15,6 +19,13 @@
 class QMimeData;
 class QWidget;
 
+// What became of a hand-over when it was taken off the clipboard.
+enum class HandOverFate {
+    Opens,            // the new article's form shows it now
+    WaitsForCategory, // kept until a category or sub-category is selected
+    WaitsForForm,     // kept until the article being edited is saved or given up
+};
+
 // What the capture needs from the window around it.
 struct CaptureHooks
 {
@@ -22,10 +33,11 @@ struct CaptureHooks
     std::function<void()> addCode;                  // opens the empty form
     std::function<void(const QString&)> setContent; // fills the form's content box
     std::function<void()> bringBack;                // shows a minimised or hidden main window
-    std::function<QVariant()> getContent;           // the library's GetContent
-    std::function<qint64()> fileSizeLimit;          // "FileSize", in bytes
-    std::function<bool()> formHasUnsavedText;       // a new article's form holds typed text
-    QString caption;                                // title of refusal messages
+    // Tells the sender of a hand-over (named by its payload) what became of it.
+    std::function<void(const QString& payload, HandOverFate fate)> receipt;
+    std::function<qint64()> fileSizeLimit;    // "FileSize", in bytes
+    std::function<bool()> formHasUnsavedText; // a new article's form holds typed text
+    QString caption;                          // title of refusal messages
 };
 
 class CaptureController : public QObject
@@ -45,7 +57,13 @@ public:
     void NewC();
 
     bool watching() const { return TimerCut.isActive(); }
+    // On, the watch takes only what is copied from now on, never what the clipboard held before.
     void setWatching(bool on);
+
+    // Hand-overs taken and not yet in a form, and the sentence that tells the user about them
+    // (empty while there are none).
+    qsizetype pendingCount() const { return pending_.size(); }
+    QString waitingNotice() const;
 
     // True when the clipboard holds non-empty text (the paste command is offered then).
     bool clipboardHasText();
@@ -58,6 +76,10 @@ public:
 
     ClipboardWatch& clipboard() { return watch_; }
 
+Q_SIGNALS:
+    // The sentence of waitingNotice() changed.
+    void waitingNoticeChanged(const QString& notice);
+
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     enum class Replace { Yes, No, Asking };
@@ -66,7 +88,20 @@ private:
     // The same for the timers: a refusal holds until the clipboard changes, so no tick asks again.
     bool tickMayReplaceForm();
     void takeClipboardText();
+    // Moves a hand-over from the clipboard to the queue; the next one opens when it may.
+    void takeHandOver();
+    void openPending();
+    void updateNotice();
     bool asking_ = false;
+
+    struct Pending
+    {
+        QString text;
+        bool asked = false; // the user was asked to replace the form; it waits for the form now
+    };
+    QList<Pending> pending_;
+    QString notice_;
+    quint64 cutFrom_ = 0; // the clipboard change the watch was switched on at
 
     CaptureHooks hooks_;
     ClipboardWatch watch_;

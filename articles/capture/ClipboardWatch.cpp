@@ -34,6 +34,7 @@ ClipboardWatch::~ClipboardWatch() = default;
 
 void ClipboardWatch::changed()
 {
+    ++changes_;
     known_ = false;
     declined_ = false;
     pending_ = 0;

@@ -33,6 +33,9 @@ public:
     void decline() { declined_ = true; }
     bool declined() const { return declined_; }
 
+    // Counts the clipboard's changes, so a caller can tell whether it changed since a moment.
+    quint64 changes() const { return changes_; }
+
     // How often the text was actually fetched from the clipboard's owner.
     int transfers() const { return transfers_; }
 
@@ -47,4 +50,5 @@ private:
     bool declined_ = false;
     std::optional<QString> text_;
     int transfers_ = 0;
+    quint64 changes_ = 0;
 };

@@ -18,9 +18,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -107,6 +113,103 @@ TEST(NativeHostManifests, EachBrowserFindsTheHostAndAMovedFolderIsPickedUp)
     EXPECT_EQ(bridge::WriteNativeHostManifests(QStringLiteral("/x"), blocker.fileName(), home).size(), 2);
 }
 
+// A program folder <base>/above/program with the host in it, each with the given mode.
+class HostFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile probe(dir.file(QStringLiteral("probe")));
+        ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
+        const QString why = bridge::UnsafeHostReason(probe.fileName(), uint(geteuid()));
+        if (!why.isEmpty())
+            GTEST_SKIP() << "the temporary folder is not private itself: " << why.toStdString();
+    }
+    void make(mode_t above, mode_t program, mode_t host)
+    {
+        ASSERT_TRUE(QDir().mkpath(programFolder()));
+        QFile file(hostPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(hostPath()).constData(), host), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(programFolder()).constData(), program), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.file(QStringLiteral("above"))).constData(), above), 0);
+    }
+    QString programFolder() const { return dir.file(QStringLiteral("above/program")); }
+    QString hostPath() const { return programFolder() + QStringLiteral("/scrivora-capture-host"); }
+    QString manifest() const
+    {
+        return dir.file(QStringLiteral("config/chromium/NativeMessagingHosts/")) +
+               QLatin1String(bridge::HostName) + QStringLiteral(".json");
+    }
+    QString registerHost()
+    {
+        return bridge::RegisterNativeHost(hostPath(), dir.file(QStringLiteral("config")),
+                                          dir.file(QStringLiteral("home")), uint(geteuid()));
+    }
+    TempDir dir;
+};
+
+TEST_F(HostFolderTest, ManifestsOnlyForAHostThatOnlyItsOwnerOrRootCanWrite)
+{
+    struct Case
+    {
+        const char* what;
+        mode_t above, program, host;
+        const char* offender; // "" when the manifests are written
+    };
+    const Case cases[] = {
+        {"private folders", 0755, 0755, 0755, ""},
+        {"program folder writable by all", 0755, 0777, 0755, "above/program"},
+        {"program folder writable by its group", 0755, 0775, 0755, "above/program"},
+        {"program folder sticky, writable by all", 0755, 01777, 0755, "above/program"},
+        {"a folder above writable by all", 0777, 0755, 0755, "above"},
+        {"a folder above writable by its group", 0775, 0755, 0755, "above"},
+        // Like /tmp: others may add entries but cannot rename or replace this user's folder.
+        {"a sticky folder above writable by all", 01777, 0755, 0755, ""},
+        {"host writable by all", 0755, 0755, 0777, "above/program/scrivora-capture-host"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make(c.above, c.program, c.host);
+        QFile::remove(manifest());
+        const QString refused = registerHost();
+        if (*c.offender == 0) {
+            EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+            EXPECT_EQ(readJson(manifest())[QStringLiteral("path")].toString(), hostPath());
+        } else {
+            EXPECT_TRUE(refused.contains(QStringLiteral("“") + dir.file(QLatin1String(c.offender)) +
+                                         QStringLiteral("”可被其他用户写入")))
+                << refused.toStdString();
+            EXPECT_TRUE(refused.startsWith(QStringLiteral("浏览器右键菜单没有设置")));
+            EXPECT_FALSE(QFile::exists(manifest()));
+        }
+    }
+}
+
+TEST_F(HostFolderTest, AFolderOfAnotherUserIsRefusedAndOldManifestsNamingTheHostRemoved)
+{
+    make(0755, 0755, 0755);
+    ASSERT_TRUE(registerHost().isEmpty());
+    ASSERT_TRUE(QFile::exists(manifest()));
+    // The folder opened to others later: the browsers no longer start what others could replace.
+    ASSERT_EQ(::chmod(QFile::encodeName(programFolder()).constData(), 0777), 0);
+    EXPECT_FALSE(registerHost().isEmpty());
+    EXPECT_FALSE(QFile::exists(manifest()));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("home/.mozilla/native-messaging-hosts/")) +
+                               QLatin1String(bridge::HostName) + QStringLiteral(".json")));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(programFolder()).constData(), 0755), 0);
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    const QByteArray folder = QFile::encodeName(programFolder());
+    ASSERT_EQ(::chown(folder.constData(), 4321, 4321), 0);
+    EXPECT_TRUE(registerHost().contains(QStringLiteral("属于其他用户")));
+    // Root's own folders count as safe.
+    ASSERT_EQ(::chown(folder.constData(), 0, 0), 0);
+    EXPECT_TRUE(registerHost().isEmpty());
+}
+
 TEST(Extension, IdentityMenuAndHostMatchTheProgram)
 {
     const QJsonObject manifest = readJson(sourceFile(QStringLiteral("browser/extension/manifest.json")));
@@ -144,6 +247,115 @@ TEST(NativeFrame, ReadsAMessageThatArrivesInPieces)
     });
     ASSERT_TRUE(read.ok) << read.error.toStdString();
     EXPECT_EQ(read.text, QStringLiteral("片段 \"quoted\" <b>x</b>"));
+}
+
+QByteArray lengthOnly(quint32 length)
+{
+    return QByteArray(reinterpret_cast<const char*>(&length), sizeof length);
+}
+
+TEST(NativeFrame, CarriesSelectionsOfTensOfMegabytesAndRefusesMoreThanTheBrowserSends)
+{
+    QString text;
+    for (int i = 0; text.size() < 20 * 1024 * 1024; ++i)
+        text += QStringLiteral("<p>第%1段 paragraph of a long page &amp; more</p>\n").arg(i);
+    const QByteArray frame = bridge::EncodeFrame(
+        QJsonDocument(QJsonObject{{QStringLiteral("text"), text}}).toJson(QJsonDocument::Compact));
+    ASSERT_GT(frame.size(), 20 * 1024 * 1024);
+    qsizetype at = 0;
+    const bridge::Frame read = bridge::ReadFrame([&](char* into, qint64 size) -> qint64 {
+        const qint64 piece = std::min<qint64>({size, 65536, frame.size() - at}); // a pipe's share
+        std::memcpy(into, frame.constData() + at, size_t(piece));
+        at += piece;
+        return piece;
+    });
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_TRUE(read.text == text) << read.text.size() << " characters read";
+
+    // Past the browser's own limit the length alone refuses it; nothing more is read.
+    const QByteArray header = lengthOnly(bridge::MaxFrameBytes + 1);
+    qint64 asked = 0;
+    const bridge::Frame over = bridge::ReadFrame([&](char* into, qint64 size) -> qint64 {
+        const qint64 piece = std::min<qint64>(size, header.size() - asked);
+        std::memcpy(into, header.constData() + asked, size_t(piece));
+        asked += piece;
+        return piece;
+    });
+    EXPECT_FALSE(over.ok);
+    EXPECT_EQ(asked, 4);
+    EXPECT_GE(bridge::MaxFrameBytes, 64u * 1024 * 1024);
+}
+
+// One click on the extension's menu entry in a stand-in browser: what went to the host, and what
+// the user saw.
+QJsonObject clickExtension(const QJsonObject& scenario)
+{
+    QProcess node;
+    node.start(QStandardPaths::findExecutable(QStringLiteral("node")),
+               {sourceFile(QStringLiteral("tests/capture/ExtensionHarness.js")),
+                sourceFile(QStringLiteral("browser/extension/background.js")),
+                QString::fromUtf8(QJsonDocument(scenario).toJson(QJsonDocument::Compact))});
+    EXPECT_TRUE(node.waitForFinished(60000));
+    EXPECT_EQ(node.exitCode(), 0) << node.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+}
+
+TEST(Extension, TheUserHearsWhatBecameOfEveryCaptureLargeOrNot)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
+        GTEST_SKIP() << "node is not installed: the extension's script is not run";
+    constexpr int MB = 1024 * 1024;
+    const QJsonObject waiting{{QStringLiteral("ok"), true},
+                              {QStringLiteral("state"), QStringLiteral("category")},
+                              {QStringLiteral("message"), QStringLiteral("等待选择类别")}};
+    const QJsonObject notRunning{{QStringLiteral("ok"), false},
+                                 {QStringLiteral("state"), QStringLiteral("not-running")},
+                                 {QStringLiteral("message"), QStringLiteral("没有运行")}};
+    struct Case
+    {
+        const char* what;
+        int htmlBytes, plainBytes;
+        QJsonObject reply;
+        QString error;
+        int sentBytes; // -1: nothing sent
+        QString says;
+        bool failure;
+    };
+    const Case cases[] = {
+        {"the host's answer", 1000, 10, waiting, QString(), 1000, QStringLiteral("等待选择类别"), false},
+        {"the host's refusal", 1000, 10, notRunning, QString(), 1000, QStringLiteral("没有运行"), true},
+        {"20 MB of HTML goes as HTML", 20 * MB, MB, waiting, QString(), 20 * MB,
+         QStringLiteral("等待选择类别"), false},
+        {"HTML past the limit goes as plain text", 65 * MB, MB, waiting, QString(), MB,
+         QStringLiteral("等待选择类别"), false},
+        {"too large even as plain text", 70 * MB, 65 * MB, waiting, QString(), -1, QStringLiteral("超过"),
+         true},
+        {"no host installed", 10, 10, QJsonObject(),
+         QStringLiteral("Specified native messaging host not found."), 10,
+         QStringLiteral("请先运行一次 Scrivora"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject scenario{{QStringLiteral("htmlBytes"), c.htmlBytes},
+                             {QStringLiteral("plainBytes"), c.plainBytes},
+                             {QStringLiteral("reply"), c.reply}};
+        if (!c.error.isEmpty())
+            scenario.insert(QStringLiteral("error"), c.error);
+        const QJsonObject seen = clickExtension(scenario);
+        if (c.sentBytes < 0) {
+            EXPECT_TRUE(seen[QStringLiteral("sent")].isNull());
+        } else {
+            EXPECT_EQ(seen[QStringLiteral("sent")][QStringLiteral("host")].toString(),
+                      QLatin1String(bridge::HostName));
+            EXPECT_EQ(seen[QStringLiteral("sent")][QStringLiteral("bytes")].toInt(), c.sentBytes);
+        }
+        const QJsonArray shown = seen[QStringLiteral("notifications")].toArray();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0][QStringLiteral("message")].toString().contains(c.says))
+            << shown[0][QStringLiteral("message")].toString().toStdString();
+        EXPECT_EQ(shown[0][QStringLiteral("title")].toString().contains(QStringLiteral("没有添加")),
+                  c.failure);
+    }
 }
 
 TEST(WindowSystem, WaylandSessionsRunThroughXWaylandUnlessAPlatformWasChosen)

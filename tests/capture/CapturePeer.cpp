@@ -6,6 +6,9 @@
 //   capture_peer set <in>    put the file's text on the clipboard, then keep it until replaced
 //   capture_peer get <out>   GetContent: "E" for Empty, else "T" and the payload
 //   capture_peer read <out>  the clipboard: "N" without text, else "T" and the text
+//   capture_peer take <out> <state>  as the program does: wait for a hand-over, leave the receipt
+//                            <state>, empty the clipboard, and write the payload
+#include "browser/HandOverReceipt.h"
 #include "lib/ScrivletLib.h"
 #include "store/LibraryObject.h"
 
@@ -68,6 +71,22 @@ int main(int argc, char** argv)
         const QMimeData* data = board->mimeData();
         const bool hasText = data && data->hasText();
         return writeText(path, hasText ? "T" + data->text().toUtf8() : QByteArray("N")) ? 0 : 1;
+    }
+
+    if (mode == QLatin1String("take") && args.size() > 3) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+            const QString text = board->text();
+            if (!IsHandOver(text))
+                return;
+            const QString payload = text.mid(HandOverMarkerLength);
+            bridge::WriteReceipt(payload, args[3]);
+            board->clear();
+            QApplication::exit(writeText(path, payload.toUtf8()) ? 0 : 1);
+        });
+        poll.start(50);
+        QTimer::singleShot(20000, &app, [] { QApplication::exit(3); });
+        return QApplication::exec();
     }
 
     std::unique_ptr<_Scrivlet> lib = CreateObject(QLatin1String(ScrivletProgId));

@@ -13,6 +13,7 @@
 #include "articles/ArticlePane.h"
 #include "articles/FrmContent.h"
 #include "articles/capture/CaptureController.h"
+#include "browser/HandOverReceipt.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
 #include "categories/TreeNodes.h"
@@ -27,11 +28,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
@@ -73,6 +76,13 @@ protected:
     QPlainTextEdit* content() { return widget<QPlainTextEdit>(main, "txtContent"); }
     bool formOpen() { return main->articles->isPanelOpen(); }
     QString clipboardText() { return QApplication::clipboard()->text(); }
+    // The capture's notice in the status bar, empty while it is not shown.
+    QString statusNotice()
+    {
+        const auto* notice = main->statusBar()->findChild<QLabel*>(QStringLiteral("LbCaptureWaiting"));
+        return notice && main->statusBar()->isVisibleTo(main) && notice->isVisibleTo(main) ? notice->text()
+                                                                                           : QString();
+    }
     QString config(const QString& key)
     {
         return Global::Lib().ReadIni(QLatin1String(config::Section), key,
@@ -83,24 +93,105 @@ protected:
     FrmMain* main = nullptr;
 };
 
-TEST_F(CaptureWindowTest, HandOverWaitsWhileTheRootIsSelectedThenOpensTheForm)
+TEST_F(CaptureWindowTest, HandOverIsTakenAtOnceAndWaitsForACategoryAsLongAsItTakes)
 {
     QApplication::clipboard()->setText(HandOverMarkerText() + QStringLiteral("床前明月光"));
     capture().GetAd_Timer();
     EXPECT_FALSE(formOpen());
-    EXPECT_EQ(clipboardText(), HandOverMarkerText() + QStringLiteral("床前明月光"));
+    // Off the clipboard at once: neither the end of the sender nor the next copy can lose it.
+    EXPECT_TRUE(clipboardText().isEmpty());
+    EXPECT_EQ(bridge::TakeReceipt(QStringLiteral("床前明月光")), QStringLiteral("category"));
+    EXPECT_EQ(statusNotice(), QStringLiteral("有一篇待收录的文章：请选择类别"));
+
+    // Far longer than any sender keeps a clipboard (ten minutes of ticks), and other copies meanwhile.
+    QApplication::clipboard()->setText(QStringLiteral("copied later"));
+    for (int tick = 0; tick < 6000; ++tick)
+        capture().GetAd_Timer();
+    EXPECT_FALSE(formOpen());
+    EXPECT_EQ(statusNotice(), QStringLiteral("有一篇待收录的文章：请选择类别"));
 
     selectNode(QStringLiteral("Board_1"));
     capture().GetAd_Timer();
     ASSERT_TRUE(formOpen());
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("床前明月光"));
     EXPECT_EQ(widget<QComboBox>(main, "CbBoard")->currentText(), QStringLiteral("文学"));
-    EXPECT_TRUE(clipboardText().isEmpty());
+    EXPECT_EQ(clipboardText(), QStringLiteral("copied later"));
+    EXPECT_TRUE(statusNotice().isEmpty());
 
     // Taken once: the next tick finds nothing and leaves the form alone.
     content()->setPlainText(QStringLiteral("edited"));
     capture().GetAd_Timer();
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("edited"));
+}
+
+TEST_F(CaptureWindowTest, HandOversQueueBehindTheFormAndTheSenderIsToldWhich)
+{
+    struct Case
+    {
+        const char* what;
+        QString node;
+        bool formHoldsWork;
+        QString receipt;
+    };
+    const Case cases[] = {
+        {"category selected", QStringLiteral("Board_1"), false, QStringLiteral("opened")},
+        {"root selected", nodes::RootKey, false, QStringLiteral("category")},
+        {"a captured article not saved yet", QStringLiteral("Board_1"), true, QStringLiteral("confirm")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        main->articles->closePanel();
+        selectNode(c.node);
+        if (c.formHoldsWork) {
+            main->capture->NewC->trigger();
+            content()->setPlainText(QStringLiteral("draft"));
+            msgbox::setNextAnswer(msgbox::No); // keep the draft
+        }
+        const QString payload = QStringLiteral("capture %1").arg(++n);
+        QApplication::clipboard()->setText(HandOverMarkerText() + payload);
+        capture().GetAd_Timer();
+        EXPECT_EQ(bridge::TakeReceipt(payload), c.receipt);
+        EXPECT_TRUE(clipboardText().isEmpty());
+        if (c.formHoldsWork) {
+            // Refused: asked once, the draft stays, and the capture opens once the draft is gone.
+            EXPECT_EQ(msgbox::takeShown().size(), 1);
+            EXPECT_EQ(content()->toPlainText(), QStringLiteral("draft"));
+            EXPECT_EQ(statusNotice(), QStringLiteral("有一篇待收录的文章：保存或放弃正在编辑的文章后打开"));
+            capture().GetAd_Timer();
+            EXPECT_TRUE(msgbox::takeShown().isEmpty());
+            main->articles->closePanel();
+            capture().GetAd_Timer();
+            EXPECT_EQ(content()->toPlainText(), payload);
+        } else if (c.receipt == QLatin1String("opened")) {
+            EXPECT_EQ(content()->toPlainText(), payload);
+        } else {
+            EXPECT_FALSE(formOpen());
+            selectNode(QStringLiteral("Board_1"));
+            capture().GetAd_Timer();
+            EXPECT_EQ(content()->toPlainText(), payload);
+        }
+        EXPECT_TRUE(statusNotice().isEmpty());
+    }
+
+    // Two while the root is selected: the second waits for the first one's form.
+    main->articles->closePanel();
+    selectNode(nodes::RootKey);
+    for (const QString& payload : {QStringLiteral("first"), QStringLiteral("second")}) {
+        QApplication::clipboard()->setText(HandOverMarkerText() + payload);
+        capture().GetAd_Timer();
+    }
+    EXPECT_EQ(statusNotice(), QStringLiteral("有 2 篇待收录的文章：请选择类别"));
+    selectNode(QStringLiteral("Board_1"));
+    capture().GetAd_Timer();
+    capture().GetAd_Timer();
+    EXPECT_EQ(content()->toPlainText(), QStringLiteral("first"));
+    EXPECT_TRUE(msgbox::takeShown().isEmpty());
+    EXPECT_EQ(statusNotice(), QStringLiteral("有一篇待收录的文章：保存或放弃正在编辑的文章后打开"));
+    main->articles->closePanel();
+    capture().GetAd_Timer();
+    EXPECT_EQ(content()->toPlainText(), QStringLiteral("second"));
+    EXPECT_TRUE(statusNotice().isEmpty());
 }
 
 TEST_F(CaptureWindowTest, TicksReadTheClipboardOncePerChange)
@@ -126,32 +217,50 @@ TEST_F(CaptureWindowTest, HandOverOfHtmlIsStoredAsText)
     EXPECT_EQ(content()->toPlainText(), html);
 }
 
-TEST_F(CaptureWindowTest, TheWatchTakesAnyTextAndEmptiesTheClipboard)
+TEST_F(CaptureWindowTest, TheWatchTakesOnlyWhatIsCopiedAfterItIsSwitchedOn)
 {
     selectNode(QStringLiteral("Board_1"));
-    QApplication::clipboard()->setText(QStringLiteral("plain words"));
+    QApplication::clipboard()->setText(QStringLiteral("a password copied minutes ago"));
     capture().GetAd_Timer();
     EXPECT_FALSE(formOpen());
-    EXPECT_EQ(clipboardText(), QStringLiteral("plain words"));
 
     main->capture->Cut->trigger();
     EXPECT_TRUE(main->capture->Cut->isChecked());
     EXPECT_TRUE(capture().TimerCut.isActive());
     EXPECT_EQ(config(QStringLiteral("Cut")), QStringLiteral("True"));
     capture().TimerCut_Timer();
+    capture().TimerCut_Timer();
+    EXPECT_FALSE(formOpen());
+    EXPECT_EQ(clipboardText(), QStringLiteral("a password copied minutes ago"));
+
+    QApplication::clipboard()->setText(QStringLiteral("plain words"));
+    capture().TimerCut_Timer();
     ASSERT_TRUE(formOpen());
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("plain words"));
     EXPECT_TRUE(clipboardText().isEmpty());
 
-    // Through the watch a hand-over keeps its marker.
+    // A hand-over is left to GetAd, which takes it without its marker.
     QApplication::clipboard()->setText(HandOverMarkerText() + QStringLiteral("x"));
-    msgbox::setNextAnswer(msgbox::Yes); // the first capture's form is not saved
     capture().TimerCut_Timer();
-    EXPECT_EQ(content()->toPlainText(), HandOverMarkerText() + QStringLiteral("x"));
+    EXPECT_EQ(content()->toPlainText(), QStringLiteral("plain words"));
+    msgbox::setNextAnswer(msgbox::Yes); // the first capture's form is not saved
+    capture().GetAd_Timer();
+    EXPECT_EQ(content()->toPlainText(), QStringLiteral("x"));
 
     main->capture->Cut->trigger();
     EXPECT_FALSE(capture().TimerCut.isActive());
     EXPECT_EQ(config(QStringLiteral("Cut")), QStringLiteral("False"));
+
+    // Switched on by the stored setting at start: what was there before is not taken either.
+    main->articles->closePanel();
+    QApplication::clipboard()->setText(QStringLiteral("there before the start"));
+    main->capture->ApplyConfig(std::nullopt, true);
+    capture().TimerCut_Timer();
+    EXPECT_FALSE(formOpen());
+    QApplication::clipboard()->setText(QStringLiteral("after the start"));
+    capture().TimerCut_Timer();
+    EXPECT_EQ(content()->toPlainText(), QStringLiteral("after the start"));
+    main->capture->Cut->trigger();
 }
 
 TEST_F(CaptureWindowTest, PasteKeepsTheClipboardAndNewOpensAnEmptyForm)

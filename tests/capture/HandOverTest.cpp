@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QThread>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -226,23 +229,115 @@ TEST_F(HandOverTest, WithoutTheProgramTheAnswerDecidesWhetherItStarts)
     }
 }
 
-TEST_F(HandOverTest, HostPutsTheBrowsersMessageOnTheClipboard)
+// The host's answer to the browser, from its output.
+QJsonObject replyOf(const QByteArray& output)
+{
+    if (output.size() < 4)
+        return {};
+    quint32 length = 0;
+    std::memcpy(&length, output.constData(), sizeof length);
+    EXPECT_EQ(qsizetype(length) + 4, output.size());
+    return QJsonDocument::fromJson(output.mid(4)).object();
+}
+
+QByteArray messageFor(const QString& payload)
+{
+    QJsonObject message{{QStringLiteral("text"), payload}};
+    return bridge::EncodeFrame(QJsonDocument(message).toJson(QJsonDocument::Compact));
+}
+
+TEST_F(HandOverTest, HostKeepsTheTextUntilTakenAndSaysItWasNotTakenYet)
 {
     const QString payload = QStringLiteral("<p>选中的 <b>文字</b> &amp; more</p>");
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("SCRIVORA_HOST_ANSWER_MS"), QStringLiteral("300"));
     QProcess host;
-    host.setProcessEnvironment(environment());
+    host.setProcessEnvironment(env);
     host.start(binFile(QStringLiteral("scrivora-capture-host")));
     ASSERT_TRUE(host.waitForStarted());
-    host.write(bridge::EncodeFrame(R"({"text":")" + payload.toUtf8().replace('"', "\\\"") + R"("})"));
+    host.write(messageFor(payload));
     host.closeWriteChannel();
     ASSERT_TRUE(host.waitForFinished(20000));
     EXPECT_EQ(host.exitCode(), 0);
-    EXPECT_EQ(host.readAllStandardOutput(), bridge::EncodeFrame(R"({"ok":true})"));
+    const QJsonObject reply = replyOf(host.readAllStandardOutput());
+    EXPECT_EQ(reply[QStringLiteral("state")].toString(), QStringLiteral("held"));
+    EXPECT_TRUE(reply[QStringLiteral("ok")].toBool());
+    EXPECT_TRUE(reply[QStringLiteral("message")].toString().contains(QStringLiteral("还没有取走")));
 
-    // The host hands over from a process of its own, which keeps the text until it is taken.
+    // The browser is gone; a process of the host's own keeps the text, well past its answer.
+    QThread::msleep(1500);
     EXPECT_EQ(readUntil("T" + Marker + payload.toUtf8()), "T" + Marker + payload.toUtf8());
     EXPECT_EQ(ask(QStringLiteral("get")), "T" + payload.toUtf8());
     EXPECT_EQ(ask(QStringLiteral("read")), "N");
+}
+
+TEST_F(HandOverTest, HostTellsTheBrowserWhatBecameOfTheText)
+{
+    QByteArray large; // far over the 1 MiB the host once refused
+    for (int i = 0; large.size() < 20 * 1024 * 1024; ++i)
+        large += "第" + QByteArray::number(i) + "行 line of a very long page\n";
+    struct Case
+    {
+        const char* what;
+        QByteArray payload;
+        QString processList;
+        QString receipt;  // what the stand-in program leaves when it takes the text; empty: no taker
+        bool replaced;    // another program copies over the hand-over before anybody takes it
+        QString expected; // the state the browser hears
+        bool ok;
+    };
+    const Case cases[] = {
+        {"form opened", "<b>短</b>", QStringLiteral("running"), QStringLiteral("opened"), false,
+         QStringLiteral("opened"), true},
+        {"waiting for a category", "等待", QStringLiteral("running"), QStringLiteral("category"), false,
+         QStringLiteral("category"), true},
+        {"20 MB", large, QStringLiteral("running"), QStringLiteral("category"), false,
+         QStringLiteral("category"), true},
+        {"not running", "lost?", QStringLiteral("idle"), QString(), false, QStringLiteral("not-running"),
+         false},
+        {"replaced before taken", "gone", QStringLiteral("running"), QString(), true,
+         QStringLiteral("replaced"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hold(QStringLiteral("set"), "before", environment());
+        QProcessEnvironment env = environment(c.processList);
+        env.insert(QStringLiteral("SCRIVORA_MSGBOX_ANSWER"), QStringLiteral("7")); // do not start it
+        env.insert(QStringLiteral("SCRIVORA_HOST_ANSWER_MS"), QStringLiteral("20000"));
+        const QString taken = dir.file(QStringLiteral("taken"));
+        QFile::remove(taken);
+        QProcess taker;
+        if (!c.receipt.isEmpty()) {
+            taker.setProcessEnvironment(env);
+            taker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            taker.start(binFile(QStringLiteral("capture_peer")), {QStringLiteral("take"), taken, c.receipt});
+            ASSERT_TRUE(taker.waitForStarted());
+        }
+        QProcess host;
+        host.setProcessEnvironment(env);
+        host.start(binFile(QStringLiteral("scrivora-capture-host")));
+        ASSERT_TRUE(host.waitForStarted());
+        host.write(messageFor(QString::fromUtf8(c.payload)));
+        host.closeWriteChannel();
+        if (c.replaced) {
+            ASSERT_TRUE(host.waitForBytesWritten(10000));
+            EXPECT_EQ(readUntil("T" + Marker + c.payload), "T" + Marker + c.payload);
+            hold(QStringLiteral("set"), "copied over it", environment());
+        }
+        ASSERT_TRUE(host.waitForFinished(30000));
+        const QJsonObject reply = replyOf(host.readAllStandardOutput());
+        EXPECT_EQ(reply[QStringLiteral("state")].toString(), c.expected);
+        EXPECT_EQ(reply[QStringLiteral("ok")].toBool(), c.ok);
+        EXPECT_FALSE(reply[QStringLiteral("message")].toString().isEmpty());
+        if (!c.receipt.isEmpty()) {
+            ASSERT_TRUE(taker.waitForFinished(30000));
+            EXPECT_EQ(taker.exitCode(), 0);
+            EXPECT_TRUE(readFile(taken) == c.payload) << readFile(taken).size() << " bytes taken";
+            EXPECT_EQ(ask(QStringLiteral("read")), "N");
+        } else if (!c.replaced) {
+            EXPECT_EQ(ask(QStringLiteral("read")), "Tbefore"); // nothing was handed over
+        }
+    }
 }
 
 QByteArray lengthOnly(quint32 length)
@@ -261,7 +356,7 @@ TEST_F(HandOverTest, HostRefusesBadFramesWithoutTouchingTheClipboard)
         {"nothing", ""},
         {"cut length", QByteArray("\x05\x00", 2)},
         {"body shorter than its length", lengthOnly(100) + R"({"text":"abc"})"},
-        {"over the 1 MB limit", lengthOnly(bridge::MaxFrameBytes + 1) + QByteArray(2000, 'a')},
+        {"over the browser's limit", lengthOnly(bridge::MaxFrameBytes + 1) + QByteArray(2000, 'a')},
         {"malformed JSON", bridge::EncodeFrame(R"({"text": "abc)")},
         {"JSON without text", bridge::EncodeFrame(R"({"url": 5})")},
         {"text that is no string", bridge::EncodeFrame(R"({"text": 5})")},
@@ -279,7 +374,10 @@ TEST_F(HandOverTest, HostRefusesBadFramesWithoutTouchingTheClipboard)
         EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(host.exitCode(), 2);
         EXPECT_TRUE(host.readAllStandardError().startsWith("scrivora-capture-host: "));
-        EXPECT_TRUE(host.readAllStandardOutput().isEmpty());
+        // The browser hears of the failure too.
+        const QJsonObject reply = replyOf(host.readAllStandardOutput());
+        EXPECT_EQ(reply[QStringLiteral("state")].toString(), QStringLiteral("failed"));
+        EXPECT_FALSE(reply[QStringLiteral("ok")].toBool());
     }
     EXPECT_EQ(ask(QStringLiteral("read")), "Tbefore");
 }

@@ -2,6 +2,7 @@
 #include "store/Backup.h"
 
 #include "lib/ScrivletLib.h"
+#include "platform/clock/Clock.h"
 #include "platform/jet/Jet.h"
 #include "store/DataFile.h"
 #include "store/FileReplace.h"
@@ -28,7 +29,7 @@ QString BackupFileName(const QDateTime& when)
 
 QDateTime Now()
 {
-    return QDateTime::currentDateTime();
+    return appclock::now();
 }
 
 bool EnsureBackupFolder()

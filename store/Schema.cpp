@@ -4,6 +4,7 @@
 #include "store/DataAccess.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
+#include "store/SchemaVersion.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -133,6 +134,7 @@ bool CreateNewDatabase(const QString& fileName, const QString& jetPassword)
             rs.Source = statement->toStdString();
             rs.Open();
         }
+        schema::MakeCurrent(QString::fromStdString(connection));
         publish(copies.second, target);
     } catch (const std::exception&) {
         return false;

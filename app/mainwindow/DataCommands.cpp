@@ -22,6 +22,7 @@
 #include "store/ProgressRun.h"
 #include "store/ReasonText.h"
 #include "store/Restore.h"
+#include "store/SchemaVersion.h"
 #include "store/TextIndexBuild.h"
 #include "store/WorkProgress.h"
 
@@ -183,6 +184,12 @@ void DataCommands::RestoreFrom(const QString& file)
                msgbox::Critical, QStringLiteral("错误"));
         return;
     }
+    // A backup written by a newer program would be changed by this one's upgrade step.
+    if (const int version = schema::BackupVersion(file, backupPassword); version > schema::CurrentVersion) {
+        MsgBox(schema::TooNewText(version) + QStringLiteral("\r\n没有恢复任何数据，现有数据保持不变。"),
+               msgbox::Critical, QStringLiteral("错误"));
+        return;
+    }
 
     if (MsgBox(QStringLiteral("系统数据将全部丢失，确认要从数据文件") + file +
                    QStringLiteral("中恢复系统数据吗？"),
@@ -218,7 +225,8 @@ void DataCommands::reloadViews()
     // As at start: the tree, the class list, and the first view of every article under the root.
     main_->articles->leaveSearch();
     main_->articles->clearList();
-    bool failed = false;
+    // A restored file from an older program gets the tables this one adds.
+    bool failed = !RunDataCommand([] { schema::UpgradeDataFile(); });
     LoadMainViews(main_, [&](const QString&, const std::function<void()>& step) {
         // One failure ends the reload: the steps after it would only fail again.
         failed = failed || !RunDataCommand(step);

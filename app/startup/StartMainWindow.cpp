@@ -2,17 +2,17 @@
 #include "app/startup/StartMainWindow.h"
 
 #include "app/config/Config.h"
-#include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/CaptureCommands.h"
+#include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/MainViews.h"
-#include "articles/AttachmentsPanel.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/mainwindow/StatusNotice.h"
 #include "app/startup/DataFileWatch.h"
 #include "app/startup/FrmLogin.h"
 #include "articles/ArticlePane.h"
+#include "articles/AttachmentsPanel.h"
 #include "browser/BrowserBridge.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
@@ -21,6 +21,7 @@
 #include "store/Global.h"
 #include "store/Logging.h"
 #include "store/Schema.h"
+#include "store/SchemaVersion.h"
 
 #include <QAction>
 #include <functional>
@@ -39,14 +40,28 @@ void ContinueAfterSplash()
 
 namespace {
 
-// Adds the tables an older data file lacks, with the engine header restored only meanwhile.
-bool prepareTables()
+enum class Prepared { Ready, Failed, TooNew };
+
+// Adds the tables an older data file lacks and brings the program's own tables up to date, with
+// the engine header restored only meanwhile. A file from a newer program is left untouched.
+Prepared prepareTables(QString* refusal)
 {
     const QString path = datafile::DataFilePath();
     SetFileHeader(path, false);
-    const bool ok = CreateTables();
+    Prepared result = Prepared::Failed;
+    try {
+        const int found = schema::FileVersion(Global::DbConnect);
+        if (found > schema::CurrentVersion) {
+            *refusal = schema::TooNewText(found);
+            result = Prepared::TooNew;
+        } else if (CreateTables() && schema::UpgradeDataFile().outcome != schema::Upgrade::TooNew) {
+            result = Prepared::Ready;
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "preparing the tables failed:" << e.what();
+    }
     SetFileHeader(path, true);
-    return ok;
+    return result;
 }
 
 } // namespace
@@ -111,8 +126,11 @@ FrmMain* StartMainWindow()
     main->articles->setPictures(add, remove);
     main->attachmentsPanel->setPictures(add, remove);
 
-    if (!prepareTables()) {
-        MsgBox(QStringLiteral("连接数据库失败！"), msgbox::Critical, QStringLiteral("错误"));
+    QString refusal;
+    const Prepared prepared = prepareTables(&refusal);
+    if (prepared != Prepared::Ready) {
+        MsgBox(prepared == Prepared::TooNew ? refusal : QStringLiteral("连接数据库失败！"), msgbox::Critical,
+               QStringLiteral("错误"));
         delete main;
         ShutdownApp();
         return nullptr;

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -60,6 +59,7 @@ TEST_F(BackupRestoreTest, BackupCarriesEngineHeaderEmptySlotAndItsOwnPassword)
     Global::StoredPwdDigest = Global::Lib().MD5(QStringLiteral("secret"));
     ASSERT_TRUE(WritePasswordSlot(data, Global::StoredPwdDigest));
 
+    const SteppingClock clock; // each backup in a second of its own
     for (const QString& password : {QString(), QStringLiteral("bak-pw")}) {
         const QString file = makeBackup(password);
         SCOPED_TRACE(file.toStdString());
@@ -72,8 +72,6 @@ TEST_F(BackupRestoreTest, BackupCarriesEngineHeaderEmptySlotAndItsOwnPassword)
         EXPECT_EQ(articleIds(file, password.isEmpty() ? QStringLiteral("any") : password).size(), 5);
         EXPECT_EQ(CheckRestoreSource(file).state,
                   password.isEmpty() ? SourceState::Usable : SourceState::NeedsPassword);
-        // Two backups within one second would share a name; the next one waits for a free second.
-        QThread::msleep(1100);
     }
 }
 

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include <csignal>
 #include <functional>
@@ -131,10 +130,10 @@ TEST_F(CrashReplaceTest, KilledDuringCompaction)
 
 TEST_F(CrashReplaceTest, KilledDuringRestore)
 {
+    const SteppingClock clock; // each backup in a second of its own
     QString name;
     ASSERT_TRUE(BackupDatabase(data, datafile::JetPassword, QString(), name));
     const QString plainBackup = backup::BackupFolder() + QLatin1Char('/') + name;
-    QThread::msleep(1100);
     ASSERT_TRUE(BackupDatabase(data, datafile::JetPassword, QStringLiteral("bk"), name));
     const QString protectedBackup = backup::BackupFolder() + QLatin1Char('/') + name;
     // The data file now differs from both backups.

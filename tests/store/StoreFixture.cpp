@@ -2,11 +2,13 @@
 #include "StoreFixture.h"
 
 #include "lib/ScrivletLib.h"
+#include "platform/clock/Clock.h"
 #include "platform/jet/Jet.h"
 #include "platform/ui/MsgBox.h"
 #include "store/DataAccess.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +58,33 @@ QStringList articleIds(const QString& path, const QString& password)
     return ids;
 }
 
+void makeFileWithoutVersion(const QString& path)
+{
+    const QString blank = path + QStringLiteral(".blank");
+    QFile::remove(path);
+    QFile::remove(blank);
+    try {
+        jet::Catalog::Create(datafile::ConnectionString(blank, QString()).toStdString());
+        jet::JetEngine::CompactDatabase(
+            datafile::ConnectionString(blank, QString()).toStdString(),
+            datafile::ConnectionString(path, datafile::JetPassword).toStdString());
+        for (const QString* statement :
+             {&schema::CreateBoard, &schema::CreateArticle, &schema::CreateAdjunct}) {
+            jet::Recordset rs;
+            rs.ActiveConnection = datafile::ConnectionString(path, datafile::JetPassword).toStdString();
+            rs.CursorLocation = jet::adUseClient;
+            rs.CursorType = jet::adOpenStatic;
+            rs.LockType = jet::adLockBatchOptimistic;
+            rs.Source = statement->toStdString();
+            rs.Open();
+        }
+    } catch (const jet::Error& e) {
+        ADD_FAILURE() << e.what();
+    }
+    QFile::remove(blank);
+    SetFileHeader(path, true);
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     ASSERT_TRUE(writeFileBytes(path, bytes));
@@ -65,6 +94,16 @@ QStringList filesStartingWith(const QString& folder, const QString& prefix)
 {
     return QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System,
                                   QDir::Name);
+}
+
+SteppingClock::SteppingClock() : now_(QDateTime::currentDateTime())
+{
+    appclock::set([this] { return now_ = now_.addSecs(1); });
+}
+
+SteppingClock::~SteppingClock()
+{
+    appclock::set({});
 }
 
 void StoreTest::SetUp()

@@ -7,6 +7,7 @@
 #include "FileBytes.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -20,11 +21,29 @@ void addArticles(const QString& prefix, int n, int bytes = 2000);
 // in place for the read and the file's own header is restored afterwards).
 QStringList articleIds(const QString& path, const QString& password);
 
+// Puts in place of `path` a data file as every program before the version table made it: the
+// three tables, the database password, the header disguised.
+void makeFileWithoutVersion(const QString& path);
+
 // Replaces the whole content of a file (fileBytes reads it).
 void writeFile(const QString& path, const QByteArray& bytes);
 
 // Files of the folder whose names start with `prefix` (hidden ones included).
 QStringList filesStartingWith(const QString& folder, const QString& prefix);
+
+// A clock one second further on at every reading, for the life of the object: backups made one
+// after another get names of their own, as they do a second apart.
+class SteppingClock
+{
+public:
+    SteppingClock();
+    ~SteppingClock();
+    SteppingClock(const SteppingClock&) = delete;
+    SteppingClock& operator=(const SteppingClock&) = delete;
+
+private:
+    QDateTime now_;
+};
 
 class StoreTest : public ::testing::Test
 {

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+#include "store/SchemaVersion.h"
+
+#include "platform/jet/Jet.h"
+#include "store/DataAccess.h"
+#include "store/DataFile.h"
+#include "store/Global.h"
+#include "store/Logging.h"
+#include "store/Schema.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace schema {
+
+namespace {
+
+const QString VersionTable = QStringLiteral("ScrivoraSchema");
+
+// Step n holds the statements that bring a file of version n - 1 to version n. A later version
+// appends its step here and raises CurrentVersion.
+const QStringList Steps[] = {
+    // 1: the version table itself.
+    {QStringLiteral("CREATE TABLE [ScrivoraSchema] ([Version] Long DEFAULT 0 NOT NULL)")},
+};
+static_assert(std::size(Steps) == CurrentVersion, "one upgrade step per version");
+
+int readVersion(jet::Recordset& rs)
+{
+    int version = 0;
+    for (; !rs.Eof(); rs.MoveNext())
+        version = std::max(version, int(FieldInt(rs, "Version")));
+    return version;
+}
+
+void storeVersion(jet::Recordset& rs, int version)
+{
+    if (rs.Eof())
+        rs.AddNew();
+    SetFieldInt(rs, "Version", version);
+    rs.UpdateBatch();
+}
+
+} // namespace
+
+int FileVersion(const QString& connectionString)
+{
+    jet::Connection connection;
+    connection.Open(connectionString.toStdString(), "", "");
+    auto tables = connection.OpenSchema(jet::adSchemaTables);
+    tables->Find("TABLE_NAME='" + VersionTable.toStdString() + "'");
+    const bool present = !tables->Eof();
+    tables->Close();
+    int version = 0;
+    if (present) {
+        jet::Recordset rs;
+        rs.ActiveConnection = connectionString.toStdString();
+        rs.CursorLocation = jet::adUseClient;
+        rs.CursorType = jet::adOpenStatic;
+        rs.LockType = jet::adLockReadOnly;
+        rs.Source = "Select * FROM [ScrivoraSchema]";
+        rs.Open();
+        version = readVersion(rs);
+        rs.Close();
+    }
+    connection.Close();
+    return version;
+}
+
+int BackupVersion(const QString& file, const QString& password)
+{
+    try {
+        return FileVersion(
+            datafile::ConnectionString(file, password.isEmpty() ? datafile::JetPassword : password));
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "cannot read the schema version of" << file << ":" << e.what();
+        return 0;
+    }
+}
+
+UpgradeResult UpgradeDataFile()
+{
+    DataAccess access;
+    const int found = TableExists(VersionTable)
+                          ? readVersion(*access.Read(QStringLiteral("Select * FROM [ScrivoraSchema]")))
+                          : 0;
+    if (found > CurrentVersion) {
+        qCWarning(lcStore) << "data file has schema version" << found << "; this program knows up to"
+                           << CurrentVersion;
+        return {Upgrade::TooNew, found};
+    }
+    if (found == CurrentVersion)
+        return {Upgrade::UpToDate, found};
+    for (int step = found + 1; step <= CurrentVersion; ++step)
+        for (const QString& statement : Steps[step - 1])
+            access.Execute(statement);
+    storeVersion(*access.Write(QStringLiteral("Select * FROM [ScrivoraSchema]")), CurrentVersion);
+    qCInfo(lcStore) << "data file upgraded from schema version" << found << "to" << CurrentVersion;
+    return {Upgrade::Upgraded, found};
+}
+
+void MakeCurrent(const QString& connectionString)
+{
+    const auto open = [&](const QString& statement) {
+        auto rs = std::make_unique<jet::Recordset>();
+        rs->ActiveConnection = connectionString.toStdString();
+        rs->CursorLocation = jet::adUseClient;
+        rs->CursorType = jet::adOpenStatic;
+        rs->LockType = jet::adLockBatchOptimistic;
+        rs->Source = statement.toStdString();
+        rs->Open();
+        return rs;
+    };
+    for (const QStringList& step : Steps)
+        for (const QString& statement : step)
+            open(statement);
+    storeVersion(*open(QStringLiteral("Select * FROM [ScrivoraSchema]")), CurrentVersion);
+}
+
+QString TooNewText(int fileVersion)
+{
+    return QStringLiteral("数据文件由较新版本的 Scrivora 写入（数据版本 %1），本程序只认识到版本 %2。\n"
+                          "为免损坏数据，本程序不会打开或改动它，请使用新版本的程序。")
+        .arg(fileVersion)
+        .arg(CurrentVersion);
+}
+
+} // namespace schema

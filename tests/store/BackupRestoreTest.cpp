@@ -6,6 +6,7 @@
 #include "lib/ScrivletLib.h"
 #include "platform/jet/Integrity.h"
 #include "platform/jet/Jet.h"
+#include "platform/jet/OffsetVfs.h"
 #include "store/Backup.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
@@ -18,6 +19,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -269,6 +271,86 @@ TEST_F(BackupRestoreTest, FilesThatAreNoBackupAreRefusedAndTheDataFileIsUntouche
     EXPECT_EQ(source.state, SourceState::NotADataFile);
     EXPECT_TRUE(source.reason.contains(QStringLiteral("不是普通文件"))) << source.reason.toStdString();
     EXPECT_EQ(fileBytes(data), before);
+}
+
+// Where an object of a data file starts: its first page in the file (after the program's own
+// first 4096 bytes), read through the engine's file layer. Empty when it has none.
+struct PageSpot
+{
+    qint64 offset = -1;
+    int size = 0;
+};
+PageSpot rootPageOf(const QString& file, const char* sqlWhere)
+{
+    PageSpot spot;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY,
+                        jet::detail::offsetVfsName()) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const std::string sql =
+            std::string(
+                "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master WHERE ") +
+            sqlWhere + " ORDER BY name LIMIT 1";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            spot.size = sqlite3_column_int(st, 1);
+            spot.offset = 4096 + qint64(sqlite3_column_int(st, 0) - 1) * spot.size;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return spot;
+}
+
+TEST_F(BackupRestoreTest, BackupsWithADamagedPageAreRefusedAndTheDataFileIsUntouched)
+{
+    // Each backup has one page damaged where its rows lie (the end of a page holds its cells):
+    // the rows of the three tables may still read, but the first save after a restore would fail.
+    addArticles(QStringLiteral("雨天"), 40);
+    const QString good = makeBackup(QString());
+    ASSERT_EQ(CheckRestoreSource(good).state, SourceState::Usable);
+    const QByteArray goodBytes = fileBytes(good);
+    struct
+    {
+        const char* name;
+        const char* where; // the object whose first page is damaged; null: the image's first page
+    } const cases[] = {
+        {"table page", "name='Article'"},
+        {"index page", "type='index' AND tbl_name='Article'"},
+        {"text index page", "name='jet$fts$Article$Content_data'"},
+        {"first page", nullptr},
+    };
+    const QString dir = folder.path() + QStringLiteral("/offered");
+    QDir().mkpath(dir);
+    const QByteArray before = fileBytes(data);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PageSpot spot = c.where ? rootPageOf(good, c.where) : PageSpot{4096, 4096};
+        ASSERT_GT(spot.offset, 0);
+        QByteArray bytes = goodBytes;
+        constexpr int kDamaged = 200;
+        ASSERT_LE(spot.offset + spot.size, bytes.size());
+        bytes.replace(spot.offset + spot.size - kDamaged, kDamaged, QByteArray(kDamaged, '\x5a'));
+        const QString file = dir + QLatin1Char('/') + QLatin1String(c.name) + QStringLiteral(".mdb");
+        writeFile(file, bytes);
+
+        const RestoreSource source = CheckRestoreSource(file);
+        EXPECT_NE(source.state, SourceState::Usable);
+        EXPECT_FALSE(source.reason.isEmpty());
+        // Past the check too (the copy is checked before it replaces anything).
+        QString keptName, error;
+        EXPECT_FALSE(RestoreDataFile(file, QString(), Global::StoredPwdDigest, keptName, nullptr, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(fileBytes(data), before);
+    }
+    // The damage that the rows do not show is named as such.
+    for (const char* name : {"index page", "text index page"}) {
+        const RestoreSource source =
+            CheckRestoreSource(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".mdb"));
+        EXPECT_EQ(source.state, SourceState::Damaged) << name;
+        EXPECT_TRUE(source.reason.startsWith(QStringLiteral("所选文件已损坏，不能用来恢复")))
+            << source.reason.toStdString();
+    }
 }
 
 } // namespace

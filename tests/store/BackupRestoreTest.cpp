@@ -9,6 +9,7 @@
 #include "platform/jet/OffsetVfs.h"
 #include "store/Backup.h"
 #include "store/DataFile.h"
+#include "store/FileReplace.h"
 #include "store/Global.h"
 #include "store/Restore.h"
 #include "store/WorkProgress.h"
@@ -271,6 +272,106 @@ TEST_F(BackupRestoreTest, FilesThatAreNoBackupAreRefusedAndTheDataFileIsUntouche
     EXPECT_EQ(source.state, SourceState::NotADataFile);
     EXPECT_TRUE(source.reason.contains(QStringLiteral("不是普通文件"))) << source.reason.toStdString();
     EXPECT_EQ(fileBytes(data), before);
+}
+
+// Makes the leftovers a copy of the program with this process number leaves when it is killed
+// while it writes a backup: the copy and its journal.
+QStringList makeLeftovers(const QString& folder, int pid)
+{
+    QStringList made;
+    for (const char* suffix : {"", "-journal"}) {
+        const QString name =
+            folder + QStringLiteral("/.jet-%1-0123456789abcdef.tmp").arg(pid) + QLatin1String(suffix);
+        writeFile(name, "partial copy");
+        made << name;
+    }
+    return made;
+}
+
+// A child that waits until it is killed; when it can, with the given process number.
+pid_t waitingChild(pid_t wanted = 0)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (wanted > 0) {
+            QFile last(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+            if (!last.open(QIODevice::WriteOnly) || last.write(QByteArray::number(wanted - 1)) < 0)
+                return -1;
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        if (wanted <= 0 || child == wanted || child < 0)
+            return child;
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    return -1;
+}
+
+TEST_F(BackupRestoreTest, LeftoversOfAKilledBackupAreRemovedAtTheNextStart)
+{
+    ASSERT_TRUE(backup::EnsureBackupFolder());
+    const QString backups = backup::BackupFolder();
+    QStringList gone, kept;
+
+    // The killed copy is gone...
+    const pid_t dead = waitingChild();
+    ASSERT_GT(dead, 0);
+    ::kill(dead, SIGKILL);
+    ::waitpid(dead, nullptr, 0);
+    gone << makeLeftovers(backups, dead);
+    // ...or has ended without its parent having waited for it yet.
+    const pid_t zombie = ::fork();
+    if (zombie == 0)
+        ::_exit(0);
+    ASSERT_GT(zombie, 0);
+    QThread::msleep(100);
+    gone << makeLeftovers(backups, zombie);
+    // A copy of the program at work now keeps its own.
+    kept << makeLeftovers(backups, int(::getpid()));
+
+    filereplace::RemoveLeftovers(backups); // as the start does
+    for (const QString& f : gone)
+        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    for (const QString& f : kept)
+        EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    ::waitpid(zombie, nullptr, 0);
+    for (const QString& f : kept)
+        QFile::remove(f);
+}
+
+TEST_F(BackupRestoreTest, LeftoversOfAProcessNumberGivenAnewAreRemoved)
+{
+    // After a restart of the system (or in a fresh container) the killed copy's number may belong
+    // to a process that started after the leftovers were written.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "choosing the next process number needs root";
+    ASSERT_TRUE(backup::EnsureBackupFolder());
+    auto number = [](const char* file) {
+        QFile f{QString::fromLatin1(file)};
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 0;
+    };
+    const int max = number("/proc/sys/kernel/pid_max");
+    int candidate = (number("/proc/sys/kernel/ns_last_pid") + 5000) % (max - 2000) + 1000;
+    while (QFileInfo::exists(QStringLiteral("/proc/%1").arg(candidate)))
+        ++candidate;
+    const QStringList old = makeLeftovers(backup::BackupFolder(), candidate);
+    QThread::msleep(3100);
+    const pid_t reused = waitingChild(candidate);
+    if (reused != candidate) {
+        if (reused > 0) {
+            ::kill(reused, SIGKILL);
+            ::waitpid(reused, nullptr, 0);
+        }
+        GTEST_SKIP() << "this system did not give the chosen process number";
+    }
+    filereplace::RemoveLeftovers(backup::BackupFolder());
+    for (const QString& f : old)
+        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    ::kill(reused, SIGKILL);
+    ::waitpid(reused, nullptr, 0);
 }
 
 // Where an object of a data file starts: its first page in the file (after the program's own

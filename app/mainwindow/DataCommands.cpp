@@ -89,6 +89,7 @@ void DataCommands::BakToFile(const QString& backupPassword)
 {
     QString fileName;
     QString damage;
+    QString failure;
     bool ok = mayReplaceDataFile() && backup::EnsureBackupFolder();
     if (ok) {
         WorkProgress progress;
@@ -101,7 +102,7 @@ void DataCommands::BakToFile(const QString& backupPassword)
                 return false;
             }
             return BackupDatabase(datafile::DataFilePath(), datafile::JetPassword, backupPassword, fileName,
-                                  &progress);
+                                  &progress, &failure);
         });
     }
     if (!damage.isEmpty()) {
@@ -111,7 +112,8 @@ void DataCommands::BakToFile(const QString& backupPassword)
         return;
     }
     if (!ok) {
-        MsgBox(QStringLiteral("备份失败！"), msgbox::Exclamation, FrmMain::Caption());
+        MsgBox(failure.isEmpty() ? QStringLiteral("备份失败！") : QStringLiteral("备份失败！\r\n") + failure,
+               msgbox::Exclamation, FrmMain::Caption());
         return;
     }
     WritePasswordSlot(backup::BackupFolder() + QLatin1Char('/') + fileName, QString());

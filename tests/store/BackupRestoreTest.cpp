@@ -274,6 +274,21 @@ TEST_F(BackupRestoreTest, FilesThatAreNoBackupAreRefusedAndTheDataFileIsUntouche
     EXPECT_EQ(fileBytes(data), before);
 }
 
+TEST_F(BackupRestoreTest, AFailedBackupLeavesTheDataFileDisguisedAndSaysWhy)
+{
+    // Every name the backup could take in the next seconds is taken, so the copy fails after the
+    // header was switched for it.
+    ASSERT_TRUE(backup::EnsureBackupFolder());
+    const QDateTime now = backup::Now();
+    for (int s = 0; s < 5; ++s)
+        writeFile(backupPath(backup::BackupFileName(now.addSecs(s))), "taken");
+    QString name, reason;
+    EXPECT_FALSE(BackupDatabase(data, datafile::JetPassword, QString(), name, nullptr, &reason));
+    EXPECT_EQ(fileBytes(data).mid(datafile::HeaderOffset, 15), DisguisedHeader);
+    EXPECT_TRUE(reason.contains(QStringLiteral("备份"))) << reason.toStdString();
+    EXPECT_EQ(filesStartingWith(backup::BackupFolder(), QStringLiteral(".jet-")), QStringList());
+}
+
 // Makes the leftovers a copy of the program with this process number leaves when it is killed
 // while it writes a backup: the copy and its journal.
 QStringList makeLeftovers(const QString& folder, int pid)

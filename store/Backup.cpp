@@ -2,6 +2,7 @@
 #include "store/Backup.h"
 
 #include "lib/ScrivletLib.h"
+#include "platform/datahome/DataHome.h"
 #include "platform/jet/Jet.h"
 #include "store/DataFile.h"
 #include "store/FileReplace.h"
@@ -35,7 +36,8 @@ bool EnsureBackupFolder()
 {
     if (Global::Lib().DirectoryExists(BackupFolder()))
         return true;
-    return QDir().mkpath(BackupFolder());
+    // Backups are the whole collection: the folder is its owner's only.
+    return datahome::MakePrivateFolder(BackupFolder());
 }
 
 } // namespace backup

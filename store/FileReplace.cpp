@@ -91,7 +91,7 @@ bool CopyToNew(const QString& from, const QString& to, WorkProgress* progress, Q
         *error = systemError(QStringLiteral("无法读取"), from);
         return false;
     }
-    Fd out(::open(native(to).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    Fd out(::open(native(to).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (out.get() < 0) {
         *error = systemError(QStringLiteral("无法创建"), to);
         return false;

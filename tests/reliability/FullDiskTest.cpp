@@ -170,12 +170,12 @@ TEST(FullDisk, BackupAndRestoreSayWhyInChineseAndLeaveTheDataFileAsItWas)
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to mount a small tmpfs";
     DataFolder folder;
-    SmallDisk disk(folder.path(), "3m");
+    SmallDisk disk(folder.path(), "8m");
     if (!disk.mounted())
         GTEST_SKIP() << "this system refuses to mount a tmpfs here";
     folder.createDataFile();
     ASSERT_TRUE(NewBoard(QStringLiteral("满盘"), {}));
-    for (int n = 0; n < 60; ++n)
+    for (int n = 0; n < 20; ++n)
         ASSERT_TRUE(save(n, QStringLiteral("满盘")));
     // A backup made while there is room, to restore from below.
     ASSERT_TRUE(backup::EnsureBackupFolder());

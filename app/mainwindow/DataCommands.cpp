@@ -138,9 +138,10 @@ void DataCommands::Compress_Click()
         return WithSettledFile(
             path, [&] { return lib.CompactDB(path, datafile::JetPassword); }, nullptr);
     });
+    // Whichever way the compaction ended, the data file is disguised again at rest.
+    if (lib.FileExists(path))
+        SetFileHeader(path, true);
     if (ok) {
-        if (lib.FileExists(path))
-            SetFileHeader(path, true);
         if (!Global::StoredPwdDigest.isEmpty())
             WritePasswordSlot(path, Global::StoredPwdDigest);
         Global::DataChanged = true;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/jet/CaseFold.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
+#include <vector>
 
 namespace jet::detail {
 namespace {
@@ -24,12 +24,21 @@ constexpr char lowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
 }
 
-// For each byte: true when it is an ASCII capital or the first byte of a character that folds.
-// Every other byte is copied as it is, which keeps Chinese text and the like on the fast path.
-struct ChangingBytes
+std::size_t encodedLength(std::uint32_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Quick answers before the table is searched: for each byte, whether it is an ASCII capital or
+// the first byte of a character that folds (every other byte stays as it is, which keeps Chinese
+// text on the fast path); for each character of the first plane, whether it folds.
+struct FoldTables
 {
     std::array<bool, 256> lead{};
-    ChangingBytes()
+    std::bitset<0x10000> folds;
+    std::bitset<0x10000> targets;            // characters that others fold to
+    std::vector<std::uint32_t> otherTargets; // the same beyond the first plane, sorted
+    FoldTables()
     {
         for (int c = 'A'; c <= 'Z'; ++c)
             lead[std::size_t(c)] = true;
@@ -40,14 +49,21 @@ struct ChangingBytes
                                    : c < 0x10000 ? 0xE0 | (c >> 12)
                                                  : 0xF0 | (c >> 18);
             lead[first] = true;
+            if (c < 0x10000)
+                folds.set(c);
+            if (p.to < 0x10000)
+                targets.set(p.to);
+            else
+                otherTargets.push_back(p.to);
         }
+        std::sort(otherTargets.begin(), otherTargets.end());
     }
 };
 
-const ChangingBytes& changingBytes()
+const FoldTables& tables()
 {
-    static const ChangingBytes bytes;
-    return bytes;
+    static const FoldTables t;
+    return t;
 }
 
 // Decodes the well-formed UTF-8 character at s[i]; 0 bytes when there is none.
@@ -70,51 +86,57 @@ std::size_t decode(const unsigned char* s, std::size_t n, std::size_t i, std::ui
     return 0;
 }
 
-void encode(std::uint32_t c, std::string& out)
+// Writes the UTF-8 form of c at out; answers its length.
+std::size_t encodeAt(std::uint32_t c, char* out)
 {
     if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        out[0] = char(c);
+        return 1;
     }
-}
-
-bool allAscii(const char* s)
-{
-    for (; *s; ++s)
-        if (static_cast<unsigned char>(*s) >= 0x80)
-            return false;
-    return true;
-}
-
-int collate(void*, int n1, const void* p1, int n2, const void* p2)
-{
-    return compareFolded({static_cast<const char*>(p1), std::size_t(n1)},
-                         {static_cast<const char*>(p2), std::size_t(n2)});
-}
-
-void likeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    // As SQLite's own LIKE: a pattern over the connection's limit is an error, a Null gives Null.
-    const int limit = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
-    if (sqlite3_value_bytes(argv[0]) > limit) {
-        sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
-        return;
+    if (c < 0x800) {
+        out[0] = char(0xC0 | (c >> 6));
+        out[1] = char(0x80 | (c & 0x3F));
+        return 2;
     }
-    const auto* pattern = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-    if (pattern && text)
-        sqlite3_result_int(ctx, likeFolded(pattern, text) ? 1 : 0);
+    if (c < 0x10000) {
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (c >> 18));
+    out[1] = char(0x80 | ((c >> 12) & 0x3F));
+    out[2] = char(0x80 | ((c >> 6) & 0x3F));
+    out[3] = char(0x80 | (c & 0x3F));
+    return 4;
+}
+
+// The folded form of the character or byte at s[i]: its bytes in `unit`; answers how many bytes
+// of s it took.
+std::size_t foldUnit(const unsigned char* s, std::size_t n, std::size_t i, char* unit, std::size_t& unitSize)
+{
+    const unsigned b = s[i];
+    std::uint32_t c = 0;
+    const std::size_t len = b < 0x80 || !tables().lead[b] ? 0 : decode(s, n, i, c);
+    if (len == 0) {
+        unit[0] = lowerAscii(char(b));
+        unitSize = 1;
+        return 1;
+    }
+    unitSize = encodeAt(foldChar(c), unit);
+    return len;
+}
+
+// Folds text[from..] character by character, for text whose folding changes its length.
+void foldSlowly(std::string_view text, std::size_t from, std::string& out)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    char unit[4];
+    std::size_t unitSize = 0;
+    for (std::size_t i = from; i < text.size();) {
+        i += foldUnit(s, text.size(), i, unit, unitSize);
+        out.append(unit, unitSize);
+    }
 }
 
 } // namespace
@@ -123,6 +145,8 @@ std::uint32_t foldChar(std::uint32_t c)
 {
     if (c < 0x80)
         return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    if (c < 0x10000 && !tables().folds.test(c))
+        return c;
     const auto* end = std::end(kFolds);
     const auto* it = std::lower_bound(std::begin(kFolds), end, c,
                                       [](const FoldPair& p, std::uint32_t v) { return p.from < v; });
@@ -131,30 +155,40 @@ std::uint32_t foldChar(std::uint32_t c)
 
 void foldText(std::string_view text, std::string& out)
 {
-    const auto& lead = changingBytes().lead;
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    // The text is copied whole and folded where it stands: almost every folding keeps the
+    // character's length. At the first one that does not, the rest is folded character by
+    // character.
+    const auto& lead = tables().lead;
+    const std::size_t base = out.size();
     const std::size_t n = text.size();
-    out.reserve(out.size() + n);
+    out.append(text);
+    auto* s = reinterpret_cast<unsigned char*>(out.data() + base);
     for (std::size_t i = 0; i < n;) {
-        // A run of bytes that stay as they are goes over in one piece.
-        std::size_t j = i;
-        while (j < n && !lead[s[j]])
-            ++j;
-        out.append(text.data() + i, j - i);
-        if (j == n)
-            break;
-        i = j;
-        if (s[i] < 0x80) {
-            out += lowerAscii(char(s[i++]));
+        const unsigned b = s[i];
+        if (!lead[b]) {
+            ++i;
+            continue;
+        }
+        if (b < 0x80) {
+            s[i] = static_cast<unsigned char>(b + 32);
+            ++i;
             continue;
         }
         std::uint32_t c = 0;
         const std::size_t len = decode(s, n, i, c);
         if (len == 0) {
-            out += char(s[i++]);
+            ++i;
             continue;
         }
-        encode(foldChar(c), out);
+        const std::uint32_t f = foldChar(c);
+        if (f != c) {
+            if (encodedLength(f) != len) {
+                out.resize(base + i);
+                foldSlowly(text, i, out);
+                return;
+            }
+            encodeAt(f, reinterpret_cast<char*>(s + i));
+        }
         i += len;
     }
 }
@@ -166,10 +200,70 @@ std::string foldText(std::string_view text)
     return out;
 }
 
+bool caseFree(std::string_view text)
+{
+    const FoldTables& t = tables();
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned b = s[i];
+        if (b < 0x80) {
+            // Only "k" and "s" have other letters beyond ASCII folding to them (KELVIN SIGN, LONG S).
+            const char lower = lowerAscii(char(b));
+            if (lower == 'k' || lower == 's')
+                return false;
+            ++i;
+            continue;
+        }
+        std::uint32_t c = 0;
+        const std::size_t len = decode(s, text.size(), i, c);
+        if (len == 0)
+            return false;
+        if (c < 0x10000
+                ? t.folds.test(c) || t.targets.test(c)
+                : foldChar(c) != c || std::binary_search(t.otherTargets.begin(), t.otherTargets.end(), c))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+bool foldsToAscii(const char* text, std::size_t size)
+{
+    // KELVIN SIGN is E2 84 AA, LONG S is C5 BF: eight bytes at a time are passed over while none
+    // of them is E2 or C5.
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    auto hasByte = [&](std::uint64_t x, unsigned char b) {
+        const std::uint64_t v = x ^ (ones * b);
+        return ((v - ones) & ~v & highs) != 0;
+    };
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    std::size_t i = 0;
+    for (;;) {
+        while (i + 8 <= size) {
+            std::uint64_t x;
+            std::memcpy(&x, s + i, 8);
+            if (hasByte(x, 0xE2) || hasByte(x, 0xC5))
+                break;
+            i += 8;
+        }
+        const std::size_t end = std::min(size, i + 8);
+        for (; i < end; ++i) {
+            if (s[i] == 0xE2 && i + 2 < size && s[i + 1] == 0x84 && s[i + 2] == 0xAA)
+                return true;
+            if (s[i] == 0xC5 && i + 1 < size && s[i + 1] == 0xBF)
+                return true;
+        }
+        if (i >= size)
+            return false;
+    }
+}
+
 int compareFolded(std::string_view a, std::string_view b)
 {
-    // ASCII letters fold among themselves; the first byte above ASCII in either text starts the
-    // slow way, from a character boundary in both.
+    // ASCII letters fold among themselves; from the first byte above ASCII in either text on
+    // (a character boundary in both), the folded bytes are compared as they come, up to the
+    // first difference.
     const std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
     for (; i < n; ++i) {
@@ -182,32 +276,31 @@ int compareFolded(std::string_view a, std::string_view b)
     }
     if (i == n)
         return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-    thread_local std::string fa, fb;
-    fa.clear();
-    fb.clear();
-    foldText(a.substr(i), fa);
-    foldText(b.substr(i), fb);
-    const int c = fa.compare(fb);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-
-bool likeFolded(const char* pattern, const char* text)
-{
-    if (allAscii(pattern) && allAscii(text))
-        return sqlite3_strlike(pattern, text, 0) == 0;
-    thread_local std::string fp, ft;
-    fp.clear();
-    ft.clear();
-    foldText(pattern, fp);
-    foldText(text, ft);
-    return sqlite3_strlike(fp.c_str(), ft.c_str(), 0) == 0;
-}
-
-void registerCaseFolding(sqlite3* db)
-{
-    sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, collate);
-    sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr,
-                            nullptr);
+    struct Reader
+    {
+        std::string_view s;
+        std::size_t pos;
+        char unit[4];
+        std::size_t size = 0, at = 0;
+        int next()
+        {
+            if (at == size) {
+                if (pos >= s.size())
+                    return -1;
+                pos += foldUnit(reinterpret_cast<const unsigned char*>(s.data()), s.size(), pos, unit, size);
+                at = 0;
+            }
+            return static_cast<unsigned char>(unit[at++]);
+        }
+    };
+    Reader ra{a, i, {}, 0, 0}, rb{b, i, {}, 0, 0};
+    for (;;) {
+        const int x = ra.next(), y = rb.next();
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x < 0)
+            return 0;
+    }
 }
 
 } // namespace jet::detail

@@ -18,6 +18,14 @@ std::uint32_t foldChar(std::uint32_t c);
 // Appends the folded text to out.
 void foldText(std::string_view text, std::string& out);
 std::string foldText(std::string_view text);
+// True when every character of the text stands for itself alone, letter case aside: ASCII other
+// than "k" and "s", and characters that neither fold nor are folded to (Chinese, punctuation, ...).
+// Such a text is found in another under ASCII letter case alone, the other unfolded.
+bool caseFree(std::string_view text);
+// True when the text holds a character beyond ASCII that folds to an ASCII letter (KELVIN SIGN
+// to "k", LONG S to "s"). Without one, an ASCII key is found in the text with ASCII letters
+// folded alone.
+bool foldsToAscii(const char* text, std::size_t size);
 // Like memcmp on the two folded texts: below, equal or above zero.
 int compareFolded(std::string_view a, std::string_view b);
 // "text LIKE pattern" with '%' and '_', both NUL-terminated, letter case folded as above.

@@ -474,6 +474,8 @@ LikeChecker::LikeChecker(std::string_view k) : pattern_("%" + std::string(k) + "
     }
     // SQLite reads a pattern only up to a NUL byte.
     fast_ = k.find('\0') == std::string_view::npos;
+    caseFree_ = caseFree(folded_);
+    asciiKey_ = std::all_of(folded_.begin(), folded_.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
 bool LikeChecker::matches(const char* text, std::size_t size, bool wellFormed) const
@@ -507,7 +509,7 @@ bool LikeChecker::foundIn(const char* text, std::size_t size) const
     }
     for (; i < size; ++i)
         above |= static_cast<unsigned char>(text[i]);
-    if (above & highs) {
+    if ((above & highs) && !caseFree_ && !(asciiKey_ && !foldsToAscii(text, size))) {
         // Other scripts have letter case too: the text is read folded.
         thread_local std::string folded;
         folded.clear();

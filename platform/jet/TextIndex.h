@@ -3,11 +3,11 @@
 // with the engine's own tokenizer, kept in step by triggers inside the row's transaction.
 //
 // Tokens. Text is read as the engine's LIKE reads it: whole UTF-8 characters, every letter at
-// its simple case folding (CaseFold.h; the first three forms folded ASCII letters only). A run of ASCII letters and digits (a word) gives, for every position in it,
-// the piece of at most kWordPiece characters that starts there; with the 1- and 2-character
-// prefix indexes a word's substring becomes a prefix query. A run of other non-ASCII characters
-// (Chinese, Japanese, Korean, full-width forms, emoji, accented letters) gives every character
-// and every overlapping pair. ASCII punctuation and spaces give nothing.
+// its simple case folding (CaseFold.h; the first three forms folded ASCII letters only). A run of ASCII
+// letters and digits (a word) gives, for every position in it, the piece of at most kWordPiece characters
+// that starts there; with the 1- and 2-character prefix indexes a word's substring becomes a prefix query. A
+// run of other non-ASCII characters (Chinese, Japanese, Korean, full-width forms, emoji, accented letters)
+// gives every character and every overlapping pair. ASCII punctuation and spaces give nothing.
 //
 // A search "Like '%k%'" or "= 'k'" asks the index for the rows that hold every token k
 // needs; the caller still checks those rows with the real comparison unless the index alone
@@ -85,6 +85,8 @@ private:
     std::string folded_;  // k as well-formed text holds it, ASCII letters lower-cased
     bool letters_ = false;
     bool fast_ = true;
+    bool caseFree_ = false; // the key is found in the text with ASCII letters folded alone
+    bool asciiKey_ = false;
 };
 // True when every character reads back as the bytes it was written with (strict UTF-8, none of
 // the values SQLite replaces).

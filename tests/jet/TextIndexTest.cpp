@@ -522,6 +522,29 @@ TEST(TextChecks, LikeCheckerAgreesWithSqliteOnAnyBytes)
     EXPECT_FALSE(jet::detail::wellFormedUtf8(texts[3].data(), texts[3].size()));
 }
 
+TEST(TextChecks, LikeFindsWhatSqliteFindsInTheFoldedTexts)
+{
+    // The connection's LIKE reads the texts unfolded where that cannot change the answer (ASCII
+    // patterns, patterns of characters without case); it must answer as SQLite does on both
+    // texts folded, stray bytes next to characters that fold included.
+    const std::vector<std::string> texts = {
+        "Plain ASCII, Mixed Case",       "CAFÉ ΣΟΦΙΑ 下雨天 “quoted”",     "273\u212A and \u017Fun",
+        "\u212A\x80 stray after KELVIN", "\u2126\x80\x80 OHM with strays", "É\x80 then \xC3\x89\x80\x80",
+        "bytes \xA9 and \xE9\xA1",       std::string("NUL\0 after", 11),
+    };
+    const std::vector<std::string> patterns = {
+        "%case%", "%CASE%", "%k%",    "%s%",  "%3_a%",    "%_\x80%",   "%\u212A%", "%ω%",  "%Ω\x80%",
+        "%café%", "%σοφ%",  "%下雨%", "%㉀%", "%\u3A40%", "%_ stray%", "%un",      "273%", "%after%",
+    };
+    for (const auto& t : texts)
+        for (const auto& p : patterns) {
+            SCOPED_TRACE(testing::PrintToString(t) + " / " + testing::PrintToString(p));
+            const std::string ft = jet::detail::foldText(t), fp = jet::detail::foldText(p);
+            EXPECT_EQ(jet::detail::likeFolded(p.c_str(), t.c_str()),
+                      sqlite3_strlike(fp.c_str(), ft.c_str(), 0) == 0);
+        }
+}
+
 TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)
 {
     // Words: every 1- and 2-letter piece and the longer piece from each position, lower-cased.

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/fsuid.h>
 #include <unistd.h>
 
 std::optional<bool> NobodyCanRead(const QString& path, QString* why)
@@ -25,4 +26,22 @@ std::optional<bool> NobodyCanRead(const QString& path, QString* why)
         return std::nullopt;
     }
     return cat.exitStatus() == QProcess::NormalExit && cat.exitCode() == 0;
+}
+
+FilesAsNobody::FilesAsNobody()
+{
+    if (::geteuid() != 0)
+        return;
+    ::setfsgid(65534);
+    ::setfsuid(65534);
+    // An invalid number changes nothing and answers the identity in force.
+    switched_ = ::setfsuid(uid_t(-1)) == 65534;
+}
+
+FilesAsNobody::~FilesAsNobody()
+{
+    if (!switched_)
+        return;
+    ::setfsuid(0);
+    ::setfsgid(0);
 }

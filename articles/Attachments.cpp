@@ -76,9 +76,15 @@ void checkNameFits(const QString& name, const QString& ext)
 // leaves the target as it was and no partial file behind.
 void writeCopy(const QString& target, const QByteArray& data)
 {
+    // QSaveFile writes beside the target and renames into place, so a failed write leaves the
+    // target as it was and no partial file behind.
     QSaveFile file(target);
+    const bool existed = QFileInfo::exists(target);
     if (!file.open(QIODevice::WriteOnly))
         throw AttachmentError(QStringLiteral("无法写入“%1”：%2").arg(target, file.errorString()));
+    // A new copy (a viewed attachment included) is its owner's only; a file replaced keeps its mode.
+    if (!existed)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(data) != data.size() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();

@@ -11,7 +11,7 @@ packages=(
   xvfb xauth
   openbox trayer xdotool xclip imagemagick bc
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
-  poppler-utils unrtf chromium python3
+  poppler-utils unrtf chromium python3 unicode-data
   clang-format
   fortunes fortunes-zh
   xdg-utils

@@ -3,6 +3,7 @@
 
 #include "lib/ScrivletLib.h"
 #include "platform/clock/Clock.h"
+#include "platform/datahome/DataHome.h"
 #include "platform/jet/Jet.h"
 #include "store/DataFile.h"
 #include "store/FileReplace.h"
@@ -36,28 +37,76 @@ bool EnsureBackupFolder()
 {
     if (Global::Lib().DirectoryExists(BackupFolder()))
         return true;
-    return QDir().mkpath(BackupFolder());
+    // Backups are the whole collection: the folder is its owner's only.
+    return datahome::MakePrivateFolder(BackupFolder());
 }
 
 } // namespace backup
 
+namespace {
+
+// The data file carries the engine header only while a backup reads it.
+class EngineHeaderWhileCopying
+{
+public:
+    explicit EngineHeaderWhileCopying(const QString& path) : path_(path) { SetFileHeader(path_, false); }
+    ~EngineHeaderWhileCopying()
+    {
+        try {
+            SetFileHeader(path_, true);
+        } catch (const std::exception& e) {
+            qCWarning(lcBackup) << "the data file's header could not be disguised again:" << e.what();
+        }
+    }
+    EngineHeaderWhileCopying(const EngineHeaderWhileCopying&) = delete;
+    EngineHeaderWhileCopying& operator=(const EngineHeaderWhileCopying&) = delete;
+
+private:
+    QString path_;
+};
+
+// The user's words for why a backup failed; the engine's own stay in the log.
+QString backupFailure(const std::exception& e)
+{
+    const QString why = QString::fromStdString(e.what());
+    const auto* jetError = dynamic_cast<const jet::Error*>(&e);
+    if (why.contains(QLatin1String("disk is full")) || why.contains(QLatin1String("No space left")))
+        return QStringLiteral("磁盘空间不足，无法写入备份目录 ") + backup::BackupFolder() +
+               QStringLiteral("。");
+    if (jetError && jetError->code() == jet::Error::Code::AlreadyExists)
+        return QStringLiteral("备份目录中已有同名的备份文件。");
+    if (jetError && jetError->code() == jet::Error::Code::InUse)
+        return QStringLiteral("数据文件正被本程序的另一个副本使用。");
+    if (why.contains(QLatin1String("Permission denied")) || why.contains(QLatin1String("readonly")) ||
+        why.contains(QLatin1String("read-only")))
+        return QStringLiteral("没有写入备份目录 ") + backup::BackupFolder() + QStringLiteral(" 的权限。");
+    return QStringLiteral("读取数据文件或写入备份目录 ") + backup::BackupFolder() +
+           QStringLiteral(" 时出错，详情已写入日志。");
+}
+
+} // namespace
+
 bool BackupDatabase(const QString& dbPath, const QString& dbPassword, const QString& backupPassword,
-                    QString& fileName, WorkProgress* progress)
+                    QString& fileName, WorkProgress* progress, QString* reason)
 {
     fileName = backup::BackupFileName(backup::Now());
     try {
-        if (!Global::Lib().FileExists(dbPath))
+        if (!Global::Lib().FileExists(dbPath)) {
+            if (reason)
+                *reason = QStringLiteral("数据文件不存在：") + dbPath;
             return false;
-        SetFileHeader(dbPath, false);
+        }
+        const EngineHeaderWhileCopying header(dbPath);
         const QString target = backup::BackupFolder() + QLatin1Char('/') + fileName;
         if (progress)
             progress->beginWatchedPhase(0, 100, QFileInfo(dbPath).size(), backup::BackupFolder());
         jet::JetEngine::CompactDatabase(datafile::ConnectionString(dbPath, dbPassword).toStdString(),
                                         datafile::ConnectionString(target, backupPassword).toStdString());
-        SetFileHeader(dbPath, true);
         return true;
     } catch (const std::exception& e) {
         qCWarning(lcBackup) << "backup failed:" << e.what();
+        if (reason)
+            *reason = backupFailure(e);
         return false;
     }
 }

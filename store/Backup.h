@@ -27,10 +27,11 @@ bool EnsureBackupFolder();
 
 // Writes a compacted copy of dbPath (opened with dbPassword) to BackupFolder()/fileName, with
 // backupPassword as its database password (none when empty). The data file carries the engine
-// header while the copy is made and is disguised again afterwards. Any failure answers false;
+// header while the copy is made and is disguised again afterwards, whichever way it ends. Any
+// failure answers false, logs the engine's reason and gives the user's (Chinese) in `reason`;
 // an existing file of the same name is never replaced. The new file appears whole or not at all.
 bool BackupDatabase(const QString& dbPath, const QString& dbPassword, const QString& backupPassword,
-                    QString& fileName, WorkProgress* progress = nullptr);
+                    QString& fileName, WorkProgress* progress = nullptr, QString* reason = nullptr);
 
 // Keeps a byte copy of the data file dbPath in the backup folder, in the form of a backup
 // (engine header, empty slot), under the first free backup name from now on. Used before the

@@ -23,10 +23,11 @@ std::string native(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-QString systemError(const char* what, const QString& path)
+// `what` is a Chinese text: it must stay a QString, never pass through a Latin-1 view.
+QString systemError(const QString& what, const QString& path)
 {
-    return QStringLiteral("%1 %2: %3")
-        .arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
+    const int code = errno;
+    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(code)));
 }
 
 using Fd = jet::UniqueFd;
@@ -80,23 +81,23 @@ bool CopyToNew(const QString& from, const QString& to, WorkProgress* progress, Q
 {
     Fd in(::open(native(from).c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
-        *error = systemError("无法读取", from);
+        *error = systemError(QStringLiteral("无法读取"), from);
         return false;
     }
     struct stat st
     {
     };
     if (::fstat(in.get(), &st) != 0) {
-        *error = systemError("无法读取", from);
+        *error = systemError(QStringLiteral("无法读取"), from);
         return false;
     }
-    Fd out(::open(native(to).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    Fd out(::open(native(to).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (out.get() < 0) {
-        *error = systemError("无法创建", to);
+        *error = systemError(QStringLiteral("无法创建"), to);
         return false;
     }
     if (!copyBytes(in.get(), out.get(), st.st_size, progress) || ::fsync(out.get()) != 0) {
-        *error = systemError("复制失败", to);
+        *error = systemError(QStringLiteral("复制失败"), to);
         ::unlink(native(to).c_str());
         return false;
     }
@@ -110,7 +111,7 @@ bool ReplaceWith(const QString& temp, const QString& target, QString* error)
     try {
         jet::detail::syncFile(from);
         if (std::rename(from.c_str(), to.c_str()) != 0) {
-            *error = systemError("无法替换", target);
+            *error = systemError(QStringLiteral("无法替换"), target);
             ::unlink(from.c_str());
             return false;
         }
@@ -142,7 +143,7 @@ bool PublishNew(const QString& temp, const QString& target, QString* error)
 bool AddName(const QString& existing, const QString& newName, QString* error)
 {
     if (::link(native(existing).c_str(), native(newName).c_str()) != 0) {
-        *error = systemError("无法建立链接", newName);
+        *error = systemError(QStringLiteral("无法建立链接"), newName);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "store/Restore.h"
 
+#include "platform/jet/Integrity.h"
 #include "platform/jet/Jet.h"
 #include "store/Backup.h"
 #include "store/DataFile.h"
@@ -82,6 +83,27 @@ RestoreSource refused(SourceState state, const QString& reason)
     return RestoreSource{state, reason};
 }
 
+// Every page, every index and the text index of a file, as thoroughly as a backup's source is
+// checked: a damaged index or text index still reads row by row, and fails only at the first save
+// after the restore. Empty when sound; otherwise the message for the user (the engine's findings
+// go to the log).
+QString damageOf(const QString& file, const QString& shown)
+{
+    std::string problems;
+    try {
+        problems = jet::CheckDataFile(QFile::encodeName(file).toStdString(), jet::CheckDepth::Thorough);
+    } catch (const jet::Error& e) {
+        problems = e.what();
+    }
+    if (problems.empty())
+        return QString();
+    qCWarning(lcBackup).noquote() << "restore source" << file
+                                  << "is damaged:" << QString::fromStdString(problems);
+    return QStringLiteral(
+               "所选文件已损坏，不能用来恢复：%1\n（检查发现数据页、索引或全文索引有误，详情已写入日志。）")
+        .arg(shown);
+}
+
 } // namespace
 
 RestoreSource CheckRestoreSource(const QString& file, const QString& password)
@@ -111,6 +133,9 @@ RestoreSource CheckRestoreSource(const QString& file, const QString& password)
         // opens, but fails here.
         for (const char* table : RequiredTables)
             readsThrough(file, key, QLatin1String(table));
+        const QString damage = damageOf(file, file);
+        if (!damage.isEmpty())
+            return refused(SourceState::Damaged, damage);
         return RestoreSource{SourceState::Usable, QString()};
     } catch (const jet::Error& e) {
         // The engine's words go to the log; the user reads what they mean.
@@ -164,6 +189,14 @@ bool RestoreDataFile(const QString& file, const QString& backupPassword, const Q
             QFile::remove(temp);
             return false;
         }
+    }
+    // The copy itself is what replaces the data file: it is checked again, in full (the text
+    // index's own check needs a file it may write, which the chosen one need not be).
+    const QString damage = damageOf(temp, file);
+    if (!damage.isEmpty()) {
+        *error = damage;
+        QFile::remove(temp);
+        return false;
     }
     if (!StampProgramBytes(temp, true, digest)) {
         *error = QStringLiteral("无法写入 ") + temp;

@@ -14,6 +14,7 @@ enum class SourceState {
     WrongPassword, // the backup password given does not open it
     NotADataFile,  // missing, foreign, damaged or disguised
     MissingTable,  // a data file without one of the three tables
+    Damaged,       // opens, but a page, an index or the text index is damaged
 };
 
 struct RestoreSource
@@ -23,7 +24,8 @@ struct RestoreSource
 };
 
 // Opens `file` with `password` (the program's own password when empty) and checks that it holds
-// the tables Board, Article and Adjunct. Changes nothing on disk.
+// the tables Board, Article and Adjunct, and that every page, every index and the text index of it
+// are sound. Changes nothing on disk.
 RestoreSource CheckRestoreSource(const QString& file, const QString& password = QString());
 
 // Replaces the data file by the content of `file`. With a backup password the content is

@@ -92,6 +92,7 @@ void DataCommands::BakToFile(const QString& backupPassword)
 {
     QString fileName;
     QString damage;
+    QString failure;
     bool ok = mayReplaceDataFile() && backup::EnsureBackupFolder();
     if (ok) {
         WorkProgress progress;
@@ -104,7 +105,7 @@ void DataCommands::BakToFile(const QString& backupPassword)
                 return false;
             }
             return BackupDatabase(datafile::DataFilePath(), datafile::JetPassword, backupPassword, fileName,
-                                  &progress);
+                                  &progress, &failure);
         });
     }
     if (!damage.isEmpty()) {
@@ -114,7 +115,8 @@ void DataCommands::BakToFile(const QString& backupPassword)
         return;
     }
     if (!ok) {
-        MsgBox(QStringLiteral("备份失败！"), msgbox::Exclamation, FrmMain::Caption());
+        MsgBox(failure.isEmpty() ? QStringLiteral("备份失败！") : QStringLiteral("备份失败！\r\n") + failure,
+               msgbox::Exclamation, FrmMain::Caption());
         return;
     }
     WritePasswordSlot(backup::BackupFolder() + QLatin1Char('/') + fileName, QString());
@@ -139,9 +141,10 @@ void DataCommands::Compress_Click()
         return WithSettledFile(
             path, [&] { return lib.CompactDB(path, datafile::JetPassword); }, nullptr);
     });
+    // Whichever way the compaction ended, the data file is disguised again at rest.
+    if (lib.FileExists(path))
+        SetFileHeader(path, true);
     if (ok) {
-        if (lib.FileExists(path))
-            SetFileHeader(path, true);
         if (!Global::StoredPwdDigest.isEmpty())
             WritePasswordSlot(path, Global::StoredPwdDigest);
         Global::DataChanged = true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/startup/ProgramStart.h"
 
+#include "app/config/Config.h"
 #include "app/startup/DataFileWatch.h"
 #include "app/startup/FrmLogo.h"
 #include "lib/ScrivletLib.h"
@@ -12,6 +13,7 @@
 #include "store/FileReplace.h"
 #include "store/Global.h"
 #include "store/LibraryObject.h"
+#include "store/OwnerOnly.h"
 #include "store/Schema.h"
 
 #include <QCoreApplication>
@@ -51,6 +53,11 @@ bool EnsureDataFile()
 
 QString StartFailureText()
 {
+    // A folder in the data file's place is no damage: say what is there.
+    if (QFileInfo(datafile::DataFilePath()).isDir())
+        return QStringLiteral("数据文件的位置上是一个文件夹，而不是数据文件：\n") +
+               QDir::toNativeSeparators(datafile::DataFilePath()) +
+               QStringLiteral("\n\n请把这个文件夹改名或移到别处后再启动程序。");
     const QString readOnly = DataFileWriteProblem();
     if (!readOnly.isEmpty())
         return readOnly;
@@ -84,6 +91,8 @@ StartCheck StartProgram()
     // Temporary files of a backup, compaction or restore that was cut short are of no use.
     filereplace::RemoveLeftovers(Global::AppPath());
     filereplace::RemoveLeftovers(backup::BackupFolder());
+    // Files an older version made readable by every account are kept to their owner from now on.
+    owneronly::NarrowCollectionFiles(config::ConfigPath(Global::AppPath()));
     try {
         if (!EnsureDataFile()) {
             MsgBox(StartFailureText(), msgbox::Critical, QStringLiteral("错误"));

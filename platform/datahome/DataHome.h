@@ -22,10 +22,14 @@ struct Location
 // free of data even when root starts the program.
 bool FolderWritable(const QString& folder);
 
+// Makes the folder 0700 (a folder of the user's collection), or narrows one that exists to its
+// owner; its parents are made as the system gives them.
+bool MakePrivateFolder(const QString& folder);
+
 // $XDG_DATA_HOME/Scrivora, by default ~/.local/share/Scrivora.
 QString UserFolder();
 
-// The program folder when it is writable, else the user folder (made when missing).
+// The program folder when it is writable, else the user folder (made when missing, 0700).
 Location Choose(const QString& programFolder);
 
 // Choose() for the running executable, worked out once per process.

@@ -75,7 +75,8 @@ void Catalog::Create(const std::string& connectionString)
     refuseExisting(info.dataSource);
     TempFile tmp(detail::siblingTempName(info.dataSource));
     {
-        const int fd = ::open(tmp.path().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        // The collection is its owner's only.
+        const int fd = ::open(tmp.path().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0)
             throw Error(Error::Code::Io,
                         "Could not create '" + info.dataSource + "': " + std::strerror(errno));

@@ -594,6 +594,9 @@ void Database::openTextIndex()
                 if (!readTextIndexState(db_).present || textIndexVersion(db_, t) < kTextIndexVersion) {
                     dropTextIndex(db_, t);
                     createTextIndex(db_, t);
+                    // Files of the forms before the fourth ordered their text keys with letter
+                    // case folded for ASCII only; the connection's NOCASE folds every script.
+                    exec("REINDEX NOCASE");
                 }
                 commit();
             } catch (const Error&) {

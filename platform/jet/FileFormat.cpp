@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -267,6 +268,67 @@ void moveNoReplace(const std::string& from, const std::string& to)
     ::unlink(from.c_str());
 }
 
+namespace {
+
+// When a process started, in seconds since the epoch; nothing when it does not run (a process
+// that has ended but was not yet waited for included).
+std::optional<double> processStart(int pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    std::FILE* f = std::fopen(path, "re");
+    if (!f)
+        return std::nullopt;
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    // The name in parentheses may hold spaces; the 22nd field, after it, counts clock ticks
+    // from boot.
+    const char* rest = read ? std::strrchr(line, ')') : nullptr;
+    unsigned long long ticks = 0;
+    char state = 0;
+    if (!rest ||
+        std::sscanf(rest + 1,
+                    " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                    &state, &ticks) != 2 ||
+        state == 'Z' || state == 'X')
+        return std::nullopt;
+    static const long long bootTime = [] {
+        long long btime = 0;
+        if (std::FILE* st = std::fopen("/proc/stat", "re")) {
+            char l[256];
+            while (std::fgets(l, sizeof l, st))
+                if (std::sscanf(l, "btime %lld", &btime) == 1)
+                    break;
+            std::fclose(st);
+        }
+        return btime;
+    }();
+    return double(bootTime) + double(ticks) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// A temporary file of process `pid` is abandoned when no such process runs, or when the process
+// of that number started after the file last changed: the number was given anew (after a restart
+// of the system, or to the next copy of the program in a fresh container). The change time, not
+// the write time: a second name given to an old file (a hard link) changes its inode now.
+bool abandoned(int pid, const std::string& file)
+{
+    if (::kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    struct stat st
+    {
+    };
+    if (::stat(file.c_str(), &st) != 0)
+        return false;
+    const std::optional<double> started = processStart(pid);
+    if (!started)
+        return ::access(("/proc/" + std::to_string(pid)).c_str(), F_OK) == 0; // ended, not yet waited for
+    constexpr double kSlack = 2.0; // the boot time and the file's time are whole seconds
+    return double(st.st_ctime) + kSlack < *started;
+}
+
+} // namespace
+
 void removeAbandonedTempFiles(const std::string& folder)
 {
     // A process killed while it built a file leaves its temporary copy behind; a copy whose
@@ -283,8 +345,9 @@ void removeAbandonedTempFiles(const std::string& folder)
             (name.compare(std::size_t(consumed), std::string::npos, "") != 0 &&
              name.compare(std::size_t(consumed), std::string::npos, "-journal") != 0))
             continue;
-        if (::kill(pid, 0) != 0 && errno == ESRCH)
-            ::unlink((folder + "/" + name).c_str());
+        const std::string path = folder + "/" + name;
+        if (abandoned(pid, path))
+            ::unlink(path.c_str());
     }
     ::closedir(dir);
 }

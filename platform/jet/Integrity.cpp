@@ -5,8 +5,11 @@
 #include "platform/jet/FileFormat.h"
 #include "platform/jet/Jet.h"
 #include "platform/jet/OffsetVfs.h"
+#include "platform/jet/TextIndex.h"
 
 #include <sqlite3.h>
+
+#include <vector>
 
 namespace jet {
 namespace {
@@ -47,6 +50,39 @@ bool usesLog(sqlite3* db)
     return log;
 }
 
+// The text index keeps its words in blobs of its own layout, which integrity_check reads only as
+// table rows: its own check reads them all. Its command is written as an insert that changes
+// nothing, so a file that can not be written has this part left out. Returns the problems.
+std::string checkTextIndexes(sqlite3* db)
+{
+    std::vector<std::string> tables;
+    {
+        sqlite3_stmt* raw = nullptr;
+        const char* sql =
+            "SELECT name FROM sqlite_master WHERE type='table' AND sql LIKE 'CREATE VIRTUAL TABLE%fts5%'";
+        const int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+        if (rc != SQLITE_OK)
+            detail::Database::fail(db, rc, sql);
+        detail::Stmt list(db, raw);
+        while (list.step())
+            if (const auto* name = sqlite3_column_text(raw, 0))
+                tables.emplace_back(reinterpret_cast<const char*>(name));
+    }
+    std::string problems;
+    for (const std::string& t : tables) {
+        const std::string name = detail::quoteName(t);
+        const std::string sql = "INSERT INTO " + name + "(" + name + ") VALUES('integrity-check')";
+        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK || (rc & 0xff) == SQLITE_READONLY)
+            continue;
+        if ((rc & 0xff) == SQLITE_BUSY)
+            detail::Database::fail(db, rc, "checking the text index " + t);
+        problems +=
+            (problems.empty() ? "" : "\n") + std::string("text index ") + t + ": " + sqlite3_errmsg(db);
+    }
+    return problems;
+}
+
 } // namespace
 
 std::string CheckDataFile(const std::string& path, CheckDepth depth, bool yieldToWriters)
@@ -65,6 +101,9 @@ std::string CheckDataFile(const std::string& path, CheckDepth depth, bool yieldT
             detail::Database::fail(db, rc, "opening the data file for a check");
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // The indexes of text are ordered by the engine's letter-case rule, and the text index
+        // needs its tokenizer to be opened.
+        detail::registerTextTokenizer(db);
         // One read transaction for the whole check: its first read rolls back a journal left by a
         // killed writer, and while it lasts no writer changes the file under the checks.
         char* err = nullptr;
@@ -97,6 +136,10 @@ std::string CheckDataFile(const std::string& path, CheckDepth depth, bool yieldT
             const std::string line = text ? text : "";
             if (line != "ok")
                 problems += (problems.empty() ? "" : "\n") + line;
+        }
+        if (depth == CheckDepth::Thorough && problems.empty()) {
+            const std::string text = checkTextIndexes(db);
+            problems += text;
         }
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     } catch (const Error& e) {

@@ -9,7 +9,8 @@ namespace jet {
 
 enum class CheckDepth {
     Quick,    // page structure and free lists (SQLite's quick_check); seconds on a large file
-    Thorough, // also every index against its table (SQLite's integrity_check)
+    Thorough, // also every index against its table (SQLite's integrity_check) and the text
+              // index's own check of its words (left out on a file that can not be written)
 };
 
 // Reads the whole database image of the data file at `path` and returns the

@@ -7,6 +7,9 @@
 #include <mutex>
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace jet::detail {
 namespace {
 
@@ -181,6 +184,12 @@ int vOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
     of->base.pMethods = nullptr;
     of->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + alignedHeader());
     of->real->pMethods = nullptr;
+    // A data file this opening creates (a compacted copy, a backup) is its owner's only; its
+    // journal, log and shared-memory index take the data file's mode from it.
+    struct stat st
+    {
+    };
+    const bool creates = (flags & SQLITE_OPEN_CREATE) && name && ::stat(name, &st) != 0 && errno == ENOENT;
     int rc = origVfs->xOpen(origVfs, name, of->real, flags, outFlags);
     if (rc != SQLITE_OK) {
         if (of->real->pMethods)
@@ -188,6 +197,8 @@ int vOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
         of->real->pMethods = nullptr;
         return rc;
     }
+    if (creates)
+        ::chmod(name, S_IRUSR | S_IWUSR);
     of->base.pMethods = &offsetMethods;
     return SQLITE_OK;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/jet/RecordsetImpl.h"
 
+#include "platform/jet/CaseFold.h"
 #include "platform/jet/SqlParser.h"
 #include "platform/jet/Text.h"
 
@@ -54,8 +55,7 @@ int compareValues(const Value& a, const Value& b)
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    const std::string x = detail::asciiLower(a.toString()), y = detail::asciiLower(b.toString());
-    return x.compare(y) < 0 ? -1 : (x == y ? 0 : 1);
+    return detail::compareFolded(a.toString(), b.toString());
 }
 
 } // namespace

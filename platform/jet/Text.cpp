@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/jet/Text.h"
 
+#include "platform/jet/CaseFold.h"
+
 #include <cstdio>
 
 namespace jet::detail {
@@ -120,8 +122,10 @@ std::optional<std::string> normaliseDate(std::string_view in)
     return std::string(buf);
 }
 
-bool likeMatch(std::string_view text, std::string_view pattern)
+bool likeMatch(std::string_view rawText, std::string_view rawPattern)
 {
+    const std::string foldedText = foldText(rawText), foldedPattern = foldText(rawPattern);
+    const std::string_view text = foldedText, pattern = foldedPattern;
     // Iterative wildcard match with one backtrack point, stepping whole UTF-8 characters.
     std::size_t t = 0, p = 0, starP = std::string_view::npos, starT = 0;
     while (t < text.size()) {

@@ -16,7 +16,7 @@ std::size_t utf8Length(std::string_view s);
 // "yyyy-M-d[ H:m[:s]]" with '-' or '/' between the date parts, normalised to
 // "yyyy-MM-dd HH:mm:ss"; nothing when the text is not a valid date.
 std::optional<std::string> normaliseDate(std::string_view s);
-// Case-insensitive (ASCII) match with '%' for any run and '_' for one character.
+// Match without regard to letter case (CaseFold.h) with '%' for any run and '_' for one character.
 bool likeMatch(std::string_view text, std::string_view pattern);
 
 } // namespace jet::detail

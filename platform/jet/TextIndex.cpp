@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/jet/TextIndex.h"
 
+#include "platform/jet/CaseFold.h"
 #include "platform/jet/Database.h"
 
 #include <sqlite3.h>
@@ -156,8 +157,14 @@ std::optional<std::size_t> commonIndex(const Char& ch)
 }
 
 // Calls emit(token) for every token of a text (see the header for the scheme).
-template <typename Emit> void tokenize(std::string_view value, int version, Emit&& emit)
+template <typename Emit> void tokenize(std::string_view input, int version, Emit&& emit)
 {
+    // From the fourth form on, tokens are those of the case-folded text, which is what the
+    // comparisons read.
+    std::string foldedInput;
+    if (version >= 4)
+        foldText(input, foldedInput);
+    const std::string_view value = version >= 4 ? std::string_view(foldedInput) : input;
     // LIKE reads a text up to a NUL byte (the first form read on past it).
     const std::string_view text = version >= 2 ? value.substr(0, value.find('\0')) : value;
     std::string word;
@@ -340,6 +347,7 @@ std::string quoteTerm(std::string_view tok)
 
 void registerTextTokenizer(sqlite3* db)
 {
+    registerCaseFolding(db);
     fts5_api* api = ftsApi(db);
     if (!api)
         throw Error(Error::Code::Sql, "This SQLite has no full-text search (FTS5).");
@@ -355,8 +363,10 @@ std::vector<std::string> textTokens(std::string_view text, int version)
     return out;
 }
 
-TextQuery textQueryFor(std::string_view k, int version, bool equality)
+TextQuery textQueryFor(std::string_view key, int version, bool equality)
 {
+    const std::string foldedKey = version >= 4 ? foldText(key) : std::string(key);
+    const std::string_view k = foldedKey;
     const std::vector<Char> chars = readChars(k);
     struct Term
     {
@@ -422,7 +432,7 @@ TextQuery textQueryFor(std::string_view k, int version, bool equality)
     TextQuery q;
     if (terms.empty())
         return q;
-    // An equal value has the key's length in bytes (NOCASE changes no byte count).
+    // An equal value has the key's length in bytes, both folded.
     if (version >= 2 && equality)
         marks.push_back({std::string(1, kLengthMark) + std::to_string(k.size()), false});
     // Fewer terms still give every matching row; the check afterwards removes the rest.
@@ -458,12 +468,14 @@ TextQuery textQueryFor(std::string_view k, int version, bool equality)
 
 LikeChecker::LikeChecker(std::string_view k) : pattern_("%" + std::string(k) + "%")
 {
-    for (const Char& ch : readChars(k)) {
+    for (const Char& ch : readChars(foldText(k))) {
         folded_.append(ch.view());
         letters_ = letters_ || (ch.bytes[0] >= 'a' && ch.bytes[0] <= 'z');
     }
     // SQLite reads a pattern only up to a NUL byte.
     fast_ = k.find('\0') == std::string_view::npos;
+    caseFree_ = caseFree(folded_);
+    asciiKey_ = std::all_of(folded_.begin(), folded_.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
 bool LikeChecker::matches(const char* text, std::size_t size, bool wellFormed) const
@@ -473,24 +485,41 @@ bool LikeChecker::matches(const char* text, std::size_t size, bool wellFormed) c
     if (folded_.empty())
         return true;
     if (!fast_)
-        return sqlite3_strlike(pattern_.c_str(), text, 0) == 0;
+        return likeFolded(pattern_.c_str(), text);
     if (foundIn(text, size))
         return true;
     // No match in well-formed text is no match for LIKE either; malformed bytes may read as the
     // key's characters, which only SQLite's own reading decides.
-    return !wellFormed && !wellFormedUtf8(text, size) && sqlite3_strlike(pattern_.c_str(), text, 0) == 0;
+    return !wellFormed && !wellFormedUtf8(text, size) && likeFolded(pattern_.c_str(), text);
 }
 
 bool LikeChecker::foundIn(const char* text, std::size_t size) const
 {
     const char* hay = text;
-    if (letters_) {
+    // Eight bytes at a time: whether any is above ASCII, and a byte below 0x80 between 'A' and
+    // 'Z' gains 0x20.
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    std::uint64_t above = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, text + i, 8);
+        above |= x;
+    }
+    for (; i < size; ++i)
+        above |= static_cast<unsigned char>(text[i]);
+    if ((above & highs) && !caseFree_ && !(asciiKey_ && !foldsToAscii(text, size))) {
+        // Other scripts have letter case too: the text is read folded.
+        thread_local std::string folded;
+        folded.clear();
+        foldText({text, size}, folded);
+        hay = folded.data();
+        size = folded.size();
+    } else if (letters_) {
         thread_local std::string lower;
         lower.resize(size);
-        // Eight bytes at a time: a byte below 0x80 between 'A' and 'Z' gains 0x20.
-        constexpr std::uint64_t ones = 0x0101010101010101ULL;
-        constexpr std::uint64_t highs = 0x8080808080808080ULL;
-        std::size_t i = 0;
+        i = 0;
         for (; i + 8 <= size; i += 8) {
             std::uint64_t x;
             std::memcpy(&x, text + i, 8);
@@ -514,7 +543,7 @@ bool LikeChecker::foundIn(const char* text, std::size_t size) const
         if (!hit)
             break;
         const std::size_t end = std::size_t(static_cast<const char*>(hit) - hay) + folded_.size();
-        if (end == size || (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80)
+        if (end == size || (static_cast<unsigned char>(hay[end]) & 0xC0) != 0x80)
             return true;
         from = end - folded_.size() + 1;
     }
@@ -560,18 +589,7 @@ bool wellFormedUtf8(const char* text, std::size_t size)
 
 bool equalUnderNoCase(std::string_view a, std::string_view b)
 {
-    // As SQLite's NOCASE: ASCII letters without case, compared up to a NUL byte in both, and
-    // equal lengths.
-    if (a.size() != b.size())
-        return false;
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == 0)
-            return b[i] == 0;
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
+    return compareFolded(a, b) == 0;
 }
 
 std::string malformedRowsQuery()

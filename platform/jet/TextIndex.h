@@ -2,12 +2,12 @@
 // The text index of Article.Title and Article.Content: one contentless FTS5 table per column
 // with the engine's own tokenizer, kept in step by triggers inside the row's transaction.
 //
-// Tokens. Text is read as SQLite's LIKE reads it: whole UTF-8 characters, ASCII letters folded
-// to lower case. A run of ASCII letters and digits (a word) gives, for every position in it,
-// the piece of at most kWordPiece characters that starts there; with the 1- and 2-character
-// prefix indexes a word's substring becomes a prefix query. A run of other non-ASCII characters
-// (Chinese, Japanese, Korean, full-width forms, emoji, accented letters) gives every character
-// and every overlapping pair. ASCII punctuation and spaces give nothing.
+// Tokens. Text is read as the engine's LIKE reads it: whole UTF-8 characters, every letter at
+// its simple case folding (CaseFold.h; the first three forms folded ASCII letters only). A run of ASCII
+// letters and digits (a word) gives, for every position in it, the piece of at most kWordPiece characters
+// that starts there; with the 1- and 2-character prefix indexes a word's substring becomes a prefix query. A
+// run of other non-ASCII characters (Chinese, Japanese, Korean, full-width forms, emoji, accented letters)
+// gives every character and every overlapping pair. ASCII punctuation and spaces give nothing.
 //
 // A search "Like '%k%'" or "= 'k'" asks the index for the rows that hold every token k
 // needs; the caller still checks those rows with the real comparison unless the index alone
@@ -43,7 +43,9 @@ void registerTextTokenizer(sqlite3* db);
 // well-formed UTF-8. The third form lists, for each of a fixed set of common characters (ASCII
 // letters and digits and the most frequent Chinese characters) that a value does not hold, the
 // character behind the byte 0x04; a Null value is indexed as an empty text, so it lacks them all.
-constexpr int kTextIndexVersion = 3;
+// The fourth form reads every value and key case-folded, letters of all scripts alike; its length
+// token is the folded length. Searches use only an index of this form.
+constexpr int kTextIndexVersion = 4;
 
 // The tokens of a document, in order, duplicates included.
 std::vector<std::string> textTokens(std::string_view text, int version = kTextIndexVersion);
@@ -61,7 +63,8 @@ TextQuery textQueryFor(std::string_view k, int version = kTextIndexVersion, bool
 // The FTS5 query for the rows whose value is not well-formed UTF-8 (second form).
 std::string malformedRowsQuery();
 
-// Candidate rows from the index are checked with these, which decide exactly as SQLite does.
+// Candidate rows from the index are checked with these, which decide exactly as the
+// connection's LIKE and NOCASE do (both with letter case folded, CaseFold.h).
 // "text LIKE '%k%'" for a k without '%' and '_'. The text is followed by a NUL byte, as
 // sqlite3_column_text gives it; a NUL inside ends the text for LIKE. Well-formed UTF-8 is
 // searched as bytes; anything else goes through SQLite's own matching.
@@ -82,11 +85,13 @@ private:
     std::string folded_;  // k as well-formed text holds it, ASCII letters lower-cased
     bool letters_ = false;
     bool fast_ = true;
+    bool caseFree_ = false; // the key is found in the text with ASCII letters folded alone
+    bool asciiKey_ = false;
 };
 // True when every character reads back as the bytes it was written with (strict UTF-8, none of
 // the values SQLite replaces).
 bool wellFormedUtf8(const char* text, std::size_t size);
-// "a = b" between texts under SQLite's NOCASE collation.
+// "a = b" between texts under the connection's NOCASE collation.
 bool equalUnderNoCase(std::string_view a, std::string_view b);
 
 // Index tables of one column.

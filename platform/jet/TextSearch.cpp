@@ -15,7 +15,9 @@ namespace jet::detail {
 
 std::optional<IndexLeaf> indexLeaf(const TableInfo& t, const Expr& e)
 {
-    if (!t.textIndexed || !textIndexUsed())
+    // Forms before the fourth hold tokens with letter case folded for ASCII only, which miss
+    // rows that the comparisons now find.
+    if (!t.textIndexed || !textIndexUsed() || t.textIndexVersion < 4)
         return std::nullopt;
     const bool like = e.kind == Expr::Kind::Like;
     if (!like && !(e.kind == Expr::Kind::Compare && e.text == "="))
@@ -129,7 +131,9 @@ public:
         }
         constexpr int kPiece = 1024;
         const int total = sqlite3_blob_bytes(blob_);
-        const std::size_t overlap = like.keySize() - 1;
+        // The key is folded; a character of the text may take up to three bytes for each byte of
+        // its folding (KELVIN SIGN folds to "k"), so this much of a piece is read again.
+        const std::size_t overlap = 3 * like.keySize() - 1;
         buffer_.clear();
         for (int at = 0; at < total;) {
             const int n = std::min(kPiece, total - at);

@@ -234,12 +234,9 @@ bool replaceContent(const QString& name, const QByteArray& data)
     const QFileInfo link(name);
     const QString fileName = link.isSymLink() ? link.symLinkTarget() : name;
     const QFileInfo info(fileName);
-    mode_t mode = 0644;
-    {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
+    // A new file is its owner's only (the program's settings say what the collection holds and
+    // where); an existing one keeps the mode it has.
+    mode_t mode = 0600;
     struct stat st
     {
     };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/report/SafeFile.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace report {
@@ -8,10 +9,14 @@ namespace report {
 bool WriteFileSafely(const QString& path, const std::function<bool(QIODevice&)>& write, QString& error)
 {
     QSaveFile file(path);
+    const bool existed = QFileInfo::exists(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
         return false;
     }
+    // A new file about the collection is its owner's only; one that exists keeps its mode.
+    if (!existed)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!write(file) || file.error() != QFileDevice::NoError) {
         error = file.errorString();
         file.cancelWriting();

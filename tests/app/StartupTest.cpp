@@ -19,6 +19,7 @@
 #include "store/Global.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -228,6 +229,16 @@ TEST_F(StartupTest, DataFileIsMadeWhenMissingAndAForeignFileIsRefused)
     EXPECT_TRUE(text.contains(folder.file(QStringLiteral("Backup")))) << text.toStdString();
     QFile::remove(folder.dataFile());
     EXPECT_EQ(StartFailureText(), QStringLiteral("连接数据库失败！"));
+
+    // A folder of that name is named as a folder, not as a damaged file.
+    ASSERT_TRUE(QDir().mkdir(folder.dataFile()));
+    EXPECT_FALSE(EnsureDataFile());
+    const QString folderText = StartFailureText();
+    EXPECT_TRUE(folderText.startsWith(QStringLiteral("数据文件的位置上是一个文件夹")))
+        << folderText.toStdString();
+    EXPECT_TRUE(folderText.contains(folder.dataFile())) << folderText.toStdString();
+    EXPECT_FALSE(folderText.contains(QStringLiteral("已损坏"))) << folderText.toStdString();
+    QDir().rmdir(folder.dataFile());
 }
 
 // A damaged page is reported over the main window once the background check has found it, and

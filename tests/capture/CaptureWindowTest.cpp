@@ -2,6 +2,7 @@
 // Capture in the main window: the hand-over timer, the clipboard watch, paste, drops on the content
 // box and on the floating window, and the popup menu's states.
 #include "DataFolder.h"
+#include "OtherUser.h"
 #include "SpecialFile.h"
 #include "Widgets.h"
 #include "app/config/Config.h"
@@ -409,16 +410,22 @@ TEST_F(DropTest, FilesThatCannotBeReadAreRefusedAndTheFormKept)
 
 TEST_F(DropTest, AnUnreadableFileIsRefused)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root: every file is readable";
     selectNode(QStringLiteral("Board_1"));
     const QString locked = write(QStringLiteral("locked.txt"), "secret");
     QFile::setPermissions(locked, QFileDevice::Permissions());
+    // Others may look into the folder; only the file itself is closed to them.
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                             QFileDevice::ExeOther);
     std::unique_ptr<QMimeData> data(files(locked));
-    dropOn(box(), data.get());
+    {
+        // Root reads every file: the drop is read as an account the permissions hold to.
+        const FilesAsNobody asNobody;
+        dropOn(box(), data.get());
+    }
     const QList<msgbox::Shown> shown = msgbox::takeShown();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("无法读取文件")));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("无法读取文件"))) << shown[0].text.toStdString();
     EXPECT_FALSE(formOpen());
 }
 

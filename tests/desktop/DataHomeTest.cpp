@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Points XDG_DATA_HOME at a fresh folder for one test.
@@ -54,4 +56,34 @@ TEST(DataHome, ReadOnlyOrMissingProgramFolderUsesTheUserFolder)
         EXPECT_TRUE(QFileInfo(home.scrivora()).isDir());
     }
     QFile::setPermissions(program.path(), ReadOnly | QFile::WriteOwner);
+}
+
+// The user's data folder holds the whole collection: it is made 0700, and one that others may
+// enter is narrowed; the parents are left as they are, and a program folder is never touched.
+TEST(DataHome, TheUserFolderIsItsOwnersOnly)
+{
+    auto mode = [](const QString& path) {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    UserDataHome home;
+    TempDir program;
+    QFile::setPermissions(program.path(), ReadOnly);
+    ASSERT_EQ(datahome::Choose(program.path()).place, datahome::Place::UserFolder);
+    EXPECT_EQ(mode(home.scrivora()), 0700);
+    ::chmod(QFile::encodeName(home.scrivora()).constData(), 0755);
+    datahome::Choose(program.path());
+    EXPECT_EQ(mode(home.scrivora()), 0700);
+    ::chmod(QFile::encodeName(home.scrivora()).constData(), 0500);
+    datahome::Choose(program.path());
+    EXPECT_EQ(mode(home.scrivora()), 0500);
+    ::chmod(QFile::encodeName(home.scrivora()).constData(), 0700);
+    QFile::setPermissions(program.path(), ReadOnly | QFile::WriteOwner);
+
+    TempDir writable;
+    ::chmod(QFile::encodeName(writable.path()).constData(), 0755);
+    ASSERT_EQ(datahome::Choose(writable.path()).place, datahome::Place::ProgramFolder);
+    EXPECT_EQ(mode(writable.path()), 0755);
 }

@@ -118,6 +118,22 @@ TEST_F(RecordsetTest, SchemaRowsetFindsTablesForward)
     EXPECT_EQ(b->Fields("ID").toInt(), 5);
 }
 
+TEST_F(RecordsetTest, FindComparesLettersOfEveryScriptWithoutCase)
+{
+    {
+        auto rs = open(conn_, "Select * FROM [Board]", jet::adLockBatchOptimistic);
+        rs->AddNew();
+        rs->SetField("Class", "Ωmega Café");
+        rs->UpdateBatch();
+    }
+    for (const char* criterion : {"Class='ωMEGA CAFÉ'", "Class Like 'ωm%É'"}) {
+        auto b = open(conn_, "Select * FROM [Board]");
+        b->Find(criterion);
+        ASSERT_FALSE(b->Eof()) << criterion;
+        EXPECT_EQ(b->Fields("Class").toString(), "Ωmega Café");
+    }
+}
+
 TEST_F(RecordsetTest, BatchWritesAreOneTransaction)
 {
     {

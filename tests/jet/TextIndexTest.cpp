@@ -3,6 +3,8 @@
 // index and through a plain scan of the same rows, and the two answers must be identical.
 #include "JetTestSupport.h"
 
+#include "platform/jet/CaseFold.h"
+#include "platform/jet/Integrity.h"
 #include "platform/jet/OffsetVfs.h"
 #include "platform/jet/TextIndex.h"
 
@@ -28,6 +30,19 @@ void rawExec(const std::string& path, const std::string& sql)
     sqlite3_free(err);
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK) << msg << " in " << sql;
+}
+
+// The same through a connection with SQLite's own rules alone, as a program that folded ASCII
+// letters only wrote the file.
+void plainExec(const std::string& path, const std::string& sql)
+{
+    setHeader(path, false);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, jet::detail::offsetVfsName()),
+              SQLITE_OK);
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << sql;
 }
 
 // Drops the index, as in a file written before the index existed.
@@ -88,6 +103,19 @@ std::vector<Article> fixtureArticles()
         {"无题", "", 3},
         {"", "无题之人", 3},
         {"的确", "Every letter: the quick brown fox jumps over a lazy dog 0123456789", 3},
+        // Letter case beyond ASCII: Latin, Greek (with both small sigmas), Cyrillic, the German
+        // sharp s beside its capital, characters whose folding is shorter (KELVIN SIGN, long s)
+        // or longer (Ⱥ) in bytes.
+        {"CAFÉ", "CAFÉ CRÈME", 4},
+        {"ΣΟΦΙΑ", "Η ΣΟΦΊΑ ΤΗΣ ΓΛΏΣΣΑΣ", 3},
+        {"σοφια", "σοφίας λόγος", 4},
+        {"ПРИВЕТ", "ПРИВЕТ, МИР", 3},
+        {"привет", "привет мир", 4},
+        {"Straße", "Straße", 3},
+        {"STRASSE", "STRASSE", 3},
+        {"ẞ", "GROẞ", 4},
+        {"273\u212A", "273\u212A and \u017Fun", 3},
+        {"Ⱥ", "ⱥ widens", 4},
     };
     // Enough plain rows that the index, not a tiny table, answers.
     for (int i = 0; i < 40; ++i)
@@ -235,6 +263,30 @@ protected:
             "o",
             "0",
             "Z",
+            "CAFÉ",
+            "Café",
+            "crème",
+            "ΣΟΦΙΑ",
+            "σοφια",
+            "ΣΟΦΊΑΣ",
+            "γλώσσας",
+            "ς",
+            "Σ",
+            "привет",
+            "ПРИВЕТ, мир",
+            "Мир",
+            "ß",
+            "ẞ",
+            "ss",
+            "strasse",
+            "273k",
+            "K",
+            "k",
+            "\u212A",
+            "sun",
+            "\u017F",
+            "ⱥ",
+            "Ⱥ widens",
         };
         return k;
     }
@@ -256,6 +308,37 @@ TEST_F(TextIndexTest, EveryKeywordFindsTheRowsOfAScan)
     // The keywords must not all miss: the comparison above would then prove nothing.
     EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Title Like '%rain%')", "ID").size(), 4u);
     EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨%')", "ID").size(), 5u);
+}
+
+TEST_F(TextIndexTest, LettersOfEveryScriptAreComparedWithoutCase)
+{
+    // Each character is taken at its simple case folding: "ß" and "ẞ" meet, "ss" stays apart.
+    struct Case
+    {
+        std::string condition;
+        std::vector<std::string> titles;
+    };
+    const std::vector<Case> cases = {
+        {"Title Like '%CAFÉ%'", {"CAFÉ", "café"}}, {"Title = 'Café'", {"CAFÉ", "café"}},
+        {"Title = 'Σοφια'", {"σοφια", "ΣΟΦΙΑ"}},   {"Content Like '%ΣΟΦΊΑΣ%'", {"σοφια"}},
+        {"Content Like '%γλώσσας%'", {"ΣΟΦΙΑ"}},   {"Title Like '%прив%'", {"ПРИВЕТ", "привет"}},
+        {"Content = 'привет МИР'", {"привет"}},    {"Title Like '%ß%'", {"Straße", "ẞ"}},
+        {"Title = 'strasse'", {"STRASSE"}},        {"Title Like '%273k%'", {"273\u212A"}},
+        {"Content Like '%sun%'", {"273\u212A"}},   {"Title = 'ⱥ'", {"Ⱥ"}},
+        {"Content Like '%Ⱥ WIDENS%'", {"Ⱥ"}},
+    };
+    const std::string scan = scanCopy();
+    for (const Case& c : cases) {
+        const std::string sql = "Select * FROM [Article] WHERE (" + c.condition + ")";
+        SCOPED_TRACE(sql);
+        std::vector<std::string> want = c.titles;
+        std::sort(want.begin(), want.end());
+        for (const std::string& conn : {conn_, scan}) {
+            std::vector<std::string> got = column(conn, sql, "Title");
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, want);
+        }
+    }
 }
 
 TEST_F(TextIndexTest, SearchesComeFromTheIndex)
@@ -347,7 +430,7 @@ TEST_F(TextIndexTest, IndexOfAnOlderFormIsMadeAgain)
 {
     // An index whose tables carry an older form of the tokens: opening the file replaces it with
     // the current form, built in steps, and searches agree with a scan again.
-    for (const char* tokenizer : {"jet_text", "jet_text 2"}) {
+    for (const char* tokenizer : {"jet_text", "jet_text 2", "jet_text 3"}) {
         SCOPED_TRACE(tokenizer);
         const std::string fts = std::string(" USING fts5(%1, content='', detail=none, columnsize=0, "
                                             "tokenize='") +
@@ -364,7 +447,8 @@ TEST_F(TextIndexTest, IndexOfAnOlderFormIsMadeAgain)
         while (!(p = jet::TextIndex::Build(conn_, 25)).complete) {
         }
         const std::string scan = scanCopy();
-        for (const std::string k : {"rained all", "Lua 协程", "English混合", "rain", "e", "人"})
+        for (const std::string k :
+             {"rained all", "Lua 协程", "English混合", "rain", "e", "人", "café", "σοφια"})
             for (const auto& sql : statements(k)) {
                 SCOPED_TRACE(sql);
                 EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
@@ -374,9 +458,36 @@ TEST_F(TextIndexTest, IndexOfAnOlderFormIsMadeAgain)
     }
 }
 
+TEST_F(TextIndexTest, KeysOrderedByTheOlderRuleAreOrderedAgain)
+{
+    // A file of the third form whose category names were put in order by SQLite's own NOCASE,
+    // which folds ASCII letters only: under the fold of every script its index is out of order.
+    rawExec(path_, std::string(kDropIndex) +
+                       "CREATE VIRTUAL TABLE \"jet$fts$Article$Title\" USING fts5(\"Title\", content='', "
+                       "detail=none, columnsize=0, tokenize='jet_text 3');"
+                       "CREATE VIRTUAL TABLE \"jet$fts$Article$Content\" USING fts5(\"Content\", content='', "
+                       "detail=none, columnsize=0, tokenize='jet_text 3');"
+                       "CREATE TABLE \"jet$textindex\"(id INTEGER PRIMARY KEY CHECK(id=1), built INTEGER NOT "
+                       "NULL, lim INTEGER NOT NULL); INSERT INTO \"jet$textindex\" VALUES(1, 0, 0);");
+    plainExec(path_, "INSERT INTO \"Board\"(\"Class\") VALUES ('éclair'), ('Zeta'), ('ÉCLAIR'), ('Ärger'), "
+                     "('ärger'), ('Ωmega'), ('ωmega')");
+    EXPECT_NE(jet::CheckDataFile(path_, jet::CheckDepth::Thorough), "");
+
+    // The first opening makes the index of the fourth form and puts the keys in order again.
+    jet::TextIndex::Progress(conn_);
+    EXPECT_EQ(jet::CheckDataFile(path_, jet::CheckDepth::Thorough), "");
+    for (const char* name : {"ÉCLAIR", "ärger", "ΩMEGA"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(
+            column(conn_, std::string("Select * FROM [Board] WHERE (Class='") + name + "')", "Class").size(),
+            2u);
+    }
+}
+
 TEST(TextChecks, LikeCheckerAgreesWithSqliteOnAnyBytes)
 {
-    // Well-formed text is searched as bytes; malformed bytes that SQLite reads as other
+    // The checker must answer as the connection's LIKE does (SQLite's matching on the case-folded
+    // texts). Well-formed text is searched as bytes; malformed bytes that SQLite reads as other
     // characters (a stray continuation byte, an over-long form, U+FFFF, a surrogate, a lead
     // with extra continuation bytes) and a NUL inside must still give SQLite's answers.
     const std::vector<std::string> texts = {
@@ -391,22 +502,47 @@ TEST(TextChecks, LikeCheckerAgreesWithSqliteOnAnyBytes)
         "lead \xF8\x88 z",
         "cut \xE9\xA1",
         "\xE9\xA1\xB9",
+        "CAFÉ ΣΟΦΙΑ 273\u212A",
+        "CAFÉ \xA9 ΣΟΦΙΑ",
         std::string("abc\0def", 7),
         "",
     };
-    const std::vector<std::string> keys = {"©",         "\xA9", "a",   "ABC",   "def", "\xEF\xBF\xBD",
-                                           "english混", "项",   "C项", "mixed", "é",   "\xE9\xA1",
-                                           "t, M",      "tail", " x",  "z"};
+    const std::vector<std::string> keys = {
+        "©",        "\xA9", "a",    "ABC", "def", "\xEF\xBF\xBD", "english混", "项", "C项", "mixed", "é",
+        "\xE9\xA1", "t, M", "tail", " x",  "z",   "café",         "σοφ",       "3k", "Ë"};
     for (const auto& text : texts) {
         for (const auto& k : keys) {
             SCOPED_TRACE(testing::PrintToString(text) + " / " + testing::PrintToString(k));
             const std::string pattern = "%" + k + "%";
-            const bool sqlite = sqlite3_strlike(pattern.c_str(), text.c_str(), 0) == 0;
+            const bool sqlite = jet::detail::likeFolded(pattern.c_str(), text.c_str());
             EXPECT_EQ(jet::detail::LikeChecker(k).matches(text.c_str(), text.size()), sqlite);
         }
     }
     EXPECT_TRUE(jet::detail::wellFormedUtf8(texts[1].data(), texts[1].size()));
     EXPECT_FALSE(jet::detail::wellFormedUtf8(texts[3].data(), texts[3].size()));
+}
+
+TEST(TextChecks, LikeFindsWhatSqliteFindsInTheFoldedTexts)
+{
+    // The connection's LIKE reads the texts unfolded where that cannot change the answer (ASCII
+    // patterns, patterns of characters without case); it must answer as SQLite does on both
+    // texts folded, stray bytes next to characters that fold included.
+    const std::vector<std::string> texts = {
+        "Plain ASCII, Mixed Case",       "CAFÉ ΣΟΦΙΑ 下雨天 “quoted”",     "273\u212A and \u017Fun",
+        "\u212A\x80 stray after KELVIN", "\u2126\x80\x80 OHM with strays", "É\x80 then \xC3\x89\x80\x80",
+        "bytes \xA9 and \xE9\xA1",       std::string("NUL\0 after", 11),
+    };
+    const std::vector<std::string> patterns = {
+        "%case%", "%CASE%", "%k%",    "%s%",  "%3_a%",    "%_\x80%",   "%\u212A%", "%ω%",  "%Ω\x80%",
+        "%café%", "%σοφ%",  "%下雨%", "%㉀%", "%\u3A40%", "%_ stray%", "%un",      "273%", "%after%",
+    };
+    for (const auto& t : texts)
+        for (const auto& p : patterns) {
+            SCOPED_TRACE(testing::PrintToString(t) + " / " + testing::PrintToString(p));
+            const std::string ft = jet::detail::foldText(t), fp = jet::detail::foldText(p);
+            EXPECT_EQ(jet::detail::likeFolded(p.c_str(), t.c_str()),
+                      sqlite3_strlike(fp.c_str(), ft.c_str(), 0) == 0);
+        }
 }
 
 TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)

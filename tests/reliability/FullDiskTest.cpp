@@ -9,11 +9,15 @@
 #include "categories/CategoryModel.h"
 #include "lib/ScrivletLib.h"
 #include "platform/jet/Integrity.h"
+#include "store/Backup.h"
 #include "store/DataAccess.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
+#include "store/Restore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -133,4 +137,63 @@ TEST(FullDisk, NothingReportedDoneIsLostAndNoFailureIsReportedDone)
     ASSERT_TRUE(DeleteArticle(saved.begin()->first, nullptr, nullptr));
     EXPECT_TRUE(save(1000, QStringLiteral("满盘")));
     EXPECT_TRUE(lib.WriteIni(QStringLiteral("Config"), QStringLiteral("Cut"), QStringLiteral("True"), ini));
+}
+
+TEST(FullDisk, BackupAndRestoreSayWhyInChineseAndLeaveTheDataFileAsItWas)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    DataFolder folder;
+    SmallDisk disk(folder.path(), "8m");
+    if (!disk.mounted())
+        GTEST_SKIP() << "this system refuses to mount a tmpfs here";
+    folder.createDataFile();
+    ASSERT_TRUE(NewBoard(QStringLiteral("满盘"), {}));
+    for (int n = 0; n < 20; ++n)
+        ASSERT_TRUE(save(n, QStringLiteral("满盘")));
+    // A backup made while there is room, to restore from below.
+    ASSERT_TRUE(backup::EnsureBackupFolder());
+    QString made, reason;
+    ASSERT_TRUE(BackupDatabase(folder.dataFile(), datafile::JetPassword, QString(), made, nullptr, &reason))
+        << reason.toStdString();
+    const QString backupFile = backup::BackupFolder() + QLatin1Char('/') + made;
+
+    // Filled to the last byte.
+    const QString filler = folder.file(QStringLiteral("filler"));
+    {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (f.write(block) == block.size() && f.flush()) {
+        }
+    }
+    const QByteArray before = [&] {
+        QFile f(folder.dataFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    auto readable = [](const QString& text) {
+        // UTF-8 read as Latin-1 shows as "å" and "æ" followed by other Latin-1 letters.
+        return !text.contains(QChar(0xE5)) && !text.contains(QChar(0xE6)) && !text.contains(QChar(0xE8));
+    };
+
+    // The backup fails with its reason, and the data file is disguised again at once.
+    QThread::sleep(1); // a free backup name
+    EXPECT_FALSE(BackupDatabase(folder.dataFile(), datafile::JetPassword, QString(), made, nullptr, &reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("磁盘空间不足"))) << reason.toStdString();
+    EXPECT_EQ(folder.bytes(datafile::HeaderOffset, datafile::HeaderLength),
+              QByteArray("Tavix Jet Dat\0\0", 15));
+
+    // The restore fails with a Chinese reason, and the data file keeps every byte.
+    QString kept, error;
+    EXPECT_FALSE(RestoreDataFile(backupFile, QString(), QString(), kept, nullptr, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(readable(error)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("失败")) || error.contains(QStringLiteral("无法")))
+        << error.toStdString();
+    {
+        QFile f(folder.dataFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+    QFile::remove(filler);
 }

@@ -6,8 +6,10 @@
 #include "lib/ScrivletLib.h"
 #include "platform/jet/Integrity.h"
 #include "platform/jet/Jet.h"
+#include "platform/jet/OffsetVfs.h"
 #include "store/Backup.h"
 #include "store/DataFile.h"
+#include "store/FileReplace.h"
 #include "store/Global.h"
 #include "store/Restore.h"
 #include "store/WorkProgress.h"
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -267,6 +270,201 @@ TEST_F(BackupRestoreTest, FilesThatAreNoBackupAreRefusedAndTheDataFileIsUntouche
     EXPECT_EQ(source.state, SourceState::NotADataFile);
     EXPECT_TRUE(source.reason.contains(QStringLiteral("不是普通文件"))) << source.reason.toStdString();
     EXPECT_EQ(fileBytes(data), before);
+}
+
+TEST_F(BackupRestoreTest, AFailedBackupLeavesTheDataFileDisguisedAndSaysWhy)
+{
+    // Every name the backup could take in the next seconds is taken, so the copy fails after the
+    // header was switched for it.
+    ASSERT_TRUE(backup::EnsureBackupFolder());
+    const QDateTime now = backup::Now();
+    for (int s = 0; s < 5; ++s)
+        writeFile(backupPath(backup::BackupFileName(now.addSecs(s))), "taken");
+    QString name, reason;
+    EXPECT_FALSE(BackupDatabase(data, datafile::JetPassword, QString(), name, nullptr, &reason));
+    EXPECT_EQ(fileBytes(data).mid(datafile::HeaderOffset, 15), DisguisedHeader);
+    EXPECT_TRUE(reason.contains(QStringLiteral("备份"))) << reason.toStdString();
+    EXPECT_EQ(filesStartingWith(backup::BackupFolder(), QStringLiteral(".jet-")), QStringList());
+}
+
+// Makes the leftovers a copy of the program with this process number leaves when it is killed
+// while it writes a backup: the copy and its journal.
+QStringList makeLeftovers(const QString& folder, int pid)
+{
+    QStringList made;
+    for (const char* suffix : {"", "-journal"}) {
+        const QString name =
+            folder + QStringLiteral("/.jet-%1-0123456789abcdef.tmp").arg(pid) + QLatin1String(suffix);
+        writeFile(name, "partial copy");
+        made << name;
+    }
+    return made;
+}
+
+// A child that waits until it is killed; when it can, with the given process number.
+pid_t waitingChild(pid_t wanted = 0)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (wanted > 0) {
+            QFile last(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+            if (!last.open(QIODevice::WriteOnly) || last.write(QByteArray::number(wanted - 1)) < 0)
+                return -1;
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        if (wanted <= 0 || child == wanted || child < 0)
+            return child;
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    return -1;
+}
+
+TEST_F(BackupRestoreTest, LeftoversOfAKilledBackupAreRemovedAtTheNextStart)
+{
+    ASSERT_TRUE(backup::EnsureBackupFolder());
+    const QString backups = backup::BackupFolder();
+    QStringList gone, kept;
+
+    // The killed copy is gone...
+    const pid_t dead = waitingChild();
+    ASSERT_GT(dead, 0);
+    ::kill(dead, SIGKILL);
+    ::waitpid(dead, nullptr, 0);
+    gone << makeLeftovers(backups, dead);
+    // ...or has ended without its parent having waited for it yet.
+    const pid_t zombie = ::fork();
+    if (zombie == 0)
+        ::_exit(0);
+    ASSERT_GT(zombie, 0);
+    QThread::msleep(100);
+    gone << makeLeftovers(backups, zombie);
+    // A copy of the program at work now keeps its own.
+    kept << makeLeftovers(backups, int(::getpid()));
+
+    filereplace::RemoveLeftovers(backups); // as the start does
+    for (const QString& f : gone)
+        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    for (const QString& f : kept)
+        EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    ::waitpid(zombie, nullptr, 0);
+    for (const QString& f : kept)
+        QFile::remove(f);
+}
+
+TEST_F(BackupRestoreTest, LeftoversOfAProcessNumberGivenAnewAreRemoved)
+{
+    // After a restart of the system (or in a fresh container) the killed copy's number may belong
+    // to a process that started after the leftovers were written.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "choosing the next process number needs root";
+    ASSERT_TRUE(backup::EnsureBackupFolder());
+    auto number = [](const char* file) {
+        QFile f{QString::fromLatin1(file)};
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 0;
+    };
+    const int max = number("/proc/sys/kernel/pid_max");
+    int candidate = (number("/proc/sys/kernel/ns_last_pid") + 5000) % (max - 2000) + 1000;
+    while (QFileInfo::exists(QStringLiteral("/proc/%1").arg(candidate)))
+        ++candidate;
+    const QStringList old = makeLeftovers(backup::BackupFolder(), candidate);
+    QThread::msleep(3100);
+    const pid_t reused = waitingChild(candidate);
+    if (reused != candidate) {
+        if (reused > 0) {
+            ::kill(reused, SIGKILL);
+            ::waitpid(reused, nullptr, 0);
+        }
+        GTEST_SKIP() << "this system did not give the chosen process number";
+    }
+    filereplace::RemoveLeftovers(backup::BackupFolder());
+    for (const QString& f : old)
+        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    ::kill(reused, SIGKILL);
+    ::waitpid(reused, nullptr, 0);
+}
+
+// Where an object of a data file starts: its first page in the file (after the program's own
+// first 4096 bytes), read through the engine's file layer. Empty when it has none.
+struct PageSpot
+{
+    qint64 offset = -1;
+    int size = 0;
+};
+PageSpot rootPageOf(const QString& file, const char* sqlWhere)
+{
+    PageSpot spot;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY,
+                        jet::detail::offsetVfsName()) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        const std::string sql =
+            std::string(
+                "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master WHERE ") +
+            sqlWhere + " ORDER BY name LIMIT 1";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            spot.size = sqlite3_column_int(st, 1);
+            spot.offset = 4096 + qint64(sqlite3_column_int(st, 0) - 1) * spot.size;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return spot;
+}
+
+TEST_F(BackupRestoreTest, BackupsWithADamagedPageAreRefusedAndTheDataFileIsUntouched)
+{
+    // Each backup has one page damaged where its rows lie (the end of a page holds its cells):
+    // the rows of the three tables may still read, but the first save after a restore would fail.
+    addArticles(QStringLiteral("雨天"), 40);
+    const QString good = makeBackup(QString());
+    ASSERT_EQ(CheckRestoreSource(good).state, SourceState::Usable);
+    const QByteArray goodBytes = fileBytes(good);
+    struct
+    {
+        const char* name;
+        const char* where; // the object whose first page is damaged; null: the image's first page
+    } const cases[] = {
+        {"table page", "name='Article'"},
+        {"index page", "type='index' AND tbl_name='Article'"},
+        {"text index page", "name='jet$fts$Article$Content_data'"},
+        {"first page", nullptr},
+    };
+    const QString dir = folder.path() + QStringLiteral("/offered");
+    QDir().mkpath(dir);
+    const QByteArray before = fileBytes(data);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PageSpot spot = c.where ? rootPageOf(good, c.where) : PageSpot{4096, 4096};
+        ASSERT_GT(spot.offset, 0);
+        QByteArray bytes = goodBytes;
+        constexpr int kDamaged = 200;
+        ASSERT_LE(spot.offset + spot.size, bytes.size());
+        bytes.replace(spot.offset + spot.size - kDamaged, kDamaged, QByteArray(kDamaged, '\x5a'));
+        const QString file = dir + QLatin1Char('/') + QLatin1String(c.name) + QStringLiteral(".mdb");
+        writeFile(file, bytes);
+
+        const RestoreSource source = CheckRestoreSource(file);
+        EXPECT_NE(source.state, SourceState::Usable);
+        EXPECT_FALSE(source.reason.isEmpty());
+        // Past the check too (the copy is checked before it replaces anything).
+        QString keptName, error;
+        EXPECT_FALSE(RestoreDataFile(file, QString(), Global::StoredPwdDigest, keptName, nullptr, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(fileBytes(data), before);
+    }
+    // The damage that the rows do not show is named as such.
+    for (const char* name : {"index page", "text index page"}) {
+        const RestoreSource source =
+            CheckRestoreSource(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".mdb"));
+        EXPECT_EQ(source.state, SourceState::Damaged) << name;
+        EXPECT_TRUE(source.reason.startsWith(QStringLiteral("所选文件已损坏，不能用来恢复")))
+            << source.reason.toStdString();
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,11 +149,15 @@ bool AddAttachment(const QString& ID, const QString& path, QComboBox* CbAdjunct)
     return true;
 }
 
-bool RemoveAttachment(const QString& ID, const QString& fileName, QComboBox* CbAdjunct)
+namespace {
+
+// Runs a removal and lists the attachments again, whether or not it went through, so the list
+// shows what is stored.
+bool removeAndRelist(const QString& ID, QComboBox* CbAdjunct, const std::function<bool()>& remove)
 {
     bool removed = false;
     try {
-        removed = AttachmentStore::removeFirst(ID, fileName);
+        removed = remove();
     } catch (...) {
         if (CbAdjunct)
             ListAttachments(ID, CbAdjunct);
@@ -161,39 +166,36 @@ bool RemoveAttachment(const QString& ID, const QString& fileName, QComboBox* CbA
     if (CbAdjunct)
         ListAttachments(ID, CbAdjunct);
     return removed;
+}
+
+bool saveCopy(const QString& target, const std::optional<QByteArray>& data)
+{
+    if (!data)
+        return false;
+    writeCopy(target, *data);
+    return true;
+}
+
+} // namespace
+
+bool RemoveAttachment(const QString& ID, const QString& fileName, QComboBox* CbAdjunct)
+{
+    return removeAndRelist(ID, CbAdjunct, [&] { return AttachmentStore::removeFirst(ID, fileName); });
 }
 
 bool SaveAttachment(const QString& ID, const QString& target, const QString& fileName)
 {
-    const std::optional<QByteArray> data = AttachmentStore::data(ID, fileName);
-    if (!data)
-        return false;
-    writeCopy(target, *data);
-    return true;
+    return saveCopy(target, AttachmentStore::data(ID, fileName));
 }
 
 bool RemoveAttachmentRow(const QString& ID, qint64 rowId, QComboBox* CbAdjunct)
 {
-    bool removed = false;
-    try {
-        removed = AttachmentStore::removeRow(ID, rowId);
-    } catch (...) {
-        if (CbAdjunct)
-            ListAttachments(ID, CbAdjunct);
-        throw;
-    }
-    if (CbAdjunct)
-        ListAttachments(ID, CbAdjunct);
-    return removed;
+    return removeAndRelist(ID, CbAdjunct, [&] { return AttachmentStore::removeRow(ID, rowId); });
 }
 
 bool SaveAttachmentRow(const QString& ID, const QString& target, qint64 rowId)
 {
-    const std::optional<QByteArray> data = AttachmentStore::rowData(ID, rowId);
-    if (!data)
-        return false;
-    writeCopy(target, *data);
-    return true;
+    return saveCopy(target, AttachmentStore::rowData(ID, rowId));
 }
 
 namespace attachments {

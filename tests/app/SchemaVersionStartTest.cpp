@@ -29,20 +29,6 @@ protected:
         shutdown::reset();
         msgbox::takeShown();
     }
-    void stampVersion(int version)
-    {
-        DataAccess access;
-        auto rs = access.Write(QStringLiteral("Select * FROM [ScrivoraSchema]"));
-        SetFieldInt(*rs, "Version", version);
-        rs->UpdateBatch();
-    }
-    int dataVersion()
-    {
-        SetFileHeader(data, false);
-        const int version = schema::FileVersion(datafile::ConnectionString(data, datafile::JetPassword));
-        SetFileHeader(data, true);
-        return version;
-    }
 };
 
 } // namespace
@@ -50,14 +36,14 @@ protected:
 TEST_F(SchemaVersionStartTest, StartUpgradesAnOlderFileAndRefusesANewerOne)
 {
     makeFileWithoutVersion(data);
-    ASSERT_EQ(dataVersion(), 0);
+    ASSERT_EQ(schemaVersionOf(data), 0);
     FrmMain* main = StartMainWindow();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(dataVersion(), schema::CurrentVersion);
+    EXPECT_EQ(schemaVersionOf(data), schema::CurrentVersion);
     delete main;
     shutdown::reset();
 
-    stampVersion(schema::CurrentVersion + 1);
+    stampSchemaVersion(schema::CurrentVersion + 1);
     const QByteArray before = fileBytes(data);
     EXPECT_EQ(StartMainWindow(), nullptr);
     const auto shown = msgbox::takeShown();
@@ -75,10 +61,10 @@ TEST_F(SchemaVersionStartTest, RestoreRefusesANewerBackupAndUpgradesAnOlderOne)
     QString older;
     ASSERT_TRUE(BackupDatabase(data, datafile::JetPassword, QString(), older));
     schema::UpgradeDataFile();
-    stampVersion(schema::CurrentVersion + 3);
+    stampSchemaVersion(schema::CurrentVersion + 3);
     QString newer;
     ASSERT_TRUE(BackupDatabase(data, datafile::JetPassword, QString(), newer));
-    stampVersion(schema::CurrentVersion);
+    stampSchemaVersion(schema::CurrentVersion);
 
     FrmMain* main = StartMainWindow();
     ASSERT_NE(main, nullptr);
@@ -95,7 +81,7 @@ TEST_F(SchemaVersionStartTest, RestoreRefusesANewerBackupAndUpgradesAnOlderOne)
     shown = msgbox::takeShown();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("数据恢复成功！")));
-    EXPECT_EQ(dataVersion(), schema::CurrentVersion);
+    EXPECT_EQ(schemaVersionOf(data), schema::CurrentVersion);
     EXPECT_EQ(articleIds(data, datafile::JetPassword).size(), 2);
     delete main;
 }

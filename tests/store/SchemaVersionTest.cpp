@@ -17,31 +17,13 @@ using namespace storetest;
 
 namespace {
 
-class SchemaVersionTest : public StoreTest
-{
-protected:
-    // Writes a version number the way a later program would.
-    void stampVersion(int version)
-    {
-        DataAccess access;
-        auto rs = access.Write(QStringLiteral("Select * FROM [ScrivoraSchema]"));
-        SetFieldInt(*rs, "Version", version);
-        rs->UpdateBatch();
-    }
-    int versionOf(const QString& path)
-    {
-        SetFileHeader(path, false);
-        const int version = schema::FileVersion(datafile::ConnectionString(path, datafile::JetPassword));
-        SetFileHeader(path, true);
-        return version;
-    }
-};
+using SchemaVersionTest = StoreTest;
 
 } // namespace
 
 TEST_F(SchemaVersionTest, ANewFileIsMadeAtTheCurrentVersion)
 {
-    EXPECT_EQ(versionOf(data), schema::CurrentVersion);
+    EXPECT_EQ(schemaVersionOf(data), schema::CurrentVersion);
     EXPECT_EQ(schema::UpgradeDataFile().outcome, schema::Upgrade::UpToDate);
 }
 
@@ -49,23 +31,23 @@ TEST_F(SchemaVersionTest, AFileWithoutTheTableIsUpgradedOnceAndKeepsItsArticles)
 {
     makeFileWithoutVersion(data);
     addArticles(QStringLiteral("a"), 5);
-    EXPECT_EQ(versionOf(data), 0);
+    EXPECT_EQ(schemaVersionOf(data), 0);
 
     const schema::UpgradeResult first = schema::UpgradeDataFile();
     EXPECT_EQ(first.outcome, schema::Upgrade::Upgraded);
     EXPECT_EQ(first.fileVersion, 0);
-    EXPECT_EQ(versionOf(data), schema::CurrentVersion);
+    EXPECT_EQ(schemaVersionOf(data), schema::CurrentVersion);
     EXPECT_EQ(articleIds(data, datafile::JetPassword).size(), 5);
 
     const schema::UpgradeResult again = schema::UpgradeDataFile();
     EXPECT_EQ(again.outcome, schema::Upgrade::UpToDate);
     EXPECT_EQ(again.fileVersion, schema::CurrentVersion);
-    EXPECT_EQ(versionOf(data), schema::CurrentVersion);
+    EXPECT_EQ(schemaVersionOf(data), schema::CurrentVersion);
 }
 
 TEST_F(SchemaVersionTest, AFileFromANewerProgramIsReportedAndLeftByteForByte)
 {
-    stampVersion(schema::CurrentVersion + 5);
+    stampSchemaVersion(schema::CurrentVersion + 5);
     const QByteArray before = fileBytes(data);
 
     const schema::UpgradeResult result = schema::UpgradeDataFile();

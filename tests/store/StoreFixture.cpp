@@ -9,6 +9,7 @@
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/Schema.h"
+#include "store/SchemaVersion.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +84,27 @@ void makeFileWithoutVersion(const QString& path)
     }
     QFile::remove(blank);
     SetFileHeader(path, true);
+}
+
+int schemaVersionOf(const QString& path)
+{
+    SetFileHeader(path, false);
+    int version = -1;
+    try {
+        version = schema::FileVersion(datafile::ConnectionString(path, datafile::JetPassword));
+    } catch (const jet::Error& e) {
+        ADD_FAILURE() << e.what();
+    }
+    SetFileHeader(path, true);
+    return version;
+}
+
+void stampSchemaVersion(int version)
+{
+    DataAccess access;
+    auto rs = access.Write(QStringLiteral("Select * FROM [ScrivoraSchema]"));
+    SetFieldInt(*rs, "Version", version);
+    rs->UpdateBatch();
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)

@@ -25,6 +25,11 @@ QStringList articleIds(const QString& path, const QString& password);
 // three tables, the database password, the header disguised.
 void makeFileWithoutVersion(const QString& path);
 
+// The schema version recorded in a data file whose header is disguised.
+int schemaVersionOf(const QString& path);
+// Writes a version number into the data file's version table, as a later program would.
+void stampSchemaVersion(int version);
+
 // Replaces the whole content of a file (fileBytes reads it).
 void writeFile(const QString& path, const QByteArray& bytes);
 

@@ -42,13 +42,8 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
     hooks.setContent = [main](const QString& text) { main->articles->form()->setContentText(text); };
     hooks.bringBack = [this] { BringBack(); };
     hooks.getContent = [] { return Global::Lib().GetContent(); };
-    hooks.fileSizeLimit = [] {
-        return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000);
-    };
-    hooks.formHasUnsavedText = [main] {
-        const FrmContent* form = main->articles->form();
-        return main->articles->isPanelOpen() && form->isNewForm() && form->hasTypedText();
-    };
+    hooks.fileSizeLimit = [] { return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000); };
+    hooks.mayLeaveForm = [main] { return main->articles->confirmLeave(); };
     hooks.caption = FrmMain::Caption();
     capture_ = new CaptureController(std::move(hooks), QApplication::clipboard(), this);
     capture_->acceptDrops(main->articles->form()->dropTarget());

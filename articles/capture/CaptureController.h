@@ -24,7 +24,7 @@ struct CaptureHooks
     std::function<void()> bringBack;                // shows a minimised or hidden main window
     std::function<QVariant()> getContent;           // the library's GetContent
     std::function<qint64()> fileSizeLimit;          // "FileSize", in bytes
-    std::function<bool()> formHasUnsavedText;       // a new article's form holds typed text
+    std::function<bool()> mayLeaveForm;             // the shown article may be replaced (asks when unsaved)
     QString caption;                                // title of refusal messages
 };
 
@@ -61,7 +61,7 @@ public:
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     enum class Replace { Yes, No, Asking };
-    // Asks before a capture replaces a new article the user has typed and not saved.
+    // Asks before a capture replaces an article that holds unsaved changes.
     Replace mayReplaceForm();
     // The same for the timers: a refusal holds until the clipboard changes, so no tick asks again.
     bool tickMayReplaceForm();

@@ -113,7 +113,9 @@ void CaptureCommands::ShowHideFrm()
     if (ShowFrm->text().startsWith(QStringLiteral("显示窗口"))) {
         BringBack();
     } else if (ShowFrm->text().startsWith(QStringLiteral("隐藏窗口"))) {
-        main_->showMinimized();
+        // Hidden straight away, not minimised first: the window manager answers a minimise request
+        // late, and its answer reached a window already brought back (a drop on the floating window,
+        // the tray), which then went away again while the form it opened was filled.
         main_->hide();
         ShowFrm->setText(HiddenCaption);
     }

@@ -42,7 +42,9 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
     hooks.setContent = [main](const QString& text) { main->articles->form()->setContentText(text); };
     hooks.bringBack = [this] { BringBack(); };
     hooks.getContent = [] { return Global::Lib().GetContent(); };
-    hooks.fileSizeLimit = [] { return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000); };
+    hooks.fileSizeLimit = [] {
+        return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000);
+    };
     hooks.mayLeaveForm = [main] { return main->articles->confirmLeave(); };
     hooks.caption = FrmMain::Caption();
     capture_ = new CaptureController(std::move(hooks), QApplication::clipboard(), this);

@@ -241,7 +241,22 @@ bool FrmContent::hasUnsavedChanges() const
     auto texts = [](const FormFields& f) {
         return QStringList{f.title, f.author, f.collection, f.derivation, f.content};
     };
-    return hasTypedText() && texts(now) != texts(m_kept);
+    return (hasTypedText() && texts(now) != texts(m_kept)) || attachmentCount() > m_keptAttachments;
+}
+
+void FrmContent::markUnchanged()
+{
+    m_kept = fields();
+    m_keptAttachments = attachmentCount();
+}
+
+int FrmContent::attachmentCount() const
+{
+    // The list's first item sums the files up; each file's item carries its stored name.
+    int files = 0;
+    for (int i = 0; i < m_cbAdjunct->count(); ++i)
+        files += m_cbAdjunct->itemData(i).isValid() ? 1 : 0;
+    return files;
 }
 
 bool FrmContent::isNewForm() const

@@ -71,7 +71,7 @@ public:
     // loaded or last saved, or a new form with typed text.
     bool hasUnsavedChanges() const;
     // What the form shows now counts as kept: after a save, or when the user lets the changes go.
-    void markUnchanged() { m_kept = fields(); }
+    void markUnchanged();
     void setContentText(const QString& text);
     void focusTitle();
     void focusContent();
@@ -130,6 +130,9 @@ private:
     std::optional<EditedArticle> m_editing;
     // The fields as loaded, saved or given up last; typing back to them leaves nothing unsaved.
     FormFields m_kept;
+    // How many files the form listed then: a new article's files belong to no article until it is saved.
+    int m_keptAttachments = 0;
+    int attachmentCount() const;
     QLineEdit* m_txtTitle = nullptr;           // txtTitle
     QLineEdit* m_txtAuthor = nullptr;          // TxtAuthor
     QLineEdit* m_txtCollection = nullptr;      // TxtCollection

@@ -9,6 +9,7 @@
 #include "app/startup/StartMainWindow.h"
 #include "articles/ArticlePane.h"
 #include "articles/ArticleRecord.h"
+#include "articles/Attachments.h"
 #include "articles/FraSearch.h"
 #include "articles/FrmContent.h"
 #include "articles/LinkLabel.h"
@@ -27,6 +28,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -370,4 +372,30 @@ TEST(LeaveArticle, ARowChosenBehindTheOpenPanelDoesNotBecomeTheEditedArticle)
     w.list()->setCurrentItem(w.list()->topLevelItem(1));
     w.main->articles->Lv1_MouseUp(Qt::LeftButton);
     EXPECT_EQ(w.panel()->editedId(), w.newer);
+}
+
+TEST(LeaveArticle, ANewFormWithAFileAttachedAsksBeforeItIsLeft)
+{
+    Window w;
+    ASSERT_TRUE(w.main);
+    triggerAction(w.main, "AddCode");
+    const QString id = w.panel()->editedId();
+    QFile file(w.folder.file(QStringLiteral("note.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("attached");
+    file.close();
+    ASSERT_TRUE(AddAttachment(id, file.fileName(), w.panel()->attachmentList()));
+    msgbox::takeShown();
+
+    msgbox::setNextAnswer(msgbox::Cancel);
+    QTest::mouseClick(widget<Button>(w.panel(), "CmdBack"), Qt::LeftButton);
+    QList<msgbox::Shown> shown = msgbox::takeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, NewQuestion);
+    EXPECT_EQ(w.panel()->editedId(), id);
+
+    msgbox::setNextAnswer(msgbox::No);
+    QTest::mouseClick(widget<Button>(w.panel(), "CmdBack"), Qt::LeftButton);
+    EXPECT_EQ(msgbox::takeShown().size(), 1);
+    EXPECT_FALSE(w.panelOpen());
 }

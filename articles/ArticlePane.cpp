@@ -22,6 +22,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <optional>
 
@@ -140,6 +141,12 @@ void ArticlePane::closePanel()
 
 void ArticlePane::ShowInfo()
 {
+    fillList();
+    closePanel();
+}
+
+void ArticlePane::fillList()
+{
     QTreeWidgetItem* node = categories_->currentNode();
     const QString key = nodes::Key(node);
     const std::optional<NodeKind> kind = nodes::Kind(key);
@@ -160,11 +167,12 @@ void ArticlePane::ShowInfo()
                          *m_pageBar);
         },
         caption());
-    closePanel();
 }
 
 void ArticlePane::showSearch(const QString& statement)
 {
+    if (!confirmLeave())
+        return;
     m_searchSql = statement;
     const bool listed = RunDataCommand([&] { ShowFindList(statement, m_lv1, 1, *m_pageBar); }, caption());
     closePanel();
@@ -241,6 +249,8 @@ void ArticlePane::setPictures(const QPixmap& add, const QPixmap& remove)
 
 void ArticlePane::AddCode()
 {
+    if (!confirmLeave())
+        return;
     Q_EMIT deleteAvailable(false);
     m_content->showNewForm(Global::Lib().RanID(), appclock::now().toString(article::DateFormat));
     ShowFra(m_content, openedLeft(), false);
@@ -264,7 +274,7 @@ void ArticlePane::AddCode()
 
 void ArticlePane::OpenArticle()
 {
-    if (m_lv1->topLevelItemCount() == 0)
+    if (m_lv1->topLevelItemCount() == 0 || !confirmLeave())
         return;
     QTreeWidgetItem* row = m_lv1->currentItem() ? m_lv1->currentItem() : m_lv1->topLevelItem(0);
     m_lv1->setCurrentItem(row);
@@ -303,8 +313,26 @@ void ArticlePane::step(int delta)
     const int index = m_lv1->indexOfTopLevelItem(m_lv1->currentItem()) + delta;
     if (index < 0 || index >= m_lv1->topLevelItemCount())
         return;
-    m_lv1->setCurrentItem(m_lv1->topLevelItem(index));
+    const QString neighbour = m_lv1->topLevelItem(index)->text(0);
+    // Asked before the row moves: kept on the article, the links still lead to its neighbours.
+    if (!confirmLeave())
+        return;
+    // A save on the way refills the list, and the saved article moves to the top: the neighbour is
+    // found again by its number.
+    QTreeWidgetItem* row = rowOf(neighbour);
+    if (!row)
+        return;
+    m_lv1->setCurrentItem(row);
     OpenArticle();
+}
+
+QTreeWidgetItem* ArticlePane::rowOf(const QString& id) const
+{
+    for (int row = 0; row < m_lv1->topLevelItemCount(); ++row) {
+        if (m_lv1->topLevelItem(row)->text(0) == id)
+            return m_lv1->topLevelItem(row);
+    }
+    return nullptr;
 }
 
 void ArticlePane::Lbl_Previous_Click()
@@ -323,60 +351,96 @@ void ArticlePane::articleGone()
     ShowInfo();
 }
 
-void ArticlePane::CmdADUP_Click(int index)
+bool ArticlePane::fieldsComplete()
 {
     const FormFields form = m_content->fields();
     if (form.title.isEmpty()) {
         MsgBox(QStringLiteral("标题不能为空！"), msgbox::Critical, caption());
         m_content->focusTitle();
-        return;
+        return false;
     }
     if (form.content.isEmpty()) {
         MsgBox(QStringLiteral("内容不能为空！"), msgbox::Critical, caption());
         m_content->focusContent();
-        return;
+        return false;
     }
+    return true;
+}
+
+bool ArticlePane::storeForm(const FormFields& form, const EditedArticle& edited)
+{
+    bool saved = false;
+    const bool ran = RunDataCommand(
+        [&] {
+            saved =
+                SaveArticle(edited.id, form.board, form.subCategory, form.title, form.author, form.collection,
+                            form.derivation, form.content, categories_->views().tree, edited.isNew);
+        },
+        caption());
+    if (!ran)
+        return false;
+    if (!saved) {
+        MsgBox(edited.isNew ? QStringLiteral("该文章已存在！") : QStringLiteral("文章更新失败！"),
+               msgbox::Critical, caption());
+        return false;
+    }
+    m_content->markUnchanged();
+    return true;
+}
+
+void ArticlePane::CmdADUP_Click(int index)
+{
+    if (!fieldsComplete())
+        return;
     // Each command acts on its own kind of article only: add on a new form, update on a stored one.
-    const std::optional<EditedArticle>& edited = m_content->editing();
+    const std::optional<EditedArticle> edited = m_content->editing();
     if (!edited || edited->isNew != (index == 0))
         return;
-    auto save = [&](bool add) {
-        const QString id = edited->id;
-        bool saved = false;
-        const bool ran = RunDataCommand(
-            [&] {
-                saved =
-                    SaveArticle(id, form.board, form.subCategory, form.title, form.author, form.collection,
-                                form.derivation, form.content, categories_->views().tree, add);
-            },
-            caption());
-        return ran ? std::optional<bool>(saved) : std::nullopt;
-    };
-    if (index == 0) {
-        const auto saved = save(true);
-        if (!saved)
-            return;
-        if (!*saved) {
-            MsgBox(QStringLiteral("该文章已存在！"), msgbox::Critical, caption());
-            return;
-        }
-    } else {
-        if (MsgBox(QStringLiteral("确认要更新该文章吗？"), msgbox::YesNo | msgbox::Question, caption()) !=
-            msgbox::Yes)
-            return;
-        const auto saved = save(false);
-        if (!saved)
-            return;
-        if (!*saved) {
-            MsgBox(QStringLiteral("文章更新失败！"), msgbox::Critical, caption());
-            return;
-        }
-        if (MsgBox(QStringLiteral("是否要返回列表？"),
-                   msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2,
-                   QStringLiteral("提示")) != msgbox::Yes)
-            return;
-    }
+    if (!edited->isNew && MsgBox(QStringLiteral("确认要更新该文章吗？"), msgbox::YesNo | msgbox::Question,
+                                 caption()) != msgbox::Yes)
+        return;
+    if (!storeForm(m_content->fields(), *edited))
+        return;
+    if (!edited->isNew &&
+        MsgBox(QStringLiteral("是否要返回列表？"), msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2,
+               QStringLiteral("提示")) != msgbox::Yes)
+        return;
     ShowInfo();
+}
+
+bool ArticlePane::saveBeforeLeaving()
+{
+    const std::optional<EditedArticle> edited = m_content->editing();
+    if (!edited || !fieldsComplete() || !storeForm(m_content->fields(), *edited))
+        return false;
+    // The list behind the panel shows the saved title, or the new article among the others, and
+    // keeps its row chosen so that the links still step from it.
+    fillList();
+    if (QTreeWidgetItem* row = rowOf(edited->id))
+        m_lv1->setCurrentItem(row);
+    return true;
+}
+
+bool ArticlePane::confirmLeave()
+{
+    if (!isPanelOpen() || !m_content->hasUnsavedChanges())
+        return true;
+    // One question at a time: a capture that comes while it is open (the clipboard timers) waits.
+    if (askingToLeave_)
+        return false;
+    askingToLeave_ = true;
+    const auto asked = qScopeGuard([this] { askingToLeave_ = false; });
+    const bool isNew = m_content->editing()->isNew;
+    const int answer = MsgBox(isNew ? QStringLiteral("新文章还没有保存，是否保存？")
+                                    : QStringLiteral("文章已修改，是否保存？"),
+                              msgbox::YesNoCancel | msgbox::Question | msgbox::DefaultButton3, caption());
+    if (answer == msgbox::Yes)
+        return saveBeforeLeaving();
+    if (answer == msgbox::No) {
+        m_content->markUnchanged();
+        return true;
+    }
+    return false;
 }
 
 void ArticlePane::CmdDel_Click()
@@ -410,7 +474,8 @@ void ArticlePane::CmdDel_Click()
 
 void ArticlePane::CmdBack_Click()
 {
-    closePanel();
+    if (confirmLeave())
+        closePanel();
 }
 
 void ArticlePane::Lv1_ColumnClick(int column)
@@ -420,7 +485,8 @@ void ArticlePane::Lv1_ColumnClick(int column)
 
 void ArticlePane::Lv1_MouseUp(Qt::MouseButton button)
 {
-    if (button != Qt::LeftButton || m_lv1->topLevelItemCount() == 0 || !m_lv1->currentItem())
+    // While the panel shows an article, its commands act on that one, whatever row is chosen.
+    if (button != Qt::LeftButton || m_lv1->topLevelItemCount() == 0 || !m_lv1->currentItem() || isPanelOpen())
         return;
     m_content->setEditing(EditedArticle{m_lv1->currentItem()->text(0), false});
     Q_EMIT deleteAvailable(true);

@@ -10,11 +10,14 @@
 #include <optional>
 
 class CategoryPane;
+struct EditedArticle;
+struct FormFields;
 class EmptyListHint;
 class FrmContent;
 class FrmPage;
 class QPixmap;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class ArticlePane : public QWidget
 {
@@ -58,6 +61,10 @@ public:
     void setPictures(const QPixmap& add, const QPixmap& remove);
     // Puts the panel away.
     void closePanel();
+    // Every road away from the shown article passes here first. True when it may be left: nothing is
+    // unsaved, the user saved it, or chose to let the changes go. False keeps the article shown: the
+    // user cancelled, or the save was refused (its message said why).
+    bool confirmLeave();
     // Slides `panel` in steps of 300 twips to `targetTwips`: leftwards over the list with the page
     // links hidden (show false), or rightwards out of view with them shown (show true).
     void ShowFra(QWidget* panel, int targetTwips, bool show);
@@ -107,7 +114,17 @@ protected:
 private:
     void layoutPanes();
     QString caption() const;
+    // Refills the list for the selected tree node (or the active search) at the page in the box.
+    void fillList();
+    // The save's checks of title and content, with their messages.
+    bool fieldsComplete();
+    // Adds or updates the form's article; false after its message when the store refused it.
+    bool storeForm(const FormFields& form, const EditedArticle& edited);
+    // Saves the form for leaving it: checks, store, and the list brought up to date behind the panel.
+    bool saveBeforeLeaving();
     void step(int delta);
+    // The list's row of an article, if this page shows it.
+    QTreeWidgetItem* rowOf(const QString& id) const;
     // An article that vanished meanwhile: say so and show the list as it is now.
     void articleGone();
 
@@ -117,7 +134,8 @@ private:
     FrmPage* m_pageBar = nullptr;    // FrmPage
     EmptyListHint* m_hint = nullptr;
     bool m_searchMode = false; // SearchMode
-    QString m_searchSql;       // SearchSQL
+    bool askingToLeave_ = false;
+    QString m_searchSql; // SearchSQL
     bool treeShown_ = true;
     int contentInset_ = contentlayout::InsetAfterResize;
 };

@@ -156,6 +156,7 @@ void FrmContent::showNewForm(const QString& id, const QString& date)
     RunDataCommand([&] { ListAttachments(id, m_cbAdjunct); }, window()->windowTitle());
     m_lbDateAndTime->setText(date);
     clearFields();
+    markUnchanged();
     setNeighbours(std::nullopt, std::nullopt);
 }
 
@@ -170,8 +171,11 @@ bool FrmContent::showArticle(const QString& id)
 {
     setCaption(id);
     m_editing = EditedArticle{id, false};
-    return LoadArticle(id, m_cbBoard, m_cbClass, m_txtTitle, m_txtAuthor, m_txtCollection, m_txtDerivation,
-                       m_lbDateAndTime, m_txtContent, m_cbAdjunct);
+    const bool loaded = LoadArticle(id, m_cbBoard, m_cbClass, m_txtTitle, m_txtAuthor, m_txtCollection,
+                                    m_txtDerivation, m_lbDateAndTime, m_txtContent, m_cbAdjunct);
+    if (loaded)
+        markUnchanged();
+    return loaded;
 }
 
 void FrmContent::showArticleCommands(const QWidget* pageBar)
@@ -224,6 +228,35 @@ bool FrmContent::hasTypedText() const
             return true;
     }
     return false;
+}
+
+bool FrmContent::hasUnsavedChanges() const
+{
+    if (!m_editing)
+        return false;
+    const FormFields now = fields();
+    if (!m_editing->isNew)
+        return now != m_kept;
+    // A new form's category is preselected from the tree, not typed: only its texts count.
+    auto texts = [](const FormFields& f) {
+        return QStringList{f.title, f.author, f.collection, f.derivation, f.content};
+    };
+    return (hasTypedText() && texts(now) != texts(m_kept)) || attachmentCount() > m_keptAttachments;
+}
+
+void FrmContent::markUnchanged()
+{
+    m_kept = fields();
+    m_keptAttachments = attachmentCount();
+}
+
+int FrmContent::attachmentCount() const
+{
+    // The list's first item sums the files up; each file's item carries its stored name.
+    int files = 0;
+    for (int i = 0; i < m_cbAdjunct->count(); ++i)
+        files += m_cbAdjunct->itemData(i).isValid() ? 1 : 0;
+    return files;
 }
 
 bool FrmContent::isNewForm() const

@@ -28,6 +28,7 @@ struct EditedArticle
 struct FormFields
 {
     QString board, subCategory, title, author, collection, derivation, content;
+    bool operator==(const FormFields&) const = default;
 };
 
 class FrmContent : public QGroupBox
@@ -66,6 +67,11 @@ public:
     FormFields fields() const;
     // True when anything but spaces was typed into the content or one of the four line boxes.
     bool hasTypedText() const;
+    // True when the form holds what no store has: a stored article whose fields differ from what was
+    // loaded or last saved, or a new form with typed text.
+    bool hasUnsavedChanges() const;
+    // What the form shows now counts as kept: after a save, or when the user lets the changes go.
+    void markUnchanged();
     void setContentText(const QString& text);
     void focusTitle();
     void focusContent();
@@ -122,6 +128,11 @@ private:
     }
 
     std::optional<EditedArticle> m_editing;
+    // The fields as loaded, saved or given up last; typing back to them leaves nothing unsaved.
+    FormFields m_kept;
+    // How many files the form listed then: a new article's files belong to no article until it is saved.
+    int m_keptAttachments = 0;
+    int attachmentCount() const;
     QLineEdit* m_txtTitle = nullptr;           // txtTitle
     QLineEdit* m_txtAuthor = nullptr;          // TxtAuthor
     QLineEdit* m_txtCollection = nullptr;      // TxtCollection

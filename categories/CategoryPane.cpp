@@ -117,6 +117,12 @@ void CategoryPane::TV1_Click()
     const QString key = nodes::Key(m_tv1->currentItem());
     if (key == m_lastNodeIndex)
         return;
+    if (leaveCheck_ && !leaveCheck_()) {
+        if (QTreeWidgetItem* listed = nodes::Find(m_tv1, m_lastNodeIndex))
+            m_tv1->setCurrentItem(listed);
+        ShowCommand();
+        return;
+    }
     m_nodeKind = nodes::Kind(key);
     m_lastNodeIndex = key;
     Q_EMIT listRequested();
@@ -208,7 +214,7 @@ bool CategoryPane::selectRoot()
 void CategoryPane::removeSelected(bool category)
 {
     QTreeWidgetItem* node = m_tv1->currentItem();
-    if (!node)
+    if (!node || (leaveCheck_ && !leaveCheck_()))
         return;
     const int answer = MsgBox(
         QStringLiteral("你确认要删除这个类别吗？\n注意：此项操作将删除此类别下所有文章！数据将不可恢复！"),

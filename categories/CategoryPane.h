@@ -6,6 +6,7 @@
 #include "categories/TreeNodes.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -40,6 +41,9 @@ public:
 
     void ShowCommand();
     void TV1_Click();
+    // Asked before a command takes the list away from the article shown over it; false keeps the
+    // article, and the node listed before stays selected.
+    void setLeaveCheck(std::function<bool()> check) { leaveCheck_ = std::move(check); }
 
     // The category commands.
     void AddBoard();
@@ -79,4 +83,5 @@ private:
     QString m_lastNodeIndex; // LastNodeIndex
     QComboBox* CbBoard_ = nullptr;
     QComboBox* CbClass_ = nullptr;
+    std::function<bool()> leaveCheck_;
 };

@@ -52,9 +52,9 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
     };
     hooks.fileSizeLimit = [] { return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000); };
     hooks.formHasUnsavedText = [main] {
-        const FrmContent* form = main->articles->form();
-        return main->articles->isPanelOpen() && form->isNewForm() && form->hasTypedText();
+        return main->articles->isPanelOpen() && main->articles->form()->hasUnsavedChanges();
     };
+    hooks.mayLeaveForm = [main] { return main->articles->confirmLeave(); };
     hooks.caption = FrmMain::Caption();
     capture_ = new CaptureController(std::move(hooks), QApplication::clipboard(), this);
     capture_->acceptDrops(main->articles->form()->dropTarget());
@@ -130,7 +130,9 @@ void CaptureCommands::ShowHideFrm()
     if (ShowFrm->text().startsWith(QStringLiteral("显示窗口"))) {
         BringBack();
     } else if (ShowFrm->text().startsWith(QStringLiteral("隐藏窗口"))) {
-        main_->showMinimized();
+        // Hidden straight away, not minimised first: the window manager answers a minimise request
+        // late, and its answer reached a window already brought back (a drop on the floating window,
+        // the tray), which then went away again while the form it opened was filled.
         main_->hide();
         ShowFrm->setText(HiddenCaption);
     }

@@ -25,8 +25,12 @@
 #include "tray/SysTray.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLabel>
+#include <QSessionManager>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 namespace {
@@ -58,6 +62,7 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     sysTray->setTrayToolTip(Caption());
     connectTray();
     installKeys();
+    watchSessionEnd();
 
     SuSpendTime.setObjectName(QStringLiteral("SuSpendTime"));
     SuSpendTime.setInterval(3000);
@@ -85,15 +90,17 @@ void FrmMain::buildPanes()
     categories->setEditorBoxes(articles->form()->categoryBox(), articles->form()->subCategoryBox());
     InstallPreviewCommands(this, articles);
 
+    categories->setLeaveCheck([this] { return articles->confirmLeave(); });
     connect(categories, &CategoryPane::listRequested, this, [this] {
         articles->leaveSearch();
         articles->resetPage();
         ShowInfo();
     });
     connect(categories, &CategoryPane::categoryRemoved, this, [this] {
+        // Asked about before the removal; what the panel shows now may belong to no category.
+        articles->closePanel();
         articles->clearList();
         categories->TV1_Click();
-        articles->closePanel();
     });
 
     // Files from before the text index get it built while the program is in use.
@@ -189,6 +196,24 @@ void FrmMain::SuSpendTime_Timer()
 
 void FrmMain::closeEvent(QCloseEvent* event)
 {
-    event->accept();
-    ShutdownApp();
+    if (ShutdownApp())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void FrmMain::watchSessionEnd()
+{
+#ifndef QT_NO_SESSIONMANAGER
+    // Logging out ends the program like 退出: the article shown is not left with unsaved changes.
+    // Without leave to ask (the session manager did not allow it) nothing can be asked.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!manager.allowsInteraction())
+            return;
+        const bool mayEnd = articles->confirmLeave();
+        manager.release();
+        if (!mayEnd)
+            manager.cancel();
+    });
+#endif
 }

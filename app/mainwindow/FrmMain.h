@@ -96,6 +96,7 @@ private:
     void connectTray();
     void connectCommands();
     void installKeys();
+    void watchSessionEnd();
     void windowResized();
 
     bool ShowHideTree = true; // the checked state of the tree menu item

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -22,14 +23,27 @@ bool conditionHolds(KeyWhen when, const KeyTarget& target)
     return false;
 }
 
+// Page Up and Page Down may come from the keypad; that is no modifier of its own here.
+bool sameKey(const KeyBinding& binding, int key, Qt::KeyboardModifiers modifiers)
+{
+    return binding.key == key && (modifiers & ~Qt::KeypadModifier) == binding.modifier;
+}
+
 } // namespace
+
+bool ClaimsKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    for (const KeyBinding& binding : KeyTable) {
+        if (sameKey(binding, key, modifiers) && binding.command != KeyCommand::SelectAll)
+            return true;
+    }
+    return false;
+}
 
 std::optional<KeyCommand> MatchKey(int key, Qt::KeyboardModifiers modifiers, const KeyTarget& target)
 {
-    // Page Up and Page Down may come from the keypad; that is no modifier of its own here.
-    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
     for (const KeyBinding& binding : KeyTable) {
-        if (binding.key != key || held != binding.modifier)
+        if (!sameKey(binding, key, modifiers))
             continue;
         if (conditionHolds(binding.when, target) && target.available(binding.command))
             return binding.command;
@@ -64,18 +78,34 @@ bool MainShortcuts::aimedAtWindow(QObject* watched) const
     return static_cast<QWidget*>(watched)->window() == window_;
 }
 
+std::optional<KeyCommand> MainShortcuts::commandFor(const QObject* watched, int key,
+                                                    Qt::KeyboardModifiers modifiers) const
+{
+    const std::optional<KeyCommand> command = MatchKey(key, modifiers, *target_);
+    // Selecting the article text from the title (or any one-line field) would let the next key
+    // replace the article: there Ctrl+A stays with the field. An editable combo box's text is one too.
+    if (command == KeyCommand::SelectAll && qobject_cast<const QLineEdit*>(watched))
+        return std::nullopt;
+    return command;
+}
+
 bool MainShortcuts::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !aimedAtWindow(watched))
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    const std::optional<KeyCommand> command = commandFor(watched, key->key(), key->modifiers());
+    const bool claimed = command || ClaimsKey(key->key(), key->modifiers());
     if (type == QEvent::ShortcutOverride) {
         // Claim the key before any shortcut or access key sees it; it comes back as a key press.
-        if (!MatchKey(key->key(), key->modifiers(), *target_))
+        if (!claimed)
             return false;
         key->accept();
         return true;
     }
-    return handleKey(key->key(), key->modifiers());
+    if (command)
+        target_->run(*command);
+    // A claimed key whose command cannot run now ends here: no control takes it as typing.
+    return claimed;
 }

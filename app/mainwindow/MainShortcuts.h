@@ -76,6 +76,11 @@ public:
 
 // The command that a key with these modifiers names, if its condition holds now.
 std::optional<KeyCommand> MatchKey(int key, Qt::KeyboardModifiers modifiers, const KeyTarget& target);
+// True when the table names this key with these modifiers, whatever its condition: while the window
+// has the focus such a key belongs to the window, and a command that cannot run now does nothing
+// rather than reach a text box as typing. Ctrl+A is not claimed so: without its command it is the
+// focused control's own select-all.
+bool ClaimsKey(int key, Qt::KeyboardModifiers modifiers);
 
 // Watches the keys aimed at `window` or any of its controls and runs the matching commands.
 class MainShortcuts : public QObject
@@ -93,6 +98,9 @@ protected:
 
 private:
     bool aimedAtWindow(QObject* watched) const;
+    // The command for a key aimed at `watched`: in a one-line field Ctrl+A selects that field.
+    std::optional<KeyCommand> commandFor(const QObject* watched, int key,
+                                         Qt::KeyboardModifiers modifiers) const;
 
     QPointer<QWidget> window_;
     std::unique_ptr<KeyTarget> target_;

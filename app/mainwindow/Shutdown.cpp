@@ -2,6 +2,7 @@
 #include "app/mainwindow/Shutdown.h"
 
 #include "app/mainwindow/FrmMain.h"
+#include "articles/ArticlePane.h"
 #include "articles/Attachments.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
@@ -50,13 +51,15 @@ void offerBackup(FrmMain* main)
 
 } // namespace
 
-void ShutdownApp()
+bool ShutdownApp()
 {
     if (running)
-        return;
+        return true;
+    FrmMain* main = FrmMain::instance();
+    if (main && main->articles && !main->articles->confirmLeave())
+        return false;
     running = true;
 
-    FrmMain* main = FrmMain::instance();
     if (main)
         deleteTemporaryFiles(main->TmpFileList);
     attachments::removeViewFolder();
@@ -74,6 +77,7 @@ void ShutdownApp()
 
     done = true;
     running = false;
+    return true;
 }
 
 namespace shutdown {

@@ -30,14 +30,12 @@ CaptureController::Replace CaptureController::mayReplaceForm()
 {
     if (asking_)
         return Replace::Asking;
-    if (!hooks_.formHasUnsavedText || !hooks_.formHasUnsavedText())
+    if (!hooks_.mayLeaveForm)
         return Replace::Yes;
     asking_ = true;
-    const int answer =
-        MsgBox(QStringLiteral("正在编辑的新文章还没有保存。放弃它，用捕获的内容新建一篇文章吗？"),
-               msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2, hooks_.caption);
+    const bool mayLeave = hooks_.mayLeaveForm();
     asking_ = false;
-    return answer == msgbox::Yes ? Replace::Yes : Replace::No;
+    return mayLeave ? Replace::Yes : Replace::No;
 }
 
 bool CaptureController::tickMayReplaceForm()
@@ -206,10 +204,13 @@ bool CaptureController::Drop(const QMimeData* data, const std::function<void()>&
     case capture::Dropped::Kind::Text:
         break;
     }
-    if (mayReplaceForm() != Replace::Yes)
-        return false;
+    // The window comes into view before anything is asked or filled in: the form it opens is the
+    // drop's answer, even while the window sits minimised or hidden in the tray.
+    hooks_.bringBack();
     if (beforeAdd)
         beforeAdd();
+    if (mayReplaceForm() != Replace::Yes)
+        return false;
     hooks_.addCode();
     hooks_.setContent(dropped.text);
     return true;

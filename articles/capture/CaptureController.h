@@ -36,7 +36,8 @@ struct CaptureHooks
     // Tells the sender of a hand-over (named by its payload) what became of it.
     std::function<void(const QString& payload, HandOverFate fate)> receipt;
     std::function<qint64()> fileSizeLimit;    // "FileSize", in bytes
-    std::function<bool()> formHasUnsavedText; // a new article's form holds typed text
+    std::function<bool()> formHasUnsavedText; // the shown article holds changes not stored
+    std::function<bool()> mayLeaveForm;       // the shown article may be replaced (asks when unsaved)
     QString caption;                          // title of refusal messages
 };
 
@@ -83,7 +84,7 @@ Q_SIGNALS:
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     enum class Replace { Yes, No, Asking };
-    // Asks before a capture replaces a new article the user has typed and not saved.
+    // Asks before a capture replaces an article that holds unsaved changes.
     Replace mayReplaceForm();
     // The same for the timers: a refusal holds until the clipboard changes, so no tick asks again.
     bool tickMayReplaceForm();

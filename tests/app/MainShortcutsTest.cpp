@@ -14,6 +14,7 @@
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
 #include "categories/TreeNodes.h"
+#include "controls/XpComboBox.h"
 #include "platform/clock/Clock.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Global.h"
@@ -56,6 +57,40 @@ constexpr auto Alt = Qt::AltModifier;
 constexpr auto Ctrl = Qt::ControlModifier;
 
 } // namespace
+
+TEST(MainShortcuts, EveryKeyOfTheTableIsClaimedButCtrlA)
+{
+    const struct
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool claimed;
+    } cases[] = {
+        {Qt::Key_A, Alt, true},
+        {Qt::Key_U, Alt, true},
+        {Qt::Key_P, Alt, true},
+        {Qt::Key_N, Alt, true},
+        {Qt::Key_D, Alt, true},
+        {Qt::Key_V, Alt, true},
+        {Qt::Key_B, Alt, true},
+        {Qt::Key_F, Alt, true},
+        {Qt::Key_PageUp, Alt, true},
+        {Qt::Key_PageDown, Alt | Qt::KeypadModifier, true},
+        {Qt::Key_P, Ctrl, true},
+        {Qt::Key_N, Ctrl, true},
+        // Ctrl+A without its command is the focused control's select-all.
+        {Qt::Key_A, Ctrl, false},
+        // The menus' access keys and plain typing are not the window's.
+        {Qt::Key_E, Alt, false},
+        {Qt::Key_H, Alt, false},
+        {Qt::Key_U, Qt::NoModifier, false},
+        {Qt::Key_U, Alt | Qt::ShiftModifier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers.toInt()).toString().toStdString());
+        EXPECT_EQ(ClaimsKey(c.key, c.modifiers), c.claimed);
+    }
+}
 
 TEST(MainShortcuts, EveryKeyWithItsCondition)
 {
@@ -161,15 +196,14 @@ protected:
 
 TEST_F(WindowKeysTest, KeysReachTheWindowBeforeTheFocusedControl)
 {
-    // The new form: Ctrl+A in the title box selects the article text, Alt+A adds the article.
+    // The new form: Ctrl+A in the body selects the article text, Alt+A adds the article.
     for (const QString& name : {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}) {
         triggerAction(main, "AddCode");
         ASSERT_TRUE(main->articles->isPanelOpen());
         title()->setText(name);
         content()->setPlainText(QStringLiteral("正文") + name);
-        press(title(), Qt::Key_A, Qt::ControlModifier);
+        press(content(), Qt::Key_A, Qt::ControlModifier);
         EXPECT_EQ(content()->textCursor().selectedText(), QStringLiteral("正文") + name);
-        EXPECT_FALSE(title()->hasSelectedText());
         press(title(), Qt::Key_A, Qt::AltModifier);
         EXPECT_FALSE(main->articles->isPanelOpen());
     }
@@ -216,4 +250,163 @@ TEST_F(WindowKeysTest, KeysReachTheWindowBeforeTheFocusedControl)
     ASSERT_NE(main->searchPanel, nullptr);
     EXPECT_TRUE(main->searchPanel->isVisible());
     main->searchPanel->close();
+}
+
+namespace {
+
+enum class Shows { NewForm, FirstArticle, LastArticle, NoPanel };
+
+const char* showsName(Shows s)
+{
+    switch (s) {
+    case Shows::NewForm:
+        return "new form";
+    case Shows::FirstArticle:
+        return "first article";
+    case Shows::LastArticle:
+        return "last article";
+    case Shows::NoPanel:
+        return "no panel";
+    }
+    return "";
+}
+
+} // namespace
+
+TEST_F(WindowKeysTest, AnAltKeyWhoseCommandCannotRunTypesNothing)
+{
+    Global::PageSize = 30;
+    for (const QString& name : {QStringLiteral("甲"), QStringLiteral("乙")}) {
+        triggerAction(main, "AddCode");
+        title()->setText(name);
+        content()->setPlainText(QStringLiteral("正文") + name);
+        press(content(), Qt::Key_A, Qt::AltModifier);
+    }
+    ASSERT_EQ(list()->topLevelItemCount(), 2);
+    msgbox::takeShown();
+
+    struct Case
+    {
+        Shows shows;
+        int key;
+    };
+    const Case cases[] = {
+        // A new form has no update, delete, print or neighbours.
+        {Shows::NewForm, Qt::Key_U},
+        {Shows::NewForm, Qt::Key_D},
+        {Shows::NewForm, Qt::Key_V},
+        {Shows::NewForm, Qt::Key_P},
+        {Shows::NewForm, Qt::Key_N},
+        // A stored article has no add; the first has no previous one, the last no next one.
+        {Shows::FirstArticle, Qt::Key_A},
+        {Shows::FirstArticle, Qt::Key_P},
+        {Shows::LastArticle, Qt::Key_N},
+        // Without the panel only search and the page keys have commands.
+        {Shows::NoPanel, Qt::Key_A},
+        {Shows::NoPanel, Qt::Key_U},
+        {Shows::NoPanel, Qt::Key_P},
+        {Shows::NoPanel, Qt::Key_N},
+        {Shows::NoPanel, Qt::Key_D},
+        {Shows::NoPanel, Qt::Key_V},
+        {Shows::NoPanel, Qt::Key_B},
+    };
+    // Back to the list, letting a typed new form go.
+    auto closePanel = [this] {
+        if (!main->articles->isPanelOpen())
+            return;
+        if (panel()->hasUnsavedChanges())
+            msgbox::setNextAnswer(msgbox::No);
+        press(content(), Qt::Key_B, Qt::AltModifier);
+        msgbox::takeShown();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << showsName(c.shows) << " Alt+" << char(c.key));
+        QList<QWidget*> boxes;
+        closePanel();
+        ASSERT_FALSE(main->articles->isPanelOpen());
+        if (c.shows == Shows::NoPanel) {
+            // The search keyword is a text box of the window too.
+            triggerAction(main, "Search");
+            auto* keyword = main->searchPanel->keywordBox()->findChild<QLineEdit*>();
+            ASSERT_NE(keyword, nullptr);
+            keyword->setText(QStringLiteral("关键词"));
+            boxes << keyword;
+        } else {
+            if (c.shows == Shows::NewForm) {
+                triggerAction(main, "AddCode");
+                title()->setText(QStringLiteral("标题"));
+                content()->setPlainText(QStringLiteral("正文"));
+            } else {
+                list()->setCurrentItem(list()->topLevelItem(c.shows == Shows::FirstArticle ? 0 : 1));
+                main->articles->OpenArticle();
+            }
+            ASSERT_TRUE(main->articles->isPanelOpen());
+            boxes << content() << title();
+        }
+        const QString id = panel()->editedId();
+        for (QWidget* box : boxes) {
+            auto* line = qobject_cast<QLineEdit*>(box);
+            const QString before = line ? line->text() : content()->toPlainText();
+            // Everything selected: one typed letter would replace it all.
+            box->setFocus();
+            if (line)
+                line->selectAll();
+            else
+                content()->selectAll();
+            press(box, c.key, Qt::AltModifier);
+            EXPECT_EQ(line ? line->text() : content()->toPlainText(), before)
+                << box->objectName().toStdString();
+        }
+        EXPECT_EQ(panel()->editedId(), id);
+        EXPECT_EQ(main->articles->isPanelOpen(), c.shows != Shows::NoPanel);
+        EXPECT_TRUE(msgbox::takeShown().isEmpty());
+        if (main->searchPanel)
+            main->searchPanel->close();
+    }
+    closePanel();
+}
+
+TEST_F(WindowKeysTest, CtrlASelectsTheFocusedOneLineFieldAndElseTheBody)
+{
+    triggerAction(main, "AddCode");
+    ASSERT_TRUE(main->articles->isPanelOpen());
+    content()->setPlainText(QStringLiteral("正文内容"));
+    triggerAction(main, "Search");
+    auto* keyword = main->searchPanel->keywordBox()->findChild<QLineEdit*>();
+    ASSERT_NE(keyword, nullptr);
+    const char* fields[] = {"txtTitle", "TxtAuthor", "TxtCollection", "TxtDerivation", nullptr};
+    for (const char* name : fields) {
+        QLineEdit* field = name ? widget<QLineEdit>(panel(), name) : keyword;
+        SCOPED_TRACE(name ? name : "search keyword");
+        field->setText(QStringLiteral("字段文字"));
+        field->setCursorPosition(1);
+        content()->moveCursor(QTextCursor::End);
+        press(field, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(field->selectedText(), QStringLiteral("字段文字"));
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_FALSE(content()->textCursor().hasSelection());
+        // The next key replaces the field, not the article.
+        QTest::keyClick(field, Qt::Key_X);
+        EXPECT_EQ(field->text(), QStringLiteral("x"));
+        EXPECT_EQ(content()->toPlainText(), QStringLiteral("正文内容"));
+    }
+    main->searchPanel->close();
+
+    // In the body, and from a control that is no text field, Ctrl+A selects the article text.
+    for (QWidget* from :
+         {static_cast<QWidget*>(content()), static_cast<QWidget*>(widget<QWidget>(panel(), "CbBoard"))}) {
+        SCOPED_TRACE(from->objectName().toStdString());
+        content()->moveCursor(QTextCursor::End);
+        press(from, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(content()->textCursor().selectedText(), QStringLiteral("正文内容"));
+    }
+    msgbox::setNextAnswer(msgbox::No);
+    press(content(), Qt::Key_B, Qt::AltModifier);
+    EXPECT_FALSE(main->articles->isPanelOpen());
+
+    // The page box under the list keeps Ctrl+A to itself.
+    pageBox()->setText(QStringLiteral("12"));
+    pageBox()->setCursorPosition(0);
+    press(pageBox(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(pageBox()->selectedText(), QStringLiteral("12"));
 }

@@ -6,9 +6,15 @@
 #include "TestEnvironment.h"
 #include "XServer.h"
 #include "app/mainwindow/CaptureCommands.h"
+#include "app/mainwindow/FrmAd.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/StartMainWindow.h"
+#include "articles/ArticlePane.h"
+#include "articles/FrmContent.h"
+#include "categories/CategoryModel.h"
+#include "categories/CategoryPane.h"
+#include "categories/TreeNodes.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Global.h"
@@ -16,13 +22,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -251,6 +260,55 @@ TEST_F(WindowManagerTest, WithoutATrayMinimisingLeavesTheWindowWithinReach)
     EXPECT_EQ(main->capture->ShowFrm->text(), QStringLiteral("隐藏窗口(&O)"));
 
     theDesktop->startTray();
+}
+
+TEST_F(WindowManagerTest, ADropOnTheFloatingWindowAlwaysBringsTheMainWindowBack)
+{
+    start();
+    ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories->views()));
+    QTreeWidget* tree = main->findChild<QTreeWidget*>(QStringLiteral("TV1"));
+    ASSERT_NE(tree, nullptr);
+    tree->setCurrentItem(nodes::Find(tree, QStringLiteral("Board_1")));
+    main->categories->TV1_Click();
+    main->categories->ShowCommand();
+    main->capture->setSuspend(true);
+    FrmAd* ad = main->capture->floatingWindow();
+    ASSERT_NE(ad, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ad, 10000));
+
+    // Put away by the window manager's minimise, by the menu item and by the floating window's
+    // double-click, several times over: the window comes back every time, and stays.
+    const std::function<void()> hides[] = {
+        [this] {
+            xdotool({QStringLiteral("windowminimize"), windowId()});
+        },
+        [this] { main->capture->ShowFrm->trigger(); },
+        [ad] { QTest::mouseDClick(ad->PicAd(), Qt::LeftButton); },
+    };
+    for (int round = 0; round < 4; ++round) {
+        for (size_t way = 0; way < std::size(hides); ++way) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", hidden the " << way << ". way");
+            hides[way]();
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !main->isVisible(); }, 10000)) << "still shown";
+            QMimeData text;
+            text.setText(QStringLiteral("拖放 %1-%2").arg(round).arg(way));
+            QWidget* target = ad->PicAd();
+            const QPoint at = target->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+            if (main->articles->isPanelOpen())
+                msgbox::setNextAnswer(msgbox::No); // the previous drop's form is let go
+            QApplication::sendEvent(target, &drop);
+            EXPECT_EQ(main->articles->form()->fields().content, text.text());
+            // Shown, and still shown once the window manager has answered.
+            EXPECT_TRUE(QTest::qWaitFor([this] { return main->isVisible() && !main->isMinimized(); }, 5000));
+            QTest::qWait(400);
+            EXPECT_TRUE(main->isVisible() && !main->isMinimized());
+            EXPECT_EQ(main->capture->ShowFrm->text(), QStringLiteral("隐藏窗口(&O)"));
+        }
+    }
+    main->capture->setSuspend(false);
 }
 
 int main(int argc, char** argv)

@@ -293,16 +293,19 @@ TEST_F(ArticlePaneTest, DeleteFromThePanelAndFromTheList)
     EXPECT_FALSE(commands.action(QStringLiteral("DelCode"))->isEnabled());
 }
 
-TEST_F(ArticlePaneTest, BackAndDoubleClickCloseThePanelWithoutSaving)
+TEST_F(ArticlePaneTest, BackAndDoubleClickCloseThePanelWithoutSavingWhenTheChangesAreLetGo)
 {
     fill(1);
     for (int way = 0; way < 2; ++way) {
         openRow(0);
         widget<QLineEdit>(content(), "txtTitle")->setText(QStringLiteral("unsaved"));
+        msgbox::takeShown();
+        msgbox::setNextAnswer(msgbox::No); // do not save
         if (way == 0)
             QTest::mouseClick(widget<Button>(content(), "CmdBack"), Qt::LeftButton);
         else
             QTest::mouseDClick(content(), Qt::LeftButton, {}, QPoint(content()->width() / 2, 3));
+        EXPECT_EQ(msgbox::takeShown().size(), 1) << way;
         EXPECT_FALSE(pane.isPanelOpen()) << way;
         EXPECT_EQ(content()->x(), list()->x() + list()->width()) << way;
         EXPECT_TRUE(widget<QLineEdit>(pane, "Txt_Page")->isVisible());

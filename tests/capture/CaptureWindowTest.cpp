@@ -244,7 +244,7 @@ TEST_F(CaptureWindowTest, TheWatchTakesOnlyWhatIsCopiedAfterItIsSwitchedOn)
     QApplication::clipboard()->setText(HandOverMarkerText() + QStringLiteral("x"));
     capture().TimerCut_Timer();
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("plain words"));
-    msgbox::setNextAnswer(msgbox::Yes); // the first capture's form is not saved
+    msgbox::setNextAnswer(msgbox::No); // the first capture's form is let go unsaved
     capture().GetAd_Timer();
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("x"));
 
@@ -272,7 +272,7 @@ TEST_F(CaptureWindowTest, PasteKeepsTheClipboardAndNewOpensAnEmptyForm)
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("pasted"));
     EXPECT_EQ(clipboardText(), QStringLiteral("pasted"));
 
-    msgbox::setNextAnswer(msgbox::Yes);
+    msgbox::setNextAnswer(msgbox::No); // the pasted form is not saved
     main->capture->NewC->trigger();
     EXPECT_TRUE(formOpen());
     EXPECT_TRUE(content()->toPlainText().isEmpty());
@@ -288,19 +288,19 @@ TEST_F(CaptureWindowTest, AnUnsavedNewArticleIsReplacedOnlyWhenTheUserAgrees)
 
     // Refused: the draft stays, the clipboard keeps its text, and no tick asks again.
     QApplication::clipboard()->setText(QStringLiteral("copied from the draft"));
-    msgbox::setNextAnswer(msgbox::No);
+    msgbox::setNextAnswer(msgbox::Cancel);
     capture().TimerCut_Timer();
     capture().TimerCut_Timer();
     capture().GetAd_Timer();
     const QList<msgbox::Shown> asked = msgbox::takeShown();
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0].flags, msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2);
+    EXPECT_EQ(asked[0].flags, msgbox::YesNoCancel | msgbox::Question | msgbox::DefaultButton3);
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("typed and not saved"));
     EXPECT_EQ(clipboardText(), QStringLiteral("copied from the draft"));
 
-    // A new copy asks again; agreeing replaces the draft.
+    // A new copy asks again; letting the draft go replaces it.
     QApplication::clipboard()->setText(QStringLiteral("second copy"));
-    msgbox::setNextAnswer(msgbox::Yes);
+    msgbox::setNextAnswer(msgbox::No);
     capture().TimerCut_Timer();
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("second copy"));
     EXPECT_TRUE(widget<QLineEdit>(main, "txtTitle")->text().isEmpty());
@@ -363,7 +363,7 @@ TEST_F(DropTest, TextAndTextFilesBecomeTheContentOfANewForm)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (formOpen())
-            msgbox::setNextAnswer(msgbox::Yes); // the previous drop's form is not saved
+            msgbox::setNextAnswer(msgbox::No); // the previous drop's form is not saved
         EXPECT_TRUE(dropOn(box(), c.data));
         EXPECT_TRUE(formOpen());
         EXPECT_EQ(content()->toPlainText(), c.expected);

@@ -3,6 +3,7 @@
 
 #include "app/startup/DataFileWatch.h"
 #include "app/startup/FrmLogo.h"
+#include "lib/LibraryObject.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Backup.h"
@@ -11,7 +12,6 @@
 #include "store/DataFileHealth.h"
 #include "store/FileReplace.h"
 #include "store/Global.h"
-#include "store/LibraryObject.h"
 #include "store/Schema.h"
 
 #include <QCoreApplication>

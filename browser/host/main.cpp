@@ -6,9 +6,9 @@
 // session of its own, out of reach of the browser (which ends its hosts when it has the answer),
 // until the program has taken the text, another program replaced it, or a minute has passed.
 #include "browser/NativeFrame.h"
+#include "lib/LibraryObject.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/WindowSystem.h"
-#include "store/LibraryObject.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,8 +6,8 @@
 //   capture_peer set <in>    put the file's text on the clipboard, then keep it until replaced
 //   capture_peer get <out>   GetContent: "E" for Empty, else "T" and the payload
 //   capture_peer read <out>  the clipboard: "N" without text, else "T" and the text
+#include "lib/LibraryObject.h"
 #include "lib/ScrivletLib.h"
-#include "store/LibraryObject.h"
 
 #include <QApplication>
 #include <QClipboard>

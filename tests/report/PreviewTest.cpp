@@ -9,6 +9,7 @@
 #include "articles/Tag.h"
 #include "categories/CategoryPane.h"
 #include "controls/Button.h"
+#include "lib/LibraryObject.h"
 #include "lib/ScrivletLib.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/PageView.h"
@@ -18,7 +19,6 @@
 #include "report/ExportFormats.h"
 #include "report/PreviewCommands.h"
 #include "store/DataFile.h"
-#include "store/LibraryObject.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -227,19 +227,9 @@ bool ArticlePane::setListPicture(const QString& path)
     return false;
 }
 
-bool ArticlePane::hasListPicture() const
-{
-    return HasListPicture(m_lv1);
-}
-
 void ArticlePane::setEmptyHint(const QString& text)
 {
     m_hint->setText(text);
-}
-
-bool ArticlePane::emptyHintShown() const
-{
-    return m_hint->isShown();
 }
 
 void ArticlePane::setPictures(const QPixmap& add, const QPixmap& remove)

@@ -53,10 +53,8 @@ public:
     void setListBackColor(quint32 bgr);
     // False, and the list left without a picture, when `path` cannot be read as one.
     bool setListPicture(const QString& path);
-    bool hasListPicture() const;
     // A text shown over the list while it is empty; an empty text shows none.
     void setEmptyHint(const QString& text);
-    bool emptyHintShown() const;
     // The pictures of the panel's add and delete commands.
     void setPictures(const QPixmap& add, const QPixmap& remove);
     // Puts the panel away.

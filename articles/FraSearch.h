@@ -32,7 +32,6 @@ public:
     // For tests and the window that hosts the panel: the keyword box and the option boxes.
     XpComboBox* keywordBox() const { return m_cbFindKey; }
     QComboBox* fieldBox() const { return m_cbFind; }
-    XpCheckBox* fuzzyBox() const { return m_chkFind; }
     QComboBox* boardBox() const { return m_cbFindBoard; }
     QComboBox* classBox() const { return m_cbFindClass; }
     QLabel* closeImage() const { return m_imgSearchClose; }

@@ -3,12 +3,9 @@
 // it then replaces the original by one rename, so a process killed at any moment leaves either
 // the old file or the new one under the data file's name, never a mix.
 #include "lib/Scrivlet.h"
-
-#ifdef SCRIVORA_HAVE_JET
 #include "platform/jet/FileFormat.h"
 #include "platform/jet/FolderLock.h"
 #include "platform/jet/Jet.h"
-#endif
 
 #include <QFile>
 
@@ -62,7 +59,6 @@ bool Scrivlet::CompactDB(const QString& DBFileName, const QString& DBPassWord)
         const QString folder = folderOf(DBFileName);
         if (!FileExists(DBFileName))
             return false;
-#ifdef SCRIVORA_HAVE_JET
         // The data file is replaced below; no other running copy of the program may be writing
         // to it meanwhile, or what it commits would be lost with the old file.
         const jet::FolderLock lock(
@@ -71,13 +67,11 @@ bool Scrivlet::CompactDB(const QString& DBFileName, const QString& DBPassWord)
             return false;
         // The file alone must hold every commit, and no log of it may outlive it beside the new one.
         const jet::SettledFile settled(QFile::encodeName(DBFileName).toStdString());
-#endif
         const QString source = folder + QStringLiteral("Scrivlet1.Dat");
         const QString compacted = folder + QStringLiteral("Scrivlet2.Dat");
         // Copies from an earlier run that was cut short would make the compaction refuse.
         QFile::remove(source);
         QFile::remove(compacted);
-#ifdef SCRIVORA_HAVE_JET
         // The engine only reads the original while it compacts, so it works from the file itself
         // rather than from a copy; the original stays untouched until the rename below.
         jet::JetEngine::CompactDatabase(connectionString(DBFileName, DBPassWord).toStdString(),
@@ -95,13 +89,6 @@ bool Scrivlet::CompactDB(const QString& DBFileName, const QString& DBPassWord)
         }
         jet::detail::syncDirectory(jet::detail::directoryOf(to));
         return true;
-#else
-        // Built without the data-file engine: nothing can be compacted.
-        Q_UNUSED(connectionString);
-        Q_UNUSED(carryProgramBytes);
-        Q_UNUSED(DBPassWord);
-        return false;
-#endif
     } catch (...) {
         return false;
     }

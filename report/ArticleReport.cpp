@@ -7,38 +7,15 @@
 #include "platform/report/ToolIcons.h"
 #include "platform/ui/MsgBox.h"
 #include "report/ExportFormats.h"
-#include "store/DataAccess.h"
 #include "store/Global.h"
 #include "store/ReasonText.h"
 #include "store/ReportStore.h"
 
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLoggingCategory>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcPreview, "scrivora.preview")
-
-namespace {
-
-// Holds the engine header on the data file while the preview is open; nested data operations
-// leave the header alone until this ends.
-std::optional<DataAccess>& previewAccess()
-{
-    static std::optional<DataAccess> access;
-    return access;
-}
-
-// The picture of an image control of the owner window, when it has one of that name.
-QIcon ownerPicture(QWidget* owner, const char* name, report::ToolIcon fallback)
-{
-    if (owner)
-        if (auto* image = owner->findChild<QLabel*>(QLatin1String(name)); image && !image->pixmap().isNull())
-            return QIcon(image->pixmap());
-    return report::DrawToolIcon(fallback);
-}
-
-} // namespace
 
 report::ActiveReport& RePort1()
 {
@@ -72,7 +49,7 @@ report::ActiveReport& RePort1()
     return *instance;
 }
 
-void ApplyToolbarChanges(report::ViewerTools& tools, QWidget* owner)
+void ApplyToolbarChanges(report::ViewerTools& tools)
 {
     tools.Item(0)->setVisible(false);
     tools.Item(2)->setCaption(QStringLiteral("打印(&P)..."));
@@ -87,34 +64,29 @@ void ApplyToolbarChanges(report::ViewerTools& tools, QWidget* owner)
 
     report::Tool* saveAs = tools.Insert(0, QString(), SaveAsTool);
     saveAs->setToolTip(QStringLiteral("另存为"));
-    saveAs->setPicture(ownerPicture(owner, "ImgSaveAll", report::ToolIcon::SaveAs));
+    saveAs->setPicture(report::DrawToolIcon(report::ToolIcon::SaveAs));
     report::Tool* close = tools.Insert(22, QStringLiteral("关闭"), CloseTool);
     close->setToolTip(QStringLiteral("关闭"));
-    close->setPicture(ownerPicture(owner, "ImageList1_11", report::ToolIcon::Close));
+    close->setPicture(report::DrawToolIcon(report::ToolIcon::Close));
 }
 
 void PreviewArticle(const QString& id, QWidget* owner)
 {
     report::ActiveReport& report = RePort1();
-    if (!previewAccess())
-        previewAccess().emplace();
-    try {
-        const QString query = ReportStore::ArticleQuery(id);
-        if (const std::optional<QString> title = ReportStore::ArticleTitle(id))
-            report.Caption = *title + QStringLiteral(" (预览) - ") + owner->windowTitle();
-        report.Data().ConnectionString = Global::DbConnect;
-        report.Data().Source = query;
-        ApplyToolbarChanges(report.Toolbar(), owner);
-        report.Icon = owner->windowIcon();
-        report.ShowInTaskbar = false;
-        report.MinButton = false;
-        report.Zoom = -1;
-        report.DocumentName = QStringLiteral("报表文档");
-    } catch (...) {
-        report.Unload();
-        previewAccess().reset();
-        throw;
-    }
+    // The row is copied in one data operation that ends here: while the window is open the data
+    // file is at rest and every other operation (a save, the text-index build) commits on its own.
+    const std::optional<report::Row> row = ReportStore::ArticleFields(id, report.BoundFields());
+    if (row)
+        for (const auto& [name, text] : *row)
+            if (name == QLatin1String("Title"))
+                report.Caption = text + QStringLiteral(" (预览) - ") + owner->windowTitle();
+    report.Data().Rows = row ? std::vector<report::Row>{*row} : std::vector<report::Row>{};
+    ApplyToolbarChanges(report.Toolbar());
+    report.Icon = owner->windowIcon();
+    report.ShowInTaskbar = false;
+    report.MinButton = false;
+    report.Zoom = -1;
+    report.DocumentName = QStringLiteral("报表文档");
     report.Show(owner, true);
 }
 
@@ -138,7 +110,8 @@ void ActiveReport_Error(int number, const QString& description, bool* cancelDisp
 
 void ActiveReport_Terminate()
 {
-    previewAccess().reset();
+    // Nothing of the data file is held: the row was copied before the window showed.
+    qCDebug(lcPreview) << "preview closed";
 }
 
 void ExportReport(WId owner, report::ActiveReport& report, const QString& caption)

@@ -24,8 +24,9 @@ void ActiveReport_ToolbarClick(report::Tool* tool);
 void ActiveReport_Error(int number, const QString& description, bool* cancelDisplay);
 void ActiveReport_Terminate();
 
-// The changes to the built-in toolbar: captions, tooltips, and the save-as and close tools.
-void ApplyToolbarChanges(report::ViewerTools& tools, QWidget* owner);
+// The changes to the built-in toolbar: captions, tooltips, and the save-as and close tools with
+// the program's own pictures.
+void ApplyToolbarChanges(report::ViewerTools& tools);
 
 inline constexpr qint32 ExportFlags = 4100;
 inline constexpr int SaveAsTool = 0;

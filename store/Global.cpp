@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "store/Global.h"
 
+#include "lib/LibraryObject.h"
 #include "lib/ScrivletLib.h"
 #include "platform/datahome/DataHome.h"
-#include "store/LibraryObject.h"
 
 namespace {
 

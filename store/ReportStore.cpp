@@ -3,16 +3,26 @@
 
 #include "store/DataAccess.h"
 
-QString ReportStore::ArticleQuery(const QString& id)
+namespace {
+
+// The statement that gives the report its one article row.
+QString ArticleQuery(const QString& id)
 {
     return QStringLiteral("Select * FROM [Article] WHERE ID='") + id + QStringLiteral("'");
 }
 
-std::optional<QString> ReportStore::ArticleTitle(const QString& id)
+} // namespace
+
+std::optional<std::vector<std::pair<QString, QString>>>
+ReportStore::ArticleFields(const QString& id, const std::vector<QString>& names)
 {
     DataAccess access;
     RecordsetPtr rs = access.Read(ArticleQuery(id));
     if (rs->Eof())
         return std::nullopt;
-    return FieldText(*rs, "Title");
+    std::vector<std::pair<QString, QString>> fields;
+    fields.reserve(names.size());
+    for (const QString& name : names)
+        fields.emplace_back(name, FieldText(*rs, name.toUtf8().constData()));
+    return fields;
 }

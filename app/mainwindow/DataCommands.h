@@ -14,9 +14,7 @@ class DataCommands : public QObject
 public:
     explicit DataCommands(FrmMain* main);
 
-    QAction* backupAction() const { return m_backup; }
     QAction* restoreAction() const { return m_resu; }
-    QAction* compactAction() const { return m_compress; }
 
     // Asks whether the backup gets a password of its own, then makes it (Cancel: nothing).
     void Backup_Click();

@@ -28,8 +28,6 @@ public:
 
     // Opens the guide in the desktop's browser; when none takes it, in a window of the program.
     void MenHelp_Click();
-    // The guide in the program's own window; also what a test looks at.
-    QTextBrowser* helpViewer() const { return viewer_; }
 
 private:
     void openPage(const QString& address);

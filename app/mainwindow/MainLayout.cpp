@@ -67,9 +67,4 @@ QRect ToPixels(const QRect& twips)
     return units::twipsToPx(twips);
 }
 
-int ToTwips(int pixels)
-{
-    return units::pxToTwips(pixels);
-}
-
 } // namespace mainlayout

@@ -75,6 +75,5 @@ QSize AtLeastMinimum(const QSize& twips);
 
 // Twips to logical pixels, rounding each edge so that neighbouring rectangles stay adjacent.
 QRect ToPixels(const QRect& twips);
-int ToTwips(int pixels);
 
 } // namespace mainlayout

@@ -4,6 +4,7 @@
 #include "app/config/Config.h"
 #include "app/startup/DataFileWatch.h"
 #include "app/startup/FrmLogo.h"
+#include "lib/LibraryObject.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Backup.h"
@@ -12,7 +13,6 @@
 #include "store/DataFileHealth.h"
 #include "store/FileReplace.h"
 #include "store/Global.h"
-#include "store/LibraryObject.h"
 #include "store/OwnerOnly.h"
 #include "store/Schema.h"
 

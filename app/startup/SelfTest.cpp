@@ -70,7 +70,7 @@ int RunSelfTest()
 
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
+    QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [] {
         std::fprintf(stderr, "FAILED: no main window within 20 s\n");
         ++failures;
         QCoreApplication::exit(1);
@@ -78,7 +78,7 @@ int RunSelfTest()
     watchdog.start(20000);
 
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
         FrmMain* main = FrmMain::instance();
         if (!main || !main->isVisible())
             return;

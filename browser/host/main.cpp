@@ -11,10 +11,10 @@
 #include "browser/HandOverReceipt.h"
 #include "browser/HostReply.h"
 #include "browser/NativeFrame.h"
+#include "lib/LibraryObject.h"
 #include "lib/ProcessList.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/WindowSystem.h"
-#include "store/LibraryObject.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -58,14 +58,22 @@ ViewerTools& ActiveReport::Toolbar()
     return viewer_->Tools();
 }
 
-std::vector<Row> ActiveReport::readRows()
+std::vector<QString> ActiveReport::BoundFields() const
 {
-    std::vector<Row> rows;
     std::vector<QString> bound;
     for (const ReportSection& section : sections_)
         for (const ReportField& field : section.Fields)
             if (!field.DataField.isEmpty())
                 bound.push_back(field.DataField);
+    return bound;
+}
+
+std::vector<Row> ActiveReport::readRows()
+{
+    if (data_.Rows)
+        return *data_.Rows;
+    std::vector<Row> rows;
+    const std::vector<QString> bound = BoundFields();
     try {
         jet::Recordset rs;
         rs.ActiveConnection = data_.ConnectionString.toStdString();

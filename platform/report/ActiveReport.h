@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -38,15 +39,18 @@ struct ReportSection
     std::vector<ReportField> Fields;
 };
 
-// Where the rows come from: a connection string and a statement.
+using Row = std::vector<std::pair<QString, QString>>; // field name, text
+
+// Where the rows come from: rows copied out beforehand, or else a connection string and a
+// statement opened when the report runs.
 struct DataControl
 {
     QString Name;
     QString ConnectionString;
     QString Source;
+    // When set, the report shows these rows and opens no connection of its own.
+    std::optional<std::vector<Row>> Rows;
 };
-
-using Row = std::vector<std::pair<QString, QString>>; // field name, text
 
 class ActiveReport : public QObject
 {
@@ -73,6 +77,9 @@ public:
     void Show(QWidget* owner, bool modal = true);
     // Closes the preview window; Terminate follows.
     void Unload();
+
+    // The data fields the report's text fields are bound to, in section order.
+    std::vector<QString> BoundFields() const;
 
     // Reads the rows and lays out the first page; the rest follows on the event loop.
     void Run();

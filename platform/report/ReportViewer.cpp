@@ -211,7 +211,6 @@ void ReportViewer::onTool(Tool* tool)
     default:
         break;
     }
-    Q_EMIT toolClick(tool);
 }
 
 bool ReportViewer::print()

@@ -69,9 +69,6 @@ public:
     // return true to print, false to cancel) instead of showing the print dialog.
     static void setNextPrintAnswer(std::function<bool(QPrinter&)> answer);
 
-Q_SIGNALS:
-    void toolClick(report::Tool* tool);
-
 private:
     struct ViewState
     {

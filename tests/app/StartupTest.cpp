@@ -254,7 +254,7 @@ TEST_F(StartupTest, DamageFoundInTheBackgroundIsReportedWithTheOfferToRestore)
     }
     DataFileWatch& watch = DataFileWatch::instance();
     int restores = 0;
-    const auto hook = QObject::connect(&watch, &DataFileWatch::restoreRequested, [&] { ++restores; });
+    const auto hook = QObject::connect(&watch, &DataFileWatch::restoreRequested, &watch, [&] { ++restores; });
     watch.start();
     watch.wait();
     QWidget window;

@@ -9,8 +9,8 @@
 //   capture_peer take <out> <state>  as the program does: wait for a hand-over, leave the receipt
 //                            <state>, empty the clipboard, and write the payload
 #include "browser/HandOverReceipt.h"
+#include "lib/LibraryObject.h"
 #include "lib/ScrivletLib.h"
-#include "store/LibraryObject.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -397,7 +397,7 @@ Delivered readSelection(SelectionReader& reader)
     QSignalSpy ready(&reader, &SelectionReader::ready);
     QElapsedTimer sinceTick;
     QTimer tick; // stands in for the window's 100 ms timers
-    QObject::connect(&tick, &QTimer::timeout,
+    QObject::connect(&tick, &QTimer::timeout, &tick,
                      [&] { result.longestStallMs = std::max(result.longestStallMs, sinceTick.restart()); });
     tick.start(100);
     sinceTick.start();

@@ -126,7 +126,7 @@ TEST_F(CategoryPaneTest, ToolbarFollowsTheKindOfTheSelectedNode)
 TEST_F(CategoryPaneTest, ClickingTheListedNodeAgainDoesNotReload)
 {
     int lists = 0;
-    QObject::connect(&pane, &CategoryPane::listRequested, [&] { ++lists; });
+    QObject::connect(&pane, &CategoryPane::listRequested, &pane, [&] { ++lists; });
     ASSERT_TRUE(NewBoard(QStringLiteral("A"), pane.views()));
     select(QStringLiteral("Board_1"));
     pane.TV1_Click();
@@ -195,7 +195,7 @@ TEST_F(CategoryPaneTest, DeleteAsksFirstWithNoAsTheDefault)
     select(QStringLiteral("Board_1"));
     forgetChanges();
     int removed = 0;
-    QObject::connect(&pane, &CategoryPane::categoryRemoved, [&] { ++removed; });
+    QObject::connect(&pane, &CategoryPane::categoryRemoved, &pane, [&] { ++removed; });
 
     msgbox::setNextAnswer(msgbox::No);
     run(QStringLiteral("DelBoard"));

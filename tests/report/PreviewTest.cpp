@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The print preview of a stored article: its caption, its toolbar, the data file's header around
-// it, the tools of the window, and the export through the save-as tool.
+// The print preview of a stored article: its caption, its toolbar, the data file at rest while it
+// is open, the tools of the window, and the export through the save-as tool.
 #include "../articles/ArticleFixture.h"
 #include "Readers.h"
 #include "Widgets.h"
@@ -9,8 +9,10 @@
 #include "articles/Tag.h"
 #include "categories/CategoryPane.h"
 #include "controls/Button.h"
+#include "lib/LibraryObject.h"
 #include "lib/ScrivletLib.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/jet/OffsetVfs.h"
 #include "platform/report/PageView.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/MsgBox.h"
@@ -18,11 +20,11 @@
 #include "report/ExportFormats.h"
 #include "report/PreviewCommands.h"
 #include "store/DataFile.h"
-#include "store/LibraryObject.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -30,13 +32,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
+#include <sqlite3.h>
 
 using report::ReportViewer;
 
 namespace {
 
 const QString Title = QStringLiteral("春江花月夜");
-const QByteArray Engine = "Standard Jet DB";
 const QByteArray Disguised = QByteArray("Tavix Jet Dat") + QByteArray(2, '\0');
 
 QString longContent()
@@ -163,7 +165,49 @@ TEST_F(PreviewTest, ToolbarAfterTheChanges)
     });
 }
 
-TEST_F(PreviewTest, HeaderRestoredWhileOpenAndDisguisedAfterEveryWayOfClosing)
+// The article rows that a connection of its own sees in the data file: only what was committed.
+long committedRows(const QString& file, const QString& id)
+{
+    sqlite3* db = nullptr;
+    const QByteArray path = QFile::encodeName(file);
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, jet::detail::offsetVfsName()) !=
+        SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return -1;
+    }
+    sqlite3_stmt* statement = nullptr;
+    long count = -1;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM \"Article\" WHERE ID = ?", -1, &statement, nullptr) ==
+        SQLITE_OK) {
+        const QByteArray key = id.toUtf8();
+        sqlite3_bind_text(statement, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            count = long(sqlite3_column_int64(statement, 0));
+    }
+    if (count < 0)
+        ADD_FAILURE() << sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return count;
+}
+
+TEST_F(PreviewTest, SavesWhileThePreviewIsOpenAreCommittedAtOnce)
+{
+    QString saved;
+    preview(id, [&](ReportViewer&) {
+        // The preview shows its copy; the file is at rest and nothing is pending.
+        EXPECT_EQ(header(), Disguised);
+        saved = add(QStringLiteral("诗"), QStringLiteral("唐"), QStringLiteral("静夜思"),
+                    QStringLiteral("床前明月光"));
+        EXPECT_EQ(committedRows(folder.dataFile(), saved), 1);
+        EXPECT_EQ(header(), Disguised);
+        EXPECT_EQ(RePort1().Pages()->flows().at(0).text, Title);
+    });
+    EXPECT_EQ(committedRows(folder.dataFile(), saved), 1);
+}
+
+TEST_F(PreviewTest, FileAtRestWhileOpenAndAfterEveryWayOfClosing)
 {
     const std::pair<const char*, std::function<void(ReportViewer&)>> ways[] = {
         {"close tool", [](ReportViewer& v) { v.Tools().ByID(CloseTool)->action()->trigger(); }},
@@ -173,7 +217,7 @@ TEST_F(PreviewTest, HeaderRestoredWhileOpenAndDisguisedAfterEveryWayOfClosing)
     };
     for (const auto& [name, close] : ways) {
         preview(id, [&](ReportViewer& viewer) {
-            EXPECT_EQ(header(), Engine) << name;
+            EXPECT_EQ(header(), Disguised) << name;
             close(viewer);
             EXPECT_EQ(RePort1().Viewer(), nullptr) << name;
         });
@@ -515,7 +559,7 @@ protected:
         // A timer of this call only: it cannot fire after the call when no preview opened.
         QTimer closer;
         closer.setSingleShot(true);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
+        QObject::connect(&closer, &QTimer::timeout, &closer, [&] {
             if (report::ReportViewer* viewer = RePort1().Viewer()) {
                 titles << viewer->windowTitle();
                 RePort1().Unload();

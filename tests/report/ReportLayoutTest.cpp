@@ -100,7 +100,7 @@ TEST(ReportLayout, FirstPageAtOnceRestOnTheEventLoopSameAsAllAtOnce)
     const QString text = prose(400000, 900);
     ReportLayout progressive(a4(), {FlowText{QStringLiteral("txtContent"), text, TextStyle{}}});
     int signalled = 0;
-    QObject::connect(&progressive, &ReportLayout::finished, [&] { ++signalled; });
+    QObject::connect(&progressive, &ReportLayout::finished, &progressive, [&] { ++signalled; });
     progressive.start();
     EXPECT_GE(progressive.pageCount(), 1);
     EXPECT_FALSE(progressive.isFinished());

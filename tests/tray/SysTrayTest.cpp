@@ -45,22 +45,24 @@ protected:
 
     void watch(SysTray& control)
     {
-        QObject::connect(&control, &SysTray::MouseMove,
+        QObject::connect(&control, &SysTray::MouseMove, &control,
                          [this](qint32&, qint32&, qint32&) { events << QStringLiteral("MouseMove"); });
-        QObject::connect(&control, &SysTray::MouseDown, [this](qint16& b, qint32&, qint32&, qint32&) {
-            events << QStringLiteral("MouseDown %1").arg(b);
-        });
-        QObject::connect(&control, &SysTray::MouseUp, [this](qint16& b, qint32&, qint32&, qint32&) {
+        QObject::connect(&control, &SysTray::MouseDown, &control,
+                         [this](qint16& b, qint32&, qint32&, qint32&) {
+                             events << QStringLiteral("MouseDown %1").arg(b);
+                         });
+        QObject::connect(&control, &SysTray::MouseUp, &control, [this](qint16& b, qint32&, qint32&, qint32&) {
             events << QStringLiteral("MouseUp %1").arg(b);
         });
-        QObject::connect(&control, &SysTray::MouseDblClick, [this](qint16& b, qint32&, qint32&, qint32&) {
-            events << QStringLiteral("MouseDblClick %1").arg(b);
-        });
-        QObject::connect(&control, &SysTray::BlebTipShow,
+        QObject::connect(&control, &SysTray::MouseDblClick, &control,
+                         [this](qint16& b, qint32&, qint32&, qint32&) {
+                             events << QStringLiteral("MouseDblClick %1").arg(b);
+                         });
+        QObject::connect(&control, &SysTray::BlebTipShow, &control,
                          [this] { events << QStringLiteral("BlebTipShow"); });
-        QObject::connect(&control, &SysTray::BlebTipHide,
+        QObject::connect(&control, &SysTray::BlebTipHide, &control,
                          [this] { events << QStringLiteral("BlebTipHide"); });
-        QObject::connect(&control, &SysTray::BlebTipClick,
+        QObject::connect(&control, &SysTray::BlebTipClick, &control,
                          [this] { events << QStringLiteral("BlebTipClick"); });
     }
 
@@ -193,7 +195,7 @@ TEST_F(SysTrayTest, MouseMoveInBalloonModeBringsTheBalloonBackFirst)
     notify(notifyicon::WM_MOUSEMOVE);
     EXPECT_TRUE(calls.empty());
     notify(notifyicon::NIN_BALLOONTIMEOUT);
-    QObject::connect(tray.get(), &SysTray::MouseMove, [this](qint32&, qint32&, qint32&) {
+    QObject::connect(tray.get(), &SysTray::MouseMove, tray.get(), [this](qint32&, qint32&, qint32&) {
         EXPECT_EQ(count(notifyicon::NIM_MODIFY), 1); // the balloon was asked for before the event
     });
     notify(notifyicon::WM_MOUSEMOVE);
@@ -232,7 +234,7 @@ TEST_F(SysTrayTest, DesktopActivationsArriveAsTheSystemsSequences)
 
     // A handler that takes the icon away ends the sequence there, safely.
     events.clear();
-    QObject::connect(tray.get(), &SysTray::MouseDblClick,
+    QObject::connect(tray.get(), &SysTray::MouseDblClick, tray.get(),
                      [this](qint16&, qint32&, qint32&, qint32&) { tray->setInTray(false); });
     Q_EMIT icon->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_EQ(events, (QStringList{QStringLiteral("MouseMove"), QStringLiteral("MouseDblClick 1")}));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "store/LibraryObject.h"
+#include "lib/LibraryObject.h"
 
 #include "lib/ScrivletLib.h"
 #include "platform/clock/Clock.h"

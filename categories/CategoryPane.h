@@ -19,6 +19,7 @@ class CategoryPane : public QWidget
     Q_OBJECT
 public:
     explicit CategoryPane(QWidget* parent = nullptr);
+    ~CategoryPane() override;
 
     // The height of the header bar, in pixels.
     int headerHeight() const;
@@ -40,6 +41,11 @@ public:
 
     void ShowCommand();
     void TV1_Click();
+    // A right-click on a node selects it as a left click does, then asks for its menu.
+    void TV1_ContextMenu(const QPoint& at);
+    // The list no longer shows the listed node's articles (it shows search hits): the next click
+    // on any node, that one included, lists it again.
+    void forgetListedNode() { m_lastNodeIndex.clear(); }
 
     // The category commands.
     void AddBoard();
@@ -54,8 +60,12 @@ Q_SIGNALS:
     void nodeKindShown(NodeKind kind);
     // A node other than the listed one was selected: list its articles from page 1.
     void listRequested();
+    // The menu of the selected node, at a point on the screen.
+    void nodeMenuRequested(const QPoint& globalPos);
     // A category or sub-category was removed.
     void categoryRemoved();
+    // A category or sub-category was renamed (and the change stored).
+    void categoryRenamed();
     // The close picture of the header bar was clicked.
     void closeRequested();
     // Nodes were added to or removed from the tree, or it was read again.

@@ -24,9 +24,6 @@
 
 namespace {
 
-const QString ShownCaption = QStringLiteral("隐藏窗口(&O)");
-const QString HiddenCaption = QStringLiteral("显示窗口(&O)");
-
 QString configPath()
 {
     return config::ConfigPath(Global::AppPath());
@@ -42,9 +39,7 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
     hooks.setContent = [main](const QString& text) { main->articles->form()->setContentText(text); };
     hooks.bringBack = [this] { BringBack(); };
     hooks.getContent = [] { return Global::Lib().GetContent(); };
-    hooks.fileSizeLimit = [] {
-        return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000);
-    };
+    hooks.fileSizeLimit = [] { return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000); };
     hooks.formHasUnsavedText = [main] {
         const FrmContent* form = main->articles->form();
         return main->articles->isPanelOpen() && form->isNewForm() && form->hasTypedText();

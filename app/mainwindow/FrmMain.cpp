@@ -3,6 +3,7 @@
 
 #include "app/mainwindow/AppIcon.h"
 #include "app/mainwindow/CaptureCommands.h"
+#include "app/mainwindow/ContextMenus.h"
 #include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/MainArea.h"
 #include "app/mainwindow/MainCommands.h"
@@ -94,7 +95,9 @@ void FrmMain::buildPanes()
         articles->clearList();
         categories->TV1_Click();
         articles->closePanel();
+        articles->refreshCodeTotal();
     });
+    connect(categories, &CategoryPane::categoryRenamed, articles, &ArticlePane::refreshCategoryNames);
 
     // Files from before the text index get it built while the program is in use.
     textIndex = new TextIndexBuild(this);
@@ -120,6 +123,7 @@ void FrmMain::connectCommands()
 {
     commands->connectCategories(categories);
     commands->connectArticles(articles);
+    contextMenus = new ContextMenus(commands, categories, articles, this);
     connect(commands->action(QStringLiteral("Search")), &QAction::triggered, this, &FrmMain::OpenSearchPanel);
     connect(commands->action(QStringLiteral("Option")), &QAction::triggered, dataCommands,
             &DataCommands::Option_Click);
@@ -150,8 +154,12 @@ void FrmMain::OpenSearchPanel()
     // Made on first use: most sessions never search.
     if (!searchPanel) {
         searchPanel = new FraSearch(this);
-        connect(searchPanel, &FraSearch::Search, this,
-                [this](const QString& sql) { articles->showSearch(sql); });
+        connect(searchPanel, &FraSearch::Search, this, [this](const QString& sql, const QString& keyword) {
+            articles->showSearch(sql, keyword);
+            // The list holds hits now: a click on the listed node lists its articles again.
+            if (articles->isSearchMode())
+                categories->forgetListedNode();
+        });
     }
     searchPanel->OpenSearchPanel(commands->action(QStringLiteral("Search"))->icon());
 }

@@ -6,6 +6,7 @@
 #include "app/config/Config.h"
 #include "articles/ArticleRecord.h"
 #include "categories/CategoryModel.h"
+#include "categories/TreeNodes.h"
 #include "lib/ScrivletLib.h"
 #include "platform/jet/Integrity.h"
 #include "store/DataAccess.h"
@@ -13,6 +14,7 @@
 #include "store/Global.h"
 
 #include <QFile>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -159,4 +161,57 @@ TEST(FullDisk, NothingReportedDoneIsLostAndNoFailureIsReportedDone)
     ASSERT_TRUE(DeleteArticle(saved.begin()->first, nullptr, nullptr));
     EXPECT_TRUE(save(1000, QStringLiteral("满盘")));
     EXPECT_TRUE(lib.WriteIni(QStringLiteral("Config"), QStringLiteral("Cut"), QStringLiteral("True"), ini));
+}
+
+TEST(FullDisk, ASaveThatCannotBeStoredLeavesTheTreeCountsAsTheyWere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    DataFolder folder;
+    SmallDisk disk(folder.path(), "600k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "this system refuses to mount a tmpfs here";
+    folder.createDataFile();
+    QTreeWidget tree;
+    LoadTree(&tree, nullptr, QStringLiteral("Scrivora"));
+    ASSERT_TRUE(NewBoard(QStringLiteral("满盘"), {&tree, nullptr, nullptr}));
+    ASSERT_TRUE(NewClass(QStringLiteral("1"), QStringLiteral("子类"), {&tree, nullptr, nullptr}));
+    auto captions = [&] {
+        QStringList texts;
+        for (QTreeWidgetItem* node : nodes::All(&tree))
+            texts << node->text(0);
+        return texts;
+    };
+    auto saveInto = [&](int n) {
+        try {
+            return SaveArticle(articleId(n), QStringLiteral("满盘"), QStringLiteral("子类"),
+                               QStringLiteral("标题%1").arg(n), {}, {}, {}, QString(20000, QChar(u'满')),
+                               &tree, true);
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    ASSERT_TRUE(saveInto(1));
+    const QStringList stored = {QStringLiteral("Scrivora"), QStringLiteral("满盘[1]"),
+                                QStringLiteral("子类[1]")};
+    ASSERT_EQ(captions(), stored);
+
+    // The disk filled to the last byte: the save fails as it commits, and the tree shows what the
+    // file holds.
+    {
+        QFile f(folder.file(QStringLiteral("filler")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (f.write(block) == block.size() && f.flush()) {
+        }
+    }
+    EXPECT_FALSE(saveInto(2));
+    EXPECT_EQ(captions(), stored);
+    EXPECT_EQ(storedTitles().size(), 1u);
+
+    // With room again the next save shows its counts.
+    QFile::remove(folder.file(QStringLiteral("filler")));
+    ASSERT_TRUE(saveInto(3));
+    EXPECT_EQ(captions(), QStringList({QStringLiteral("Scrivora"), QStringLiteral("满盘[2]"),
+                                       QStringLiteral("子类[2]")}));
 }

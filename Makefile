@@ -42,7 +42,8 @@ package: build
 	cmake --build $(BUILD) --target package
 
 # A tree of its own with AddressSanitizer and UndefinedBehaviorSanitizer; the first report stops
-# the test that made it. Leak reports are off: Qt and fontconfig keep caches until exit.
+# the test that made it. Leaks are reported too, but for what the system's D-Bus library keeps until
+# the process ends (scripts/lsan.supp).
 ASAN_BUILD ?= build-asan
 ASAN_FLAGS := -fsanitize=address,undefined -fno-omit-frame-pointer
 
@@ -54,7 +55,7 @@ check-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  ASAN_OPTIONS=detect_leaks=0 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
 
 clean:

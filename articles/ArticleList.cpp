@@ -79,7 +79,15 @@ void RowWriter::add(const QString& id, const QString& title, qint64 boardId, qin
     row->setIcon(0, icon_);
     row->setText(1, title);
     row->setForeground(1, titleColor_);
-    row->setText(2, NameOfID(boardList_, boardId) + QStringLiteral(" - ") + NameOfID(classList_, classId));
+    row->setData(2, BoardIdRole, boardId);
+    row->setData(2, ClassIdRole, classId);
+    writeCategory(row);
+}
+
+void RowWriter::writeCategory(QTreeWidgetItem* row) const
+{
+    row->setText(2, NameOfID(boardList_, row->data(2, BoardIdRole).toLongLong()) + QStringLiteral(" - ") +
+                        NameOfID(classList_, row->data(2, ClassIdRole).toLongLong()));
 }
 
 } // namespace articlelist
@@ -146,6 +154,19 @@ int ShowList(const QString& first, const QString& second, QTreeWidget* Lv1, int 
     }
     bar.showCounts(count, q > r ? qint64(r) + 1 : qint64(r), added, page, r >= 1);
     return added;
+}
+
+void RefreshCategoryColumn(QTreeWidget* Lv1)
+{
+    DataAccess operation;
+    const articlelist::RowWriter rows(Lv1);
+    for (int i = 0; i < Lv1->topLevelItemCount(); ++i)
+        rows.writeCategory(Lv1->topLevelItem(i));
+}
+
+void ShowCodeTotal(FrmPage& bar)
+{
+    bar.setCodeTotal(ArticleStore::count());
 }
 
 void SortArticleList(QTreeWidget* Lv1, int column)

@@ -9,12 +9,16 @@
 
 class FrmPage;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace articlelist {
 
 // Header keys ("ID", "Title", none) and tags (the plain header texts) live in the header item's data.
 inline constexpr int KeyRole = Qt::UserRole;
 inline constexpr int TagRole = Qt::UserRole + 1;
+// A row's category and sub-category IDs live in its category column, for renames to follow.
+inline constexpr int BoardIdRole = Qt::UserRole + 2;
+inline constexpr int ClassIdRole = Qt::UserRole + 3;
 
 // Small icon 4 of the list's image list: a page with lines.
 QIcon ArticleIcon();
@@ -32,6 +36,8 @@ class RowWriter
 public:
     explicit RowWriter(QTreeWidget* Lv1);
     void add(const QString& id, const QString& title, qint64 boardId, qint64 classId);
+    // Writes the category column of a row from the IDs it keeps.
+    void writeCategory(QTreeWidgetItem* row) const;
 
 private:
     QTreeWidget* Lv1_;
@@ -49,6 +55,12 @@ void SetupArticleList(QTreeWidget* Lv1);
 // (category, sub-category) for a sub-category. Fills the counts and links of `bar` and returns the
 // rows added. An empty scope clears nothing but the rows the caller cleared.
 int ShowList(const QString& first, const QString& second, QTreeWidget* Lv1, int page, FrmPage& bar);
+
+// Rewrites every row's category column with the names stored now (after a rename).
+void RefreshCategoryColumn(QTreeWidget* Lv1);
+
+// Writes the count of every stored article into the page bar.
+void ShowCodeTotal(FrmPage& bar);
 
 // A click on header `column` (0-based): sorts by that column's text, reversing the order when the
 // same header is clicked again, and marks the header with " △" (ascending) or " ▽" (descending).

@@ -47,6 +47,9 @@ ArticlePane::ArticlePane(CategoryPane* categories, QWidget* parent) : QWidget(pa
 
     connect(m_lv1->header(), &QHeaderView::sectionClicked, this, &ArticlePane::Lv1_ColumnClick);
     connect(m_lv1, &QTreeWidget::itemDoubleClicked, this, [this] { Lv1_DblClick(); });
+    // A right-click offers the row's own commands, never the window's menu.
+    m_lv1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_lv1, &QWidget::customContextMenuRequested, this, &ArticlePane::Lv1_ContextMenu);
     connect(m_pageBar, &FrmPage::pageRequested, this, &ArticlePane::ShowInfo);
     connect(m_content, &FrmContent::addClicked, this, [this] { CmdADUP_Click(0); });
     connect(m_content, &FrmContent::updateClicked, this, [this] { CmdADUP_Click(1); });
@@ -167,16 +170,29 @@ void ArticlePane::fillList()
                          *m_pageBar);
         },
         caption());
+    m_pageBar->showSearchNote(m_searchMode ? std::optional<QString>(m_searchKeyword) : std::nullopt);
 }
 
-void ArticlePane::showSearch(const QString& statement)
+void ArticlePane::showSearch(const QString& statement, const QString& keyword)
 {
     if (!confirmLeave())
         return;
     m_searchSql = statement;
+    m_searchKeyword = keyword;
     const bool listed = RunDataCommand([&] { ShowFindList(statement, m_lv1, 1, *m_pageBar); }, caption());
     closePanel();
     m_searchMode = listed;
+    m_pageBar->showSearchNote(listed ? std::optional<QString>(keyword) : std::nullopt);
+}
+
+void ArticlePane::refreshCategoryNames()
+{
+    RunDataCommand([&] { RefreshCategoryColumn(m_lv1); }, caption());
+}
+
+void ArticlePane::refreshCodeTotal()
+{
+    RunDataCommand([&] { ShowCodeTotal(*m_pageBar); }, caption());
 }
 
 void ArticlePane::listAll()
@@ -375,6 +391,8 @@ bool ArticlePane::storeForm(const FormFields& form, const EditedArticle& edited)
         return false;
     }
     m_content->markUnchanged();
+    if (edited.isNew)
+        refreshCodeTotal();
     return true;
 }
 
@@ -454,12 +472,21 @@ void ArticlePane::CmdDel_Click()
         articleGone();
         return;
     }
-    if (fromPanel)
-        closePanel();
-    else
-        m_lv1->clearSelection();
+    relistAfterDelete();
     // No row is chosen now; deleting again needs a new choice.
     Q_EMIT deleteAvailable(false);
+}
+
+void ArticlePane::relistAfterDelete()
+{
+    const int page = m_pageBar->pageNumber();
+    ShowInfo();
+    // The only row of the last page went: the page before it is the last one now.
+    if (m_lv1->topLevelItemCount() == 0 && page > 1) {
+        m_pageBar->Page(page - 1);
+        ShowInfo();
+    }
+    refreshCodeTotal();
 }
 
 void ArticlePane::CmdBack_Click()
@@ -480,6 +507,16 @@ void ArticlePane::Lv1_MouseUp(Qt::MouseButton button)
         return;
     m_content->setEditing(EditedArticle{m_lv1->currentItem()->text(0), false});
     Q_EMIT deleteAvailable(true);
+}
+
+void ArticlePane::Lv1_ContextMenu(const QPoint& at)
+{
+    QTreeWidgetItem* row = m_lv1->itemAt(at);
+    if (!row)
+        return;
+    m_lv1->setCurrentItem(row);
+    Lv1_MouseUp(Qt::LeftButton);
+    Q_EMIT rowMenuRequested(m_lv1->viewport()->mapToGlobal(at));
 }
 
 void ArticlePane::Lv1_DblClick()

@@ -32,9 +32,13 @@ public:
     bool isSearchMode() const { return m_searchMode; }
     // Runs a search statement: keeps it, lists its first page, brings the list into view and sets
     // search mode, so that the page links page through the hits.
-    void showSearch(const QString& statement);
+    void showSearch(const QString& statement, const QString& keyword);
     // The list shows a tree node's articles again (from the page in the box).
     void leaveSearch() { m_searchMode = false; }
+    // Category names were changed: the list's category column shows the stored names.
+    void refreshCategoryNames();
+    // The count of every stored article, after a change of that count.
+    void refreshCodeTotal();
 
     // Reloads the list for the selected tree node (or the active search) at the page in the box,
     // and puts the panel away.
@@ -99,11 +103,15 @@ public:
     void Lv1_ColumnClick(int column);
     void Lv1_MouseUp(Qt::MouseButton button);
     void Lv1_DblClick();
+    // A right-click on a row chooses it as a left click does, then asks for its menu.
+    void Lv1_ContextMenu(const QPoint& at);
 
 Q_SIGNALS:
     void printRequested(const QString& id);
     // Whether a chosen row can be deleted now.
     void deleteAvailable(bool available);
+    // The menu of the chosen row, at a point on the screen.
+    void rowMenuRequested(const QPoint& globalPos);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -125,6 +133,9 @@ private:
     QTreeWidgetItem* rowOf(const QString& id) const;
     // An article that vanished meanwhile: say so and show the list as it is now.
     void articleGone();
+    // After a delete: the page filled again from the pages after it, or the page before it when
+    // it was the last one and is empty now.
+    void relistAfterDelete();
 
     CategoryPane* categories_ = nullptr;
     QTreeWidget* m_lv1 = nullptr;    // Lv1
@@ -133,7 +144,8 @@ private:
     EmptyListHint* m_hint = nullptr;
     bool m_searchMode = false; // SearchMode
     bool askingToLeave_ = false;
-    QString m_searchSql; // SearchSQL
+    QString m_searchSql;     // SearchSQL
+    QString m_searchKeyword; // the keyword of SearchSQL, as the list's note names it
     bool treeShown_ = true;
     int contentInset_ = contentlayout::InsetAfterResize;
 };

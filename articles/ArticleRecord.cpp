@@ -93,21 +93,27 @@ bool SaveArticle(const QString& ID, const QString& boardName, const QString& cla
                  const QString& Content, QTreeWidget* TV1, bool add)
 {
     const QString id = ChkStr(ID);
-    DataAccess operation;
-    ArticleFields fields;
-    fields.boardId = CategoryStore::categoryId(ChkStr(boardName));
-    // Without a category there is no sub-category: Type=0 would find a category of that name.
-    fields.classId =
-        fields.boardId == 0 ? 0 : CategoryStore::subCategoryIdIn(ChkStr(className), fields.boardId);
-    fields.title = ChkStr(Title);
-    fields.collection = orUnknown(Collection);
-    fields.derivation = orUnknown(Derivation);
-    fields.content = Global::Lib().ChkContent(Content);
-    fields.author = orUnknown(Author);
-    fields.dateAndTime = appclock::now().toString(article::DateFormat);
-    const auto changed = add ? ArticleStore::add(id, fields) : ArticleStore::update(id, fields);
+    std::optional<QList<BoardRow>> changed;
+    {
+        // The article and its counts are one transaction, committed as this block ends.
+        DataAccess operation;
+        ArticleFields fields;
+        fields.boardId = CategoryStore::categoryId(ChkStr(boardName));
+        // Without a category there is no sub-category: Type=0 would find a category of that name.
+        fields.classId =
+            fields.boardId == 0 ? 0 : CategoryStore::subCategoryIdIn(ChkStr(className), fields.boardId);
+        fields.title = ChkStr(Title);
+        fields.collection = orUnknown(Collection);
+        fields.derivation = orUnknown(Derivation);
+        fields.content = Global::Lib().ChkContent(Content);
+        fields.author = orUnknown(Author);
+        fields.dateAndTime = appclock::now().toString(article::DateFormat);
+        changed = add ? ArticleStore::add(id, fields) : ArticleStore::update(id, fields);
+    }
     if (!changed)
         return false;
+    // The tree shows the new counts only once they are stored: a commit that fails (a full disk)
+    // throws before this line and leaves the captions as they were.
     refreshCaptions(*changed, TV1);
     return true;
 }

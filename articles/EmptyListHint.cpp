@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-EmptyListHint::EmptyListHint(QTreeWidget* list) : QObject(list), list_(list)
+EmptyListHint::EmptyListHint(QTreeWidget* list) : QObject(list), list_(list), viewport_(list->viewport())
 {
     label_ = new QLabel(list->viewport());
     label_->setObjectName(QStringLiteral("LvHint"));
@@ -41,7 +41,7 @@ bool EmptyListHint::isShown() const
 
 void EmptyListHint::update()
 {
-    if (!list_ || !label_)
+    if (!list_ || !viewport_ || !label_)
         return;
     const bool show = !label_->text().isEmpty() && list_->topLevelItemCount() == 0;
     label_->setVisible(show);
@@ -51,7 +51,7 @@ void EmptyListHint::update()
 
 void EmptyListHint::place()
 {
-    const QRect area = list_->viewport()->rect();
+    const QRect area = viewport_->rect();
     const int width = std::min(area.width() - 40, 420);
     label_->setFixedWidth(std::max(width, 120));
     // A wrapping label is as tall as its lines need at this width.
@@ -63,7 +63,7 @@ void EmptyListHint::place()
 
 bool EmptyListHint::eventFilter(QObject* watched, QEvent* event)
 {
-    if (list_ && watched == list_->viewport() && event->type() == QEvent::Resize && isShown())
+    if (viewport_ && watched == viewport_ && event->type() == QEvent::Resize && isShown())
         place();
     return QObject::eventFilter(watched, event);
 }

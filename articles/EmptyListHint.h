@@ -24,7 +24,10 @@ private:
     void update();
     void place();
 
-    // The window takes its parts apart in its own order; whatever is gone is left alone.
+    // The window takes its parts apart in its own order; whatever is gone is left alone. The
+    // viewport is kept apart from the list: its events still arrive while the list is being taken
+    // apart, when the list can no longer be asked for anything.
     QPointer<QTreeWidget> list_;
+    QPointer<QWidget> viewport_;
     QPointer<QLabel> label_;
 };

@@ -9,6 +9,7 @@
 #include "store/DataErrorBox.h"
 #include "store/Global.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -116,6 +117,13 @@ FraSearch::FraSearch(QWidget* parent) : QFrame(parent)
         }
     });
     connect(m_cbFindBoard, &QComboBox::activated, this, &FraSearch::CbFindBoard_Click);
+    // Esc closes the panel, as its close picture does, while the focus is inside it.
+    auto* close = new QAction(this);
+    close->setObjectName(QStringLiteral("SearchClose"));
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    close->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(close, &QAction::triggered, this, &QWidget::hide);
+    addAction(close);
     hide();
 }
 
@@ -183,7 +191,7 @@ void FraSearch::CmdFind_Click()
     if (!built)
         return;
     statement = search::Statement(request);
-    Q_EMIT Search(statement);
+    Q_EMIT Search(statement, k);
     bool known = false;
     for (int i = 0; i < m_cbFindKey->ListCount() && !known; ++i)
         known = m_cbFindKey->List(i) == k;
@@ -204,7 +212,10 @@ bool FraSearch::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == m_picSearch) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
+        // Only mouse events are read as such; the strip gets paint, resize and other events too.
+        const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+        if (!mouse)
+            return QFrame::eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             if (mouse->button() == Qt::LeftButton) {

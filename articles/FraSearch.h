@@ -37,8 +37,8 @@ public:
     QLabel* closeImage() const { return m_imgSearchClose; }
 
 Q_SIGNALS:
-    // A search was asked for; the statement goes to the list.
-    void Search(const QString& statement);
+    // A search was asked for; the statement goes to the list, the keyword to what the list says.
+    void Search(const QString& statement, const QString& keyword);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

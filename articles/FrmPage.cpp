@@ -50,6 +50,11 @@ FrmPage::FrmPage(QWidget* parent) : QWidget(parent)
     counts->addStretch();
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
+    m_lbSearchNote = new QLabel;
+    m_lbSearchNote->setObjectName(QStringLiteral("LbSearchNote"));
+    m_lbSearchNote->setStyleSheet(QStringLiteral("color: #b34700; font-weight: bold;"));
+    m_lbSearchNote->hide();
+    row->addWidget(m_lbSearchNote);
     row->addStretch();
     m_lblFirstPage = link(row, QStringLiteral("第一页"), "Lbl_FirstPage");
     m_lblPreviousPage = link(row, QStringLiteral("上一页"), "Lbl_PreviousPage");
@@ -143,6 +148,24 @@ void FrmPage::showCounts(qint64 records, qint64 pages, qint64 rowsShown, int pag
 void FrmPage::setCodeTotal(qint64 total)
 {
     m_lblCodeTotal->setText(QString::number(total));
+}
+
+void FrmPage::showSearchNote(const std::optional<QString>& keyword)
+{
+    if (!keyword) {
+        m_lbSearchNote->clear();
+        m_lbSearchNote->hide();
+        return;
+    }
+    m_lbSearchNote->setText(
+        QStringLiteral("搜索结果：“%1”，共 %2 条")
+            .arg(*keyword, m_lbRecordNum->text().isEmpty() ? QStringLiteral("0") : m_lbRecordNum->text()));
+    m_lbSearchNote->show();
+}
+
+bool FrmPage::searchNoteShown() const
+{
+    return !m_lbSearchNote->isHidden();
 }
 
 void FrmPage::ShowEmpty()

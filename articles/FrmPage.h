@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 class LinkLabel;
 class QFrame;
@@ -33,6 +34,10 @@ public:
     void ShowEmpty();
     // A search without hits: zero counts, the page box and the links disabled.
     void showNoHits();
+    // While the list shows search hits: a note naming the keyword and the number of hits (as the
+    // record count shows it); none hides the note.
+    void showSearchNote(const std::optional<QString>& keyword);
+    bool searchNoteShown() const;
     // Back to the first page, without reloading anything.
     void resetPage();
     // The box's text as a whole number; 0 when it is not one.
@@ -67,4 +72,5 @@ private:
     QFrame* m_shapePage = nullptr;          // ShapePage, the frame around the page box
     QLineEdit* m_txtPage = nullptr;         // Txt_Page
     QLabel* m_labPage = nullptr;            // LabPage, "页"
+    QLabel* m_lbSearchNote = nullptr;       // what the list holds while it shows search hits
 };

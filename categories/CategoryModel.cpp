@@ -102,9 +102,13 @@ bool NewBoard(const QString& name, const CategoryViews& views)
 
 bool RenameBoard(const QString& oldName, const QString& newName, const CategoryViews& views)
 {
-    DataAccess operation;
-    const auto row = CategoryStore::renameCategory(selectedId(views.tree, NodeKind::Board), ChkStr(oldName),
-                                                   ChkStr(newName));
+    std::optional<BoardRow> row;
+    {
+        // Committed as the block ends; the tree and the box show the name once it is stored.
+        DataAccess operation;
+        row = CategoryStore::renameCategory(selectedId(views.tree, NodeKind::Board), ChkStr(oldName),
+                                            ChkStr(newName));
+    }
     if (!row)
         return false;
     renameSelectedNode(views.tree, *row);
@@ -114,9 +118,14 @@ bool RenameBoard(const QString& oldName, const QString& newName, const CategoryV
 
 bool RemoveBoard(const QString& nodeText, const CategoryViews& views)
 {
-    DataAccess operation;
-    if (!CategoryStore::removeCategory(selectedId(views.tree, NodeKind::Board),
-                                       ChkStr(nodes::Name(nodeText))))
+    std::optional<qint64> removed;
+    {
+        // Committed as the block ends; the tree and the box change once the removal is stored.
+        DataAccess operation;
+        removed = CategoryStore::removeCategory(selectedId(views.tree, NodeKind::Board),
+                                                ChkStr(nodes::Name(nodeText)));
+    }
+    if (!removed)
         return false;
     refillBoardBox(views.CbBoard);
     removeSelectedNode(views.tree);
@@ -129,6 +138,10 @@ bool NewClass(const QString& parentId, const QString& name, const CategoryViews&
     if (!row)
         return false;
     addNode(views.tree, *row);
+    // The new sub-category is in sight at once.
+    if (views.tree)
+        if (QTreeWidgetItem* parent = nodes::Find(views.tree, nodes::BoardKey(row->type)))
+            parent->setExpanded(true);
     refillClassBox(views);
     return true;
 }

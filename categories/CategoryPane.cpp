@@ -55,11 +55,24 @@ CategoryPane::CategoryPane(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_tv1);
 
     connect(m_tv1, &QTreeWidget::itemClicked, this, [this] { TV1_Click(); });
+    // The commands act on the highlighted node, however the highlight moved there (a click, the
+    // arrow keys, Page Up, a typed letter): their enabled states follow it.
+    connect(m_tv1, &QTreeWidget::currentItemChanged, this, [this] { ShowCommand(); });
+    // A right-click offers the node's own commands, never the window's menu.
+    m_tv1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tv1, &QWidget::customContextMenuRequested, this, &CategoryPane::TV1_ContextMenu);
     QAbstractItemModel* model = m_tv1->model();
     connect(model, &QAbstractItemModel::rowsInserted, this, &CategoryPane::treeChanged);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &CategoryPane::treeChanged);
     // The tree resets as the pane is taken apart too; that reset reaches nobody.
     connect(model, &QAbstractItemModel::modelReset, this, &CategoryPane::treeChanged, Qt::QueuedConnection);
+}
+
+CategoryPane::~CategoryPane()
+{
+    // The tree is taken apart after this pane's own part is gone: what it reports then reaches
+    // nobody.
+    m_tv1->disconnect(this);
 }
 
 bool CategoryPane::loadedWithoutCategories() const
@@ -128,6 +141,20 @@ void CategoryPane::TV1_Click()
     Q_EMIT listRequested();
 }
 
+void CategoryPane::TV1_ContextMenu(const QPoint& at)
+{
+    QTreeWidgetItem* node = m_tv1->itemAt(at);
+    if (!node)
+        return;
+    m_tv1->setCurrentItem(node);
+    TV1_Click();
+    ShowCommand();
+    // The listing may have been refused (and the highlight put back): the menu is for the node the
+    // commands now act on.
+    if (m_tv1->currentItem() == node)
+        Q_EMIT nodeMenuRequested(m_tv1->viewport()->mapToGlobal(at));
+}
+
 FrmBoard* CategoryPane::makeDialog(const QString& caption, FrmBoard::NameKind kind, FrmBoard::DialogMode mode,
                                    const QString& okCaption)
 {
@@ -161,7 +188,8 @@ void CategoryPane::EditBoard()
     FrmBoard* dialog = makeDialog(QStringLiteral("修改类别"), FrmBoard::NameKind::Category,
                                   FrmBoard::DialogMode::Edit, QStringLiteral("修改"));
     editName(dialog);
-    dialog->exec();
+    if (dialog->exec() == QDialog::Accepted)
+        Q_EMIT categoryRenamed();
 }
 
 void CategoryPane::DelBoard()
@@ -183,7 +211,8 @@ void CategoryPane::EditClass()
                                   FrmBoard::DialogMode::Edit, QStringLiteral("修改"));
     dialog->setClassId(selectedNumber());
     editName(dialog);
-    dialog->exec();
+    if (dialog->exec() == QDialog::Accepted)
+        Q_EMIT categoryRenamed();
 }
 
 void CategoryPane::DelClass()

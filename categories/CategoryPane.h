@@ -20,6 +20,7 @@ class CategoryPane : public QWidget
     Q_OBJECT
 public:
     explicit CategoryPane(QWidget* parent = nullptr);
+    ~CategoryPane() override;
 
     // The height of the header bar, in pixels.
     int headerHeight() const;
@@ -44,6 +45,11 @@ public:
     // Asked before a command takes the list away from the article shown over it; false keeps the
     // article, and the node listed before stays selected.
     void setLeaveCheck(std::function<bool()> check) { leaveCheck_ = std::move(check); }
+    // A right-click on a node selects it as a left click does, then asks for its menu.
+    void TV1_ContextMenu(const QPoint& at);
+    // The list no longer shows the listed node's articles (it shows search hits): the next click
+    // on any node, that one included, lists it again.
+    void forgetListedNode() { m_lastNodeIndex.clear(); }
 
     // The category commands.
     void AddBoard();
@@ -58,8 +64,12 @@ Q_SIGNALS:
     void nodeKindShown(NodeKind kind);
     // A node other than the listed one was selected: list its articles from page 1.
     void listRequested();
+    // The menu of the selected node, at a point on the screen.
+    void nodeMenuRequested(const QPoint& globalPos);
     // A category or sub-category was removed.
     void categoryRemoved();
+    // A category or sub-category was renamed (and the change stored).
+    void categoryRenamed();
     // The close picture of the header bar was clicked.
     void closeRequested();
     // Nodes were added to or removed from the tree, or it was read again.

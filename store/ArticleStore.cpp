@@ -156,6 +156,12 @@ std::optional<QList<BoardRow>> ArticleStore::remove(const QString& id)
     return countAndReadBack(access, boardId, classId, -1);
 }
 
+long ArticleStore::count()
+{
+    DataAccess access;
+    return access.Read(QStringLiteral("Select * FROM [Article]"))->RecordCount();
+}
+
 ArticlePage ArticleStore::listPage(qint64 first, qint64 second, int page, int pageSize)
 {
     QString sql;

@@ -54,6 +54,9 @@ public:
     // Deletes the article and its attachments.
     static std::optional<QList<BoardRow>> remove(const QString& id);
 
+    // How many articles are stored.
+    static long count();
+
     // One page of a scope, newest first: (0, 0) every article, (0, category) a category,
     // (category, sub-category) a sub-category. `page` counts from 1.
     static ArticlePage listPage(qint64 first, qint64 second, int page, int pageSize);

@@ -27,9 +27,6 @@
 
 namespace {
 
-const QString ShownCaption = QStringLiteral("隐藏窗口(&O)");
-const QString HiddenCaption = QStringLiteral("显示窗口(&O)");
-
 QString configPath()
 {
     return config::ConfigPath(Global::AppPath());

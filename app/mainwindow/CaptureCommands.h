@@ -22,7 +22,11 @@ public:
     explicit CaptureCommands(FrmMain* main);
     ~CaptureCommands() override;
 
-    QAction* ShowFrm = nullptr;  // "隐藏窗口(&O)" / "显示窗口(&O)"
+    // The captions of ShowFrm while the window is shown and while it is hidden, access key kept.
+    static inline const QString ShownCaption = QStringLiteral("隐藏窗口(&O)");
+    static inline const QString HiddenCaption = QStringLiteral("显示窗口(&O)");
+
+    QAction* ShowFrm = nullptr;  // ShownCaption / HiddenCaption
     QAction* Suspend = nullptr;  // "悬浮窗(&Z)", checked while the floating window is shown
     QAction* Cut = nullptr;      // "监视剪切板(&M)", checked while the clipboard watch runs
     QAction* NewC = nullptr;     // "新建文章(&N)"

@@ -4,6 +4,7 @@
 #include "app/config/SettingSave.h"
 #include "app/mainwindow/AppIcon.h"
 #include "app/mainwindow/CaptureCommands.h"
+#include "app/mainwindow/ContextMenus.h"
 #include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/MainArea.h"
 #include "app/mainwindow/MainCommands.h"
@@ -101,7 +102,9 @@ void FrmMain::buildPanes()
         articles->closePanel();
         articles->clearList();
         categories->TV1_Click();
+        articles->refreshCodeTotal();
     });
+    connect(categories, &CategoryPane::categoryRenamed, articles, &ArticlePane::refreshCategoryNames);
 
     // Files from before the text index get it built while the program is in use.
     textIndex = new TextIndexBuild(this);
@@ -124,6 +127,7 @@ void FrmMain::connectCommands()
 {
     commands->connectCategories(categories);
     commands->connectArticles(articles);
+    contextMenus = new ContextMenus(commands, categories, articles, this);
     connect(commands->action(QStringLiteral("Search")), &QAction::triggered, this, &FrmMain::OpenSearchPanel);
     connect(commands->action(QStringLiteral("Option")), &QAction::triggered, dataCommands,
             &DataCommands::Option_Click);
@@ -158,8 +162,12 @@ void FrmMain::OpenSearchPanel()
     // Made on first use: most sessions never search.
     if (!searchPanel) {
         searchPanel = new FraSearch(this);
-        connect(searchPanel, &FraSearch::Search, this,
-                [this](const QString& sql) { articles->showSearch(sql); });
+        connect(searchPanel, &FraSearch::Search, this, [this](const QString& sql, const QString& keyword) {
+            articles->showSearch(sql, keyword);
+            // The list holds hits now: a click on the listed node lists its articles again.
+            if (articles->isSearchMode())
+                categories->forgetListedNode();
+        });
     }
     searchPanel->OpenSearchPanel(commands->action(QStringLiteral("Search"))->icon());
 }

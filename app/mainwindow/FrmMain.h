@@ -11,6 +11,7 @@ class ArticlePane;
 class AttachmentsPanel;
 class CaptureCommands;
 class CategoryPane;
+class ContextMenus;
 class FraSearch;
 class MainMenus;
 class TextIndexBuild;
@@ -37,7 +38,8 @@ public:
     // Temporary files written while viewing attachments; deleted at shutdown.
     QStringList TmpFileList;
 
-    MainCommands* commands = nullptr; // the toolbar commands, one QAction each
+    MainCommands* commands = nullptr;     // the toolbar commands, one QAction each
+    ContextMenus* contextMenus = nullptr; // the right-click menus of the tree and the list
     MainToolbar* Tb1 = nullptr;
     CategoryPane* categories = nullptr;
     ArticlePane* articles = nullptr;

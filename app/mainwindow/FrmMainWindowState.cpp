@@ -42,7 +42,7 @@ void FrmMain::windowResized()
         if (!capture || !capture->canBringBack())
             return;
         // Minimising puts the window away to the tray; hidden once the state change is through.
-        capture->ShowFrm->setText(QStringLiteral("显示窗口"));
+        capture->ShowFrm->setText(CaptureCommands::HiddenCaption);
         QTimer::singleShot(0, this, [this] {
             if (isMinimized())
                 hide();

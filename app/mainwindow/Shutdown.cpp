@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow/Shutdown.h"
 
+#include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/FrmMain.h"
 #include "articles/ArticlePane.h"
 #include "articles/Attachments.h"
+#include "articles/capture/CaptureController.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Global.h"
@@ -49,6 +51,20 @@ void offerBackup(FrmMain* main)
     Global::DataChanged = false;
 }
 
+// Captures waiting for a category live only in this process: quitting lets them go, so ask first.
+bool waitingCapturesMayGo(FrmMain* main)
+{
+    if (!main || !main->capture)
+        return true;
+    const qsizetype waiting = main->capture->capture().pendingCount();
+    if (waiting == 0)
+        return true;
+    return MsgBox(QStringLiteral("还有 %1 篇待收录的文章没有打开，退出后它们将丢失。\r\n确定要退出吗？")
+                      .arg(waiting),
+                  msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2,
+                  QStringLiteral("提示")) == msgbox::Yes;
+}
+
 } // namespace
 
 bool ShutdownApp()
@@ -57,6 +73,8 @@ bool ShutdownApp()
         return true;
     FrmMain* main = FrmMain::instance();
     if (main && main->articles && !main->articles->confirmLeave())
+        return false;
+    if (!waitingCapturesMayGo(main))
         return false;
     running = true;
 

@@ -36,6 +36,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindowStateChangeEvent>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -494,6 +495,32 @@ TEST_F(MainMenusTest, ControlsCarryTheirBalloonTooltips)
     QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), content->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(content, &hover);
     EXPECT_TRUE(balloonOf(content)->isVisible());
+}
+
+TEST_F(MainMenusTest, ShowHideItemKeepsItsAccessKeyWhicheverWayTheWindowWasHidden)
+{
+    // The floating window can bring a hidden window back, so minimising hides the window.
+    command("Suspend")->trigger();
+    ASSERT_TRUE(main->capture->canBringBack());
+    QAction* showFrm = command("ShowFrm");
+    main->show();
+    EXPECT_EQ(showFrm->text(), QStringLiteral("隐藏窗口(&O)"));
+
+    // The window's own minimise button.
+    main->showMinimized();
+    EXPECT_EQ(showFrm->text(), QStringLiteral("显示窗口(&O)"));
+    showFrm->trigger();
+    EXPECT_EQ(showFrm->text(), QStringLiteral("隐藏窗口(&O)"));
+
+    // The menu item; a window manager reports the new state after the item has done its work.
+    showFrm->trigger();
+    EXPECT_EQ(showFrm->text(), QStringLiteral("显示窗口(&O)"));
+    QWindowStateChangeEvent late(Qt::WindowNoState);
+    QApplication::sendEvent(main, &late);
+    EXPECT_EQ(showFrm->text(), QStringLiteral("显示窗口(&O)"));
+    showFrm->trigger();
+    EXPECT_EQ(showFrm->text(), QStringLiteral("隐藏窗口(&O)"));
+    command("Suspend")->trigger();
 }
 
 } // namespace

@@ -169,4 +169,51 @@ TEST_F(MainWindowSearchTest, SearchOverAnOpenArticleAndWithARemovedCategory)
     EXPECT_TRUE(msgbox::takeShown().isEmpty());
 }
 
+TEST_F(MainWindowSearchTest, TheListSaysItHoldsHitsEscClosesThePanelAndAClickOnTheNodeLeavesTheSearch)
+{
+    QLabel* note = widget<QLabel>(main, "LbSearchNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isHidden());
+
+    triggerAction(main, "Search");
+    find(QStringLiteral("春雨"));
+    EXPECT_EQ(records(), QStringLiteral("35"));
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), QStringLiteral("搜索结果：“春雨”，共 35 条"));
+
+    // Esc in the panel closes it; the list still holds the hits and still says so, page after page.
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    panel()->keywordBox()->textBox()->setFocus();
+    QTest::keyClick(panel()->keywordBox()->textBox(), Qt::Key_Escape);
+    EXPECT_FALSE(panel()->isVisible());
+    EXPECT_TRUE(main->articles->isSearchMode());
+    QTest::mouseClick(widget<LinkLabel>(main, "Lbl_NextPage"), Qt::LeftButton);
+    EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 5);
+    EXPECT_EQ(note->text(), QStringLiteral("搜索结果：“春雨”，共 35 条"));
+
+    // A search without hits says so too.
+    main->OpenSearchPanel();
+    find(QStringLiteral("无此词"));
+    EXPECT_EQ(note->text(), QStringLiteral("搜索结果：“无此词”，共 0 条"));
+    panel()->keywordBox()->textBox()->setFocus();
+    QTest::keyClick(panel()->keywordBox()->textBox(), Qt::Key_Escape);
+    EXPECT_FALSE(panel()->isVisible());
+
+    // A click on the node that is already selected (the root) lists all its articles again.
+    QTreeWidget* tree = widget<QTreeWidget>(main, "TV1");
+    QTreeWidgetItem* root = nodes::Find(tree, QStringLiteral("Tavix_"));
+    ASSERT_EQ(tree->currentItem(), root);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root).center());
+    EXPECT_FALSE(main->articles->isSearchMode());
+    EXPECT_EQ(records(), QStringLiteral("36"));
+    EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 30);
+    EXPECT_TRUE(note->isHidden());
+    // Clicked once more, the listed node is not listed again.
+    widget<QTreeWidget>(main, "Lv1")->setCurrentItem(widget<QTreeWidget>(main, "Lv1")->topLevelItem(3));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root).center());
+    EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->currentItem(),
+              widget<QTreeWidget>(main, "Lv1")->topLevelItem(3));
+}
+
 } // namespace

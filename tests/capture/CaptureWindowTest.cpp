@@ -147,7 +147,7 @@ TEST_F(CaptureWindowTest, HandOversQueueBehindTheFormAndTheSenderIsToldWhich)
         if (c.formHoldsWork) {
             main->capture->NewC->trigger();
             content()->setPlainText(QStringLiteral("draft"));
-            msgbox::setNextAnswer(msgbox::No); // keep the draft
+            msgbox::setNextAnswer(msgbox::Cancel); // stay with the draft
         }
         const QString payload = QStringLiteral("capture %1").arg(++n);
         QApplication::clipboard()->setText(HandOverMarkerText() + payload);
@@ -587,3 +587,26 @@ TEST_F(DropTest, FloatingWindowShowsTakesDropsMovesAndRemembersItsPlace)
 }
 
 } // namespace
+
+TEST_F(CaptureWindowTest, QuittingWhileACaptureWaitsAsksFirstAndStaysByDefault)
+{
+    QApplication::clipboard()->setText(HandOverMarkerText() + QStringLiteral("待收录的文字"));
+    capture().GetAd_Timer();
+    ASSERT_EQ(capture().pendingCount(), 1);
+    Global::DataChanged = false; // no backup question after the one asked here
+
+    msgbox::setNextAnswer(msgbox::No);
+    EXPECT_FALSE(ShutdownApp());
+    auto shown = msgbox::takeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("1 篇待收录的文章"))) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].flags & msgbox::DefaultButton2);
+    EXPECT_FALSE(shutdown::hasRun());
+    EXPECT_EQ(capture().pendingCount(), 1);
+
+    msgbox::setNextAnswer(msgbox::Yes);
+    EXPECT_TRUE(ShutdownApp());
+    EXPECT_TRUE(shutdown::hasRun());
+    msgbox::takeShown();
+    main = nullptr; // closed by the shutdown
+}

@@ -7,6 +7,7 @@
 #include "app/config/Config.h"
 #include "articles/ArticleRecord.h"
 #include "categories/CategoryModel.h"
+#include "categories/TreeNodes.h"
 #include "lib/ScrivletLib.h"
 #include "platform/jet/Integrity.h"
 #include "store/Backup.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -196,4 +198,57 @@ TEST(FullDisk, BackupAndRestoreSayWhyInChineseAndLeaveTheDataFileAsItWas)
         EXPECT_EQ(f.readAll(), before);
     }
     QFile::remove(filler);
+}
+
+TEST(FullDisk, ASaveThatCannotBeStoredLeavesTheTreeCountsAsTheyWere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    DataFolder folder;
+    SmallDisk disk(folder.path(), "600k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "this system refuses to mount a tmpfs here";
+    folder.createDataFile();
+    QTreeWidget tree;
+    LoadTree(&tree, nullptr, QStringLiteral("Scrivora"));
+    ASSERT_TRUE(NewBoard(QStringLiteral("满盘"), {&tree, nullptr, nullptr}));
+    ASSERT_TRUE(NewClass(QStringLiteral("1"), QStringLiteral("子类"), {&tree, nullptr, nullptr}));
+    auto captions = [&] {
+        QStringList texts;
+        for (QTreeWidgetItem* node : nodes::All(&tree))
+            texts << node->text(0);
+        return texts;
+    };
+    auto saveInto = [&](int n) {
+        try {
+            return SaveArticle(articleId(n), QStringLiteral("满盘"), QStringLiteral("子类"),
+                               QStringLiteral("标题%1").arg(n), {}, {}, {}, QString(20000, QChar(u'满')),
+                               &tree, true);
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    ASSERT_TRUE(saveInto(1));
+    const QStringList stored = {QStringLiteral("Scrivora"), QStringLiteral("满盘[1]"),
+                                QStringLiteral("子类[1]")};
+    ASSERT_EQ(captions(), stored);
+
+    // The disk filled to the last byte: the save fails as it commits, and the tree shows what the
+    // file holds.
+    {
+        QFile f(folder.file(QStringLiteral("filler")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (f.write(block) == block.size() && f.flush()) {
+        }
+    }
+    EXPECT_FALSE(saveInto(2));
+    EXPECT_EQ(captions(), stored);
+    EXPECT_EQ(storedTitles().size(), 1u);
+
+    // With room again the next save shows its counts.
+    QFile::remove(folder.file(QStringLiteral("filler")));
+    ASSERT_TRUE(saveInto(3));
+    EXPECT_EQ(captions(), QStringList({QStringLiteral("Scrivora"), QStringLiteral("满盘[2]"),
+                                       QStringLiteral("子类[2]")}));
 }

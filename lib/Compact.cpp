@@ -3,13 +3,11 @@
 // it then replaces the original by one rename, so a process killed at any moment leaves either
 // the old file or the new one under the data file's name, never a mix.
 #include "lib/Scrivlet.h"
-#include "platform/jet/FileFormat.h"
 #include "platform/jet/FolderLock.h"
 #include "platform/jet/Jet.h"
+#include "platform/jet/Publish.h"
 
 #include <QFile>
-
-#include <cstdio>
 
 namespace {
 
@@ -80,14 +78,8 @@ bool Scrivlet::CompactDB(const QString& DBFileName, const QString& DBPassWord)
             QFile::remove(compacted);
             return false;
         }
-        const std::string from = QFile::encodeName(compacted).toStdString();
-        const std::string to = QFile::encodeName(DBFileName).toStdString();
-        jet::detail::syncFile(from);
-        if (std::rename(from.c_str(), to.c_str()) != 0) {
-            QFile::remove(compacted);
-            return false;
-        }
-        jet::detail::syncDirectory(jet::detail::directoryOf(to));
+        jet::publishFile(QFile::encodeName(compacted).toStdString(),
+                         QFile::encodeName(DBFileName).toStdString(), jet::Replace::Allow);
         return true;
     } catch (...) {
         return false;

@@ -2,6 +2,7 @@
 #include "store/ArticleStore.h"
 
 #include "store/DataAccess.h"
+#include "store/Sql.h"
 #include "store/StoreEvents.h"
 
 namespace {
@@ -13,7 +14,7 @@ QString num(qint64 value)
 
 QString articleQuery(const QString& id)
 {
-    return QStringLiteral("Select * FROM [Article] WHERE ID='") + id + QLatin1Char('\'');
+    return QStringLiteral("Select * FROM [Article] WHERE ID=") + sql::text(id);
 }
 
 void changeCount(DataAccess& access, const QString& where, int delta)
@@ -112,8 +113,7 @@ std::optional<QList<BoardRow>> ArticleStore::update(const QString& id, const Art
     if (oldBoardId != boardId || oldClassId != classId) {
         // The attachments follow their article; a later removal of the old category would
         // otherwise delete them with it.
-        auto rs =
-            access.Write(QStringLiteral("Select * FROM [Adjunct] WHERE StrID='") + id + QLatin1Char('\''));
+        auto rs = access.Write(QStringLiteral("Select * FROM [Adjunct] WHERE StrID=") + sql::text(id));
         for (; !rs->Eof(); rs->MoveNext()) {
             SetFieldInt(*rs, "BoardID", boardId);
             SetFieldInt(*rs, "ClassID", classId);
@@ -152,7 +152,7 @@ std::optional<QList<BoardRow>> ArticleStore::remove(const QString& id)
         rs->Delete();
         rs->UpdateBatch();
     }
-    access.Execute(QStringLiteral("Delete * FROM [Adjunct] WHERE StrID='") + id + QLatin1Char('\''));
+    access.Execute(QStringLiteral("Delete * FROM [Adjunct] WHERE StrID=") + sql::text(id));
     return countAndReadBack(access, boardId, classId, -1);
 }
 

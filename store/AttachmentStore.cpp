@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "store/AttachmentStore.h"
 
-#include "lib/ScrivletLib.h"
 #include "store/DataAccess.h"
-#include "store/Global.h"
+#include "store/Sql.h"
 
 namespace {
 
 QString byArticle(const QString& articleId)
 {
-    return QStringLiteral("Select * FROM [Adjunct] WHERE StrID='") + Global::Lib().ChkStr(articleId) +
-           QLatin1Char('\'');
+    return QStringLiteral("Select * FROM [Adjunct] WHERE StrID=") + sql::text(articleId);
 }
 
 bool sameName(const jet::Recordset& rs, const QString& fileName)
@@ -39,8 +37,7 @@ QList<AttachmentRow> AttachmentStore::list(const QString& articleId)
 ArticleBoard AttachmentStore::articleBoard(const QString& articleId)
 {
     DataAccess access;
-    auto rs = access.Read(QStringLiteral("Select * FROM [Article] WHERE ID='") +
-                          Global::Lib().ChkStr(articleId) + QLatin1Char('\''));
+    auto rs = access.Read(QStringLiteral("Select * FROM [Article] WHERE ID=") + sql::text(articleId));
     if (rs->Eof())
         return {};
     return {FieldInt(*rs, "BoardID"), FieldInt(*rs, "ClassID")};
@@ -90,8 +87,7 @@ bool AttachmentStore::removeFirst(const QString& articleId, const QString& fileN
 std::optional<QByteArray> AttachmentStore::data(const QString& articleId, const QString& fileName)
 {
     DataAccess access;
-    auto rs = access.Read(QStringLiteral("Select * FROM [Adjunct] WHERE (StrID='") +
-                          Global::Lib().ChkStr(articleId) + QStringLiteral("')"));
+    auto rs = access.Read(byArticle(articleId));
     for (; !rs->Eof(); rs->MoveNext())
         if (sameName(*rs, fileName))
             return FieldBytes(*rs, "FileData");

@@ -2,14 +2,10 @@
 #include "store/CategoryStore.h"
 
 #include "store/DataAccess.h"
+#include "store/Sql.h"
 #include "store/StoreEvents.h"
 
 namespace {
-
-QString quoted(const QString& text)
-{
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
 
 QString num(qint64 value)
 {
@@ -57,7 +53,7 @@ QString rowCondition(const QString& id, const QString& name)
 {
     bool ok = false;
     const qint64 value = id.toLongLong(&ok);
-    return ok ? QStringLiteral("ID=") + num(value) : QStringLiteral("Class=") + quoted(name);
+    return ok ? QStringLiteral("ID=") + num(value) : QStringLiteral("Class=") + sql::text(name);
 }
 
 // Adds a Board row unless the statement already finds one (the name is taken). A category is
@@ -130,28 +126,30 @@ std::optional<BoardRow> CategoryStore::subCategoryOf(qint64 id, qint64 parent)
 
 qint64 CategoryStore::categoryId(const QString& name)
 {
-    return firstId(QStringLiteral("Class=") + quoted(name) + QStringLiteral(" AND Type=0"));
+    return firstId(QStringLiteral("Class=") + sql::text(name) + QStringLiteral(" AND Type=0"));
 }
 
 qint64 CategoryStore::subCategoryIdIn(const QString& name, qint64 parent)
 {
-    return firstId(QStringLiteral("Class=") + quoted(name) + QStringLiteral(" AND Type=") + num(parent));
+    return firstId(QStringLiteral("Class=") + sql::text(name) + QStringLiteral(" AND Type=") + num(parent));
 }
 
 qint64 CategoryStore::anySubCategoryId(const QString& name)
 {
-    return firstId(QStringLiteral("Class=") + quoted(name) + QStringLiteral(" AND Type<>0"));
+    return firstId(QStringLiteral("Class=") + sql::text(name) + QStringLiteral(" AND Type<>0"));
 }
 
 std::optional<BoardRow> CategoryStore::addCategory(const QString& name)
 {
-    return addUnlessFound(QStringLiteral("Class=") + quoted(name) + QStringLiteral(" AND Type=0"), 0, name);
+    return addUnlessFound(QStringLiteral("Class=") + sql::text(name) + QStringLiteral(" AND Type=0"), 0,
+                          name);
 }
 
 std::optional<BoardRow> CategoryStore::addSubCategory(qint64 parent, const QString& name)
 {
-    return addUnlessFound(
-        QStringLiteral("Class=") + quoted(name) + QStringLiteral(" AND Type=") + num(parent), parent, name);
+    return addUnlessFound(QStringLiteral("Class=") + sql::text(name) + QStringLiteral(" AND Type=") +
+                              num(parent),
+                          parent, name);
 }
 
 std::optional<BoardRow> CategoryStore::renameCategory(const QString& id, const QString& oldName,

@@ -2,14 +2,13 @@
 #include "store/FileReplace.h"
 #include "platform/jet/UniqueFd.h"
 
-#include "platform/jet/FileFormat.h"
 #include "platform/jet/Jet.h"
+#include "platform/jet/Publish.h"
 #include "store/WorkProgress.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,12 +68,12 @@ bool copyBytes(int in, int out, qint64 size, WorkProgress* progress)
 
 QString TempNameBeside(const QString& target)
 {
-    return QFile::decodeName(QByteArray::fromStdString(jet::detail::siblingTempName(native(target))));
+    return QFile::decodeName(QByteArray::fromStdString(jet::tempPathBeside(native(target))));
 }
 
 void RemoveLeftovers(const QString& folder)
 {
-    jet::detail::removeAbandonedTempFiles(native(folder));
+    jet::removeAbandonedTempFiles(native(folder));
 }
 
 bool CopyToNew(const QString& from, const QString& to, WorkProgress* progress, QString* error)
@@ -104,40 +103,29 @@ bool CopyToNew(const QString& from, const QString& to, WorkProgress* progress, Q
     return true;
 }
 
-bool ReplaceWith(const QString& temp, const QString& target, QString* error)
+namespace {
+
+bool publish(const QString& temp, const QString& target, jet::Replace replace, QString* error)
 {
-    const std::string from = native(temp);
-    const std::string to = native(target);
     try {
-        jet::detail::syncFile(from);
-        if (std::rename(from.c_str(), to.c_str()) != 0) {
-            *error = systemError(QStringLiteral("无法替换"), target);
-            ::unlink(from.c_str());
-            return false;
-        }
-        jet::detail::syncDirectory(jet::detail::directoryOf(to));
+        jet::publishFile(native(temp), native(target), replace);
         return true;
     } catch (const jet::Error& e) {
         *error = QString::fromStdString(e.what());
-        ::unlink(from.c_str());
         return false;
     }
 }
 
+} // namespace
+
+bool ReplaceWith(const QString& temp, const QString& target, QString* error)
+{
+    return publish(temp, target, jet::Replace::Allow, error);
+}
+
 bool PublishNew(const QString& temp, const QString& target, QString* error)
 {
-    const std::string from = native(temp);
-    const std::string to = native(target);
-    try {
-        jet::detail::syncFile(from);
-        jet::detail::moveNoReplace(from, to);
-        jet::detail::syncDirectory(jet::detail::directoryOf(to));
-        return true;
-    } catch (const jet::Error& e) {
-        *error = QString::fromStdString(e.what());
-        ::unlink(from.c_str());
-        return false;
-    }
+    return publish(temp, target, jet::Replace::Never, error);
 }
 
 bool AddName(const QString& existing, const QString& newName, QString* error)

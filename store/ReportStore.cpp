@@ -2,13 +2,14 @@
 #include "store/ReportStore.h"
 
 #include "store/DataAccess.h"
+#include "store/Sql.h"
 
 namespace {
 
 // The statement that gives the report its one article row.
 QString ArticleQuery(const QString& id)
 {
-    return QStringLiteral("Select * FROM [Article] WHERE ID='") + id + QStringLiteral("'");
+    return QStringLiteral("Select * FROM [Article] WHERE ID=") + sql::text(id);
 }
 
 } // namespace

@@ -5,12 +5,12 @@
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/SchemaVersion.h"
+#include "store/Sql.h"
+
+#include "platform/jet/Publish.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace schema {
 
@@ -42,7 +42,7 @@ bool TableExists(const QString& name)
     jet::Connection connection;
     connection.Open(Global::DbConnect.toStdString(), "", "");
     auto tables = connection.OpenSchema(jet::adSchemaTables);
-    tables->Find("TABLE_NAME='" + name.toStdString() + "'");
+    tables->Find("TABLE_NAME=" + sql::text(name).toStdString());
     const bool found = !tables->Eof();
     tables->Close();
     connection.Close();
@@ -93,15 +93,8 @@ struct WorkingCopies
 // and the name appears with the whole file behind it or not at all.
 void publish(const QString& from, const QString& to)
 {
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw std::runtime_error("cannot publish " + to.toStdString());
-    ::unlink(QFile::encodeName(from).constData());
-    const int dir =
-        ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    jet::publishFile(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                     jet::Replace::Never);
 }
 
 } // namespace

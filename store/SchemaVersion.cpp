@@ -7,6 +7,7 @@
 #include "store/Global.h"
 #include "store/Logging.h"
 #include "store/Schema.h"
+#include "store/Sql.h"
 
 #include <QStringList>
 
@@ -49,7 +50,7 @@ int FileVersion(const QString& connectionString)
     jet::Connection connection;
     connection.Open(connectionString.toStdString(), "", "");
     auto tables = connection.OpenSchema(jet::adSchemaTables);
-    tables->Find("TABLE_NAME='" + VersionTable.toStdString() + "'");
+    tables->Find("TABLE_NAME=" + sql::text(VersionTable).toStdString());
     const bool present = !tables->Eof();
     tables->Close();
     int version = 0;

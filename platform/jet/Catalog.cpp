@@ -5,6 +5,7 @@
 #include "platform/jet/FileFormat.h"
 #include "platform/jet/FolderLock.h"
 #include "platform/jet/OffsetVfs.h"
+#include "platform/jet/Publish.h"
 
 #include <cerrno>
 #include <cstring>
@@ -62,9 +63,8 @@ void writeHeader(const std::string& path, const std::string& password)
 
 void publish(TempFile& tmp, const std::string& target)
 {
-    detail::moveNoReplace(tmp.path(), target);
+    publishFile(tmp.path(), target, Replace::Never);
     tmp.keep();
-    detail::syncDirectory(detail::directoryOf(target));
 }
 
 } // namespace
@@ -73,7 +73,7 @@ void Catalog::Create(const std::string& connectionString)
 {
     const ConnectionInfo info = ParseConnectionString(connectionString);
     refuseExisting(info.dataSource);
-    TempFile tmp(detail::siblingTempName(info.dataSource));
+    TempFile tmp(tempPathBeside(info.dataSource));
     {
         // The collection is its owner's only.
         const int fd = ::open(tmp.path().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -97,7 +97,6 @@ void Catalog::Create(const std::string& connectionString)
         throw;
     }
     sqlite3_close(db);
-    detail::syncFile(tmp.path());
     publish(tmp, info.dataSource);
 }
 
@@ -111,7 +110,7 @@ void JetEngine::CompactDatabase(const std::string& srcConnection, const std::str
     const FolderLock lock(srcFolder);
     FolderLock::require(lock, srcFolder);
     detail::Database src(srcConnection);
-    TempFile tmp(detail::siblingTempName(dst.dataSource));
+    TempFile tmp(tempPathBeside(dst.dataSource));
     // The connection's VFS carries over to the output, so the image lands at its offset;
     // page 0 is still zeros and is written afterwards.
     detail::Stmt st = src.prepare("VACUUM INTO ?");

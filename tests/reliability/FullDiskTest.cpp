@@ -113,13 +113,7 @@ TEST(FullDisk, NothingReportedDoneIsLostAndNoFailureIsReportedDone)
 
     // Filled to the last byte, a setting write and a save both fail, and change nothing.
     const QString filler = folder.file(QStringLiteral("filler"));
-    {
-        QFile f(filler);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'f');
-        while (f.write(block) == block.size() && f.flush()) {
-        }
-    }
+    SmallDisk::fillUp(filler);
     const QByteArray iniBefore = [&] {
         QFile f(ini);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -162,13 +156,7 @@ TEST(FullDisk, BackupAndRestoreSayWhyInChineseAndLeaveTheDataFileAsItWas)
 
     // Filled to the last byte.
     const QString filler = folder.file(QStringLiteral("filler"));
-    {
-        QFile f(filler);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'f');
-        while (f.write(block) == block.size() && f.flush()) {
-        }
-    }
+    SmallDisk::fillUp(filler);
     const QByteArray before = [&] {
         QFile f(folder.dataFile());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -235,13 +223,7 @@ TEST(FullDisk, ASaveThatCannotBeStoredLeavesTheTreeCountsAsTheyWere)
 
     // The disk filled to the last byte: the save fails as it commits, and the tree shows what the
     // file holds.
-    {
-        QFile f(folder.file(QStringLiteral("filler")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'f');
-        while (f.write(block) == block.size() && f.flush()) {
-        }
-    }
+    SmallDisk::fillUp(folder.file(QStringLiteral("filler")));
     EXPECT_FALSE(saveInto(2));
     EXPECT_EQ(captions(), stored);
     EXPECT_EQ(storedTitles().size(), 1u);

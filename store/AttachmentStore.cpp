@@ -21,6 +21,32 @@ bool sameRow(const jet::Recordset& rs, qint64 rowId)
     return FieldInt(rs, "ID") == rowId;
 }
 
+// Deletes the first attachment of the article that `match` accepts.
+template <typename Match> bool removeFirstWhere(const QString& articleId, Match match)
+{
+    DataAccess access;
+    auto rs = access.Write(byArticle(articleId));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        if (match(*rs)) {
+            rs->Delete();
+            rs->UpdateBatch();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The bytes of the first attachment of the article that `match` accepts.
+template <typename Match> std::optional<QByteArray> firstDataWhere(const QString& articleId, Match match)
+{
+    DataAccess access;
+    auto rs = access.Read(byArticle(articleId));
+    for (; !rs->Eof(); rs->MoveNext())
+        if (match(*rs))
+            return FieldBytes(*rs, "FileData");
+    return std::nullopt;
+}
+
 } // namespace
 
 QList<AttachmentRow> AttachmentStore::list(const QString& articleId)
@@ -72,48 +98,20 @@ void AttachmentStore::append(const QString& articleId, const ArticleBoard& board
 
 bool AttachmentStore::removeFirst(const QString& articleId, const QString& fileName)
 {
-    DataAccess access;
-    auto rs = access.Write(byArticle(articleId));
-    for (; !rs->Eof(); rs->MoveNext()) {
-        if (sameName(*rs, fileName)) {
-            rs->Delete();
-            rs->UpdateBatch();
-            return true;
-        }
-    }
-    return false;
+    return removeFirstWhere(articleId, [&](const jet::Recordset& rs) { return sameName(rs, fileName); });
 }
 
 std::optional<QByteArray> AttachmentStore::data(const QString& articleId, const QString& fileName)
 {
-    DataAccess access;
-    auto rs = access.Read(byArticle(articleId));
-    for (; !rs->Eof(); rs->MoveNext())
-        if (sameName(*rs, fileName))
-            return FieldBytes(*rs, "FileData");
-    return std::nullopt;
+    return firstDataWhere(articleId, [&](const jet::Recordset& rs) { return sameName(rs, fileName); });
 }
 
 bool AttachmentStore::removeRow(const QString& articleId, qint64 rowId)
 {
-    DataAccess access;
-    auto rs = access.Write(byArticle(articleId));
-    for (; !rs->Eof(); rs->MoveNext()) {
-        if (sameRow(*rs, rowId)) {
-            rs->Delete();
-            rs->UpdateBatch();
-            return true;
-        }
-    }
-    return false;
+    return removeFirstWhere(articleId, [&](const jet::Recordset& rs) { return sameRow(rs, rowId); });
 }
 
 std::optional<QByteArray> AttachmentStore::rowData(const QString& articleId, qint64 rowId)
 {
-    DataAccess access;
-    auto rs = access.Read(byArticle(articleId));
-    for (; !rs->Eof(); rs->MoveNext())
-        if (sameRow(*rs, rowId))
-            return FieldBytes(*rs, "FileData");
-    return std::nullopt;
+    return firstDataWhere(articleId, [&](const jet::Recordset& rs) { return sameRow(rs, rowId); });
 }

@@ -24,6 +24,10 @@ const QString VersionTable = QStringLiteral("ScrivoraSchema");
 const QStringList Steps[] = {
     // 1: the version table itself.
     {QStringLiteral("CREATE TABLE [ScrivoraSchema] ([Version] Long DEFAULT 0 NOT NULL)")},
+    // 2: pictures of formatted articles, each kept once by the SHA-256 of its bytes.
+    {QStringLiteral(
+        "CREATE TABLE [ScrivoraPicture] ([Digest] Text(64) PRIMARY KEY, [MimeType] Text(100) NULL, "
+        "[FileSize] Long DEFAULT 0 NOT NULL, [FileData] Image NULL)")},
 };
 static_assert(std::size(Steps) == CurrentVersion, "one upgrade step per version");
 

@@ -378,9 +378,9 @@ bool ArticlePane::storeForm(const FormFields& form, const EditedArticle& edited)
     bool saved = false;
     const bool ran = RunDataCommand(
         [&] {
-            saved =
-                SaveArticle(edited.id, form.board, form.subCategory, form.title, form.author, form.collection,
-                            form.derivation, form.content, categories_->views().tree, edited.isNew);
+            // The tree's captions follow the stored counts through StoreEvents.
+            saved = SaveArticle(edited.id, form.board, form.subCategory, form.title, form.author,
+                                form.collection, form.derivation, form.content, nullptr, edited.isNew);
         },
         caption());
     if (!ran)
@@ -466,7 +466,7 @@ void ArticlePane::CmdDel_Click()
     const std::optional<EditedArticle>& edited = m_content->editing();
     const QString id = fromPanel ? (edited && !edited->isNew ? edited->id : QString()) : row->text(0);
     bool deleted = false;
-    if (!RunDataCommand([&] { deleted = DeleteArticle(id, categories_->views().tree, m_lv1); }, caption()))
+    if (!RunDataCommand([&] { deleted = DeleteArticle(id, nullptr, m_lv1); }, caption()))
         return;
     if (!deleted) {
         articleGone();

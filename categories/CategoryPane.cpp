@@ -225,6 +225,15 @@ QTreeWidgetItem* CategoryPane::currentNode() const
     return m_tv1->currentItem();
 }
 
+void CategoryPane::showRows(const QList<BoardRow>& rows)
+{
+    for (const BoardRow& row : rows) {
+        const QString key = row.type == 0 ? nodes::BoardKey(row.id) : nodes::ClassKey(row.id);
+        if (QTreeWidgetItem* node = nodes::Find(m_tv1, key))
+            node->setText(0, nodes::Text(row.name, row.num));
+    }
+}
+
 void CategoryPane::loadTree(const QString& caption)
 {
     LoadTree(m_tv1, CbBoard_, caption);

@@ -4,6 +4,7 @@
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/Logging.h"
+#include "store/StoreEvents.h"
 
 #include <QFile>
 
@@ -23,6 +24,7 @@ DataAccess::DataAccess() : exceptionsAtStart_(std::uncaught_exceptions())
         jet::KeptFiles::Keep(QFile::encodeName(datafile::DataFilePath()).toStdString());
         SetFileHeader(datafile::DataFilePath(), false);
         transaction = std::make_unique<jet::Transaction>();
+        StoreEvents::operationStarted();
     }
 }
 
@@ -32,12 +34,14 @@ DataAccess::~DataAccess() noexcept(false)
         return;
     std::unique_ptr<jet::Transaction> work = std::move(transaction);
     std::exception_ptr failure;
+    bool committed = false;
     if (std::uncaught_exceptions() > exceptionsAtStart_) {
         qCInfo(lcStore) << "operation failed; its changes were taken back";
         work->Rollback();
     } else {
         try {
             work->Commit();
+            committed = true;
         } catch (const std::exception& e) {
             qCWarning(lcStore) << "commit failed:" << e.what();
             failure = std::current_exception();
@@ -45,6 +49,8 @@ DataAccess::~DataAccess() noexcept(false)
     }
     work.reset();
     SetFileHeader(datafile::DataFilePath(), true);
+    // What the operation changed is told only now that it is stored, and never when it is not.
+    StoreEvents::operationEnded(committed);
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -23,6 +23,7 @@
 #include "store/ReasonText.h"
 #include "store/Restore.h"
 #include "store/SchemaVersion.h"
+#include "store/StoreEvents.h"
 #include "store/TextIndexBuild.h"
 #include "store/WorkProgress.h"
 
@@ -147,7 +148,7 @@ void DataCommands::Compress_Click()
     if (ok) {
         if (!Global::StoredPwdDigest.isEmpty())
             WritePasswordSlot(path, Global::StoredPwdDigest);
-        Global::DataChanged = true;
+        StoreEvents::changed();
         MsgBox(QStringLiteral("压缩数据库成功完成！"), msgbox::Information, FrmMain::Caption());
     } else {
         if (!Global::StoredPwdDigest.isEmpty())

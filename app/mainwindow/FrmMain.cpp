@@ -50,8 +50,6 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(Caption());
     setWindowIcon(AppIcon());
     buildPanes();
-    // Shutdown asks about a backup when any store changed the data file meanwhile.
-    connect(&StoreEvents::instance(), &StoreEvents::dataChanged, this, [] { Global::DataChanged = true; });
     dataCommands = new DataCommands(this);
     capture = new CaptureCommands(this);
     connectCommands();
@@ -105,6 +103,8 @@ void FrmMain::buildPanes()
         articles->refreshCodeTotal();
     });
     connect(categories, &CategoryPane::categoryRenamed, articles, &ArticlePane::refreshCategoryNames);
+    // The tree's captions and counts follow every change once it is stored.
+    connect(&StoreEvents::instance(), &StoreEvents::categoryRowsChanged, categories, &CategoryPane::showRows);
 
     // Files from before the text index get it built while the program is in use.
     textIndex = new TextIndexBuild(this);

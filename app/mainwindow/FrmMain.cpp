@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow/FrmMain.h"
 
-#include "app/config/SettingSave.h"
 #include "app/mainwindow/AppIcon.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/ContextMenus.h"
@@ -18,6 +17,7 @@
 #include "articles/FrmContent.h"
 #include "categories/CategoryPane.h"
 #include "categories/MainToolbar.h"
+#include "config/SettingSave.h"
 #include "lib/ScrivletLib.h"
 #include "report/PreviewCommands.h"
 #include "store/Global.h"

@@ -162,8 +162,8 @@ void FrmMain::OpenSearchPanel()
     // Made on first use: most sessions never search.
     if (!searchPanel) {
         searchPanel = new FraSearch(this);
-        connect(searchPanel, &FraSearch::Search, this, [this](const QString& sql, const QString& keyword) {
-            articles->showSearch(sql, keyword);
+        connect(searchPanel, &FraSearch::Search, this, [this](const search::Request& request) {
+            articles->showSearch(request);
             // The list holds hits now: a click on the listed node lists its articles again.
             if (articles->isSearchMode())
                 categories->forgetListedNode();

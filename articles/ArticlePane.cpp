@@ -158,7 +158,7 @@ void ArticlePane::fillList()
     RunDataCommand(
         [&] {
             if (m_searchMode) {
-                ShowFindList(m_searchSql, m_lv1, page, *m_pageBar);
+                ShowFindList(m_search, m_lv1, page, *m_pageBar);
                 return;
             }
             if (kind == NodeKind::Tavix)
@@ -170,19 +170,18 @@ void ArticlePane::fillList()
                          *m_pageBar);
         },
         caption());
-    m_pageBar->showSearchNote(m_searchMode ? std::optional<QString>(m_searchKeyword) : std::nullopt);
+    m_pageBar->showSearchNote(m_searchMode ? std::optional<QString>(m_search.keyword) : std::nullopt);
 }
 
-void ArticlePane::showSearch(const QString& statement, const QString& keyword)
+void ArticlePane::showSearch(const search::Request& request)
 {
     if (!confirmLeave())
         return;
-    m_searchSql = statement;
-    m_searchKeyword = keyword;
-    const bool listed = RunDataCommand([&] { ShowFindList(statement, m_lv1, 1, *m_pageBar); }, caption());
+    m_search = request;
+    const bool listed = RunDataCommand([&] { ShowFindList(m_search, m_lv1, 1, *m_pageBar); }, caption());
     closePanel();
     m_searchMode = listed;
-    m_pageBar->showSearchNote(listed ? std::optional<QString>(keyword) : std::nullopt);
+    m_pageBar->showSearchNote(listed ? std::optional<QString>(m_search.keyword) : std::nullopt);
 }
 
 void ArticlePane::refreshCategoryNames()

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "store/FrmOption.h"
 
-#include "app/config/Config.h"
-#include "app/config/SettingSave.h"
+#include "config/Config.h"
+#include "config/SettingSave.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
 #include "store/BoxGuard.h"

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow/CaptureCommands.h"
 
-#include "app/config/Config.h"
-#include "app/config/SettingSave.h"
 #include "app/mainwindow/AboutBox.h"
 #include "app/mainwindow/FrmAd.h"
 #include "app/mainwindow/FrmMain.h"
@@ -14,6 +12,8 @@
 #include "articles/FrmContent.h"
 #include "articles/capture/CaptureController.h"
 #include "browser/HandOverReceipt.h"
+#include "config/Config.h"
+#include "config/SettingSave.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Window.h"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow/FrmMain.h"
 
-#include "app/config/SettingSave.h"
 #include "app/mainwindow/AppIcon.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/ContextMenus.h"
@@ -18,6 +17,7 @@
 #include "articles/FrmContent.h"
 #include "categories/CategoryPane.h"
 #include "categories/MainToolbar.h"
+#include "config/SettingSave.h"
 #include "lib/ScrivletLib.h"
 #include "report/PreviewCommands.h"
 #include "store/Global.h"
@@ -162,8 +162,8 @@ void FrmMain::OpenSearchPanel()
     // Made on first use: most sessions never search.
     if (!searchPanel) {
         searchPanel = new FraSearch(this);
-        connect(searchPanel, &FraSearch::Search, this, [this](const QString& sql, const QString& keyword) {
-            articles->showSearch(sql, keyword);
+        connect(searchPanel, &FraSearch::Search, this, [this](const search::Request& request) {
+            articles->showSearch(request);
             // The list holds hits now: a click on the listed node lists its articles again.
             if (articles->isSearchMode())
                 categories->forgetListedNode();

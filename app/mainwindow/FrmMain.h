@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/config/Config.h"
+#include "config/Config.h"
 
 #include <QMainWindow>
 #include <QStringList>

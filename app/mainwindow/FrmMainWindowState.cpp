@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The main window's size and state: never smaller than its minimum, hidden to the tray when it is
 // minimised, and its last state other than minimised kept in WindowStyle and in Config.ini.
-#include "app/config/Config.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/MainLayout.h"
+#include "config/Config.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/Units.h"
 #include "store/Global.h"

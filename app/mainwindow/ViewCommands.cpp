@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow/ViewCommands.h"
 
-#include "app/config/Config.h"
-#include "app/config/SettingSave.h"
 #include "app/mainwindow/FrmMain.h"
 #include "articles/ArticlePane.h"
+#include "config/Config.h"
+#include "config/SettingSave.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Window.h"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/startup/StartMainWindow.h"
 
-#include "app/config/Config.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/FrmMain.h"
@@ -14,6 +13,7 @@
 #include "articles/ArticlePane.h"
 #include "articles/AttachmentsPanel.h"
 #include "browser/BrowserBridge.h"
+#include "config/Config.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"

@@ -25,6 +25,7 @@ LAYERS = [
     ["categories"],
     ["usecases"],
     ["store"],
+    ["config"],
     ["tray", "browser"],
     ["controls", "lib"],
     ["platform"],
@@ -42,10 +43,6 @@ WIDGET_FREE = {"usecases"}
 # Includes that go against the layers today, each with the reason and what removes it:
 # (including file, included header) -> reason.
 EXCEPTIONS = {
-    # The options dialog writes the settings of Config.ini; configuration lives in app/config,
-    # above the stores. Moving app/config below store (it needs only the library object) ends it.
-    ("store/FrmOption.cpp", "app/config/Config.h"): "options dialog writes the configuration",
-    ("store/FrmOption.cpp", "app/config/SettingSave.h"): "options dialog writes the configuration",
     # The program's entry sets its desktop identity before the window exists; main() is where
     # every layer is put together, so it stands above all of them.
     ("app/main.cpp", "desktop/DesktopIdentity.h"): "the entry point assembles every layer",

@@ -4,11 +4,11 @@
 // lost, nothing that failed may be reported done, and once room is made again both work on.
 #include "DataFolder.h"
 #include "SmallDisk.h"
-#include "app/config/Config.h"
 #include "articles/ArticleRecord.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
 #include "categories/TreeNodes.h"
+#include "config/Config.h"
 #include "lib/ScrivletLib.h"
 #include "platform/jet/Integrity.h"
 #include "store/Backup.h"

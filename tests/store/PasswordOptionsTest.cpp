@@ -2,7 +2,7 @@
 // The access password, the options dialog and the backup password dialog.
 #include "StoreFixture.h"
 
-#include "app/config/Config.h"
+#include "config/Config.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"

@@ -8,6 +8,7 @@
 #include "platform/ui/Units.h"
 #include "store/DataErrorBox.h"
 #include "store/Global.h"
+#include "store/StoreEvents.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +21,8 @@
 CategoryPane::CategoryPane(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CategoryPane"));
+    // The captions and counts follow every change once it is stored.
+    connect(&StoreEvents::instance(), &StoreEvents::categoryRowsChanged, this, &CategoryPane::showRows);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -37,8 +37,8 @@ public:
     // Reads the tree from the data file, filling the editor's category box too.
     void loadTree(const QString& caption);
     // Shows each row's name and count in the caption of its node; rows without a node are
-    // passed over. Connected to StoreEvents::categoryRowsChanged, so captions follow each stored
-    // change and never one that was not stored.
+    // passed over. The pane runs it on StoreEvents::categoryRowsChanged, so its captions follow
+    // each stored change and never one that was not stored.
     void showRows(const QList<BoardRow>& rows);
     // Selects the root as the listed node and shows its commands; false when the tree is empty.
     bool selectRoot();

@@ -21,7 +21,6 @@
 #include "lib/ScrivletLib.h"
 #include "report/PreviewCommands.h"
 #include "store/Global.h"
-#include "store/StoreEvents.h"
 #include "store/TextIndexBuild.h"
 #include "tray/SysTray.h"
 
@@ -103,8 +102,6 @@ void FrmMain::buildPanes()
         articles->refreshCodeTotal();
     });
     connect(categories, &CategoryPane::categoryRenamed, articles, &ArticlePane::refreshCategoryNames);
-    // The tree's captions and counts follow every change once it is stored.
-    connect(&StoreEvents::instance(), &StoreEvents::categoryRowsChanged, categories, &CategoryPane::showRows);
 
     // Files from before the text index get it built while the program is in use.
     textIndex = new TextIndexBuild(this);

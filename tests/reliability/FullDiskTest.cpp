@@ -252,8 +252,6 @@ TEST(FullDisk, AFailedCommitSendsNoEventAndTheWindowsCaptionsStayAsStored)
     folder.createDataFile();
     CategoryPane pane;
     pane.loadTree(QStringLiteral("Scrivora"));
-    QObject::connect(&StoreEvents::instance(), &StoreEvents::categoryRowsChanged, &pane,
-                     &CategoryPane::showRows);
     ASSERT_TRUE(NewBoard(QStringLiteral("满盘"), pane.views()));
     ASSERT_TRUE(NewClass(QStringLiteral("1"), QStringLiteral("子类"), pane.views()));
     auto captions = [&] {

@@ -122,6 +122,9 @@ private:
     QString caption() const;
     // Refills the list for the selected tree node (or the active search) at the page in the box.
     void fillList();
+    void fillListAt(int page);
+    // The page size changed: list again at the page that holds the first article shown so far.
+    void repage(int size, int previous);
     // The save's checks of title and content, with their messages.
     bool fieldsComplete();
     // Adds or updates the form's article; false after its message when the store refused it.
@@ -144,8 +147,9 @@ private:
     EmptyListHint* m_hint = nullptr;
     bool m_searchMode = false; // SearchMode
     bool askingToLeave_ = false;
-    QString m_searchSql;     // SearchSQL
-    QString m_searchKeyword; // the keyword of SearchSQL, as the list's note names it
+    bool m_listFilled = false; // a list has been loaded, so a new page size reloads it
+    QString m_searchSql;       // SearchSQL
+    QString m_searchKeyword;   // the keyword of SearchSQL, as the list's note names it
     bool treeShown_ = true;
     int contentInset_ = contentlayout::InsetAfterResize;
 };

@@ -4,6 +4,7 @@
 #include "lib/ScrivletLib.h"
 #include "store/AttachmentStore.h"
 #include "store/Global.h"
+#include "store/Settings.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -202,7 +203,7 @@ namespace attachments {
 
 qint64 sizeLimit()
 {
-    return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000);
+    return Settings::instance().fileSizeLimit();
 }
 
 qint64 kilobytes(qint64 bytes)

@@ -3,6 +3,7 @@
 #include "app/mainwindow/DataCommands.h"
 #include "../store/StoreFixture.h"
 #include "FileBytes.h"
+#include "Widgets.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/StartMainWindow.h"
@@ -15,7 +16,6 @@
 #include "store/FrmOption.h"
 #include "store/FrmRestorePwd.h"
 #include "store/Global.h"
-#include "Widgets.h"
 
 #include <QAction>
 #include <QApplication>

@@ -309,7 +309,8 @@ TEST_F(MainWindowLayoutTest, SplitterMovesOnlyWithinItsBounds)
     EXPECT_EQ(main->area()->Pic_SizeWE()->x(), units::twipsToPx(left));
     EXPECT_EQ(main->area()->treeWidth(), left - 70);
     EXPECT_EQ(main->articles()->x(), units::twipsToPx(left + 50 + 20));
-    EXPECT_EQ(main->articles()->x() + main->articles()->width(), main->area()->width() - units::twipsToPx(80));
+    EXPECT_EQ(main->articles()->x() + main->articles()->width(),
+              main->area()->width() - units::twipsToPx(80));
     // The panel's text is 1200 twips (80 pixels) narrower than the panel after a drag, 1230 after a
     // resize.
     auto* text = widget<QPlainTextEdit>(main, "txtContent");

@@ -42,7 +42,6 @@ public:
     MainToolbar* Tb1() const { return m_tb1; }
     CategoryPane* categories() const { return m_categories; }
     ArticlePane* articles() const { return m_articles; }
-    AttachmentsPanel* attachmentsPanel() const { return m_attachmentsPanel; }
     FraSearch* searchPanel() const { return m_searchPanel; } // null until first opened
     DataCommands* dataCommands() const { return m_dataCommands; }
     CaptureCommands* capture() const { return m_capture; }

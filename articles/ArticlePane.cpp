@@ -19,6 +19,7 @@
 #include "platform/ui/Units.h"
 #include "store/DataErrorBox.h"
 #include "store/Global.h"
+#include "store/Settings.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -50,6 +51,7 @@ ArticlePane::ArticlePane(CategoryPane* categories, QWidget* parent) : QWidget(pa
     // A right-click offers the row's own commands, never the window's menu.
     m_lv1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_lv1, &QWidget::customContextMenuRequested, this, &ArticlePane::Lv1_ContextMenu);
+    connect(&Settings::instance(), &Settings::pageSizeChanged, this, &ArticlePane::repage);
     connect(m_pageBar, &FrmPage::pageRequested, this, &ArticlePane::ShowInfo);
     connect(m_content, &FrmContent::addClicked, this, [this] { CmdADUP_Click(0); });
     connect(m_content, &FrmContent::updateClicked, this, [this] { CmdADUP_Click(1); });
@@ -150,11 +152,16 @@ void ArticlePane::ShowInfo()
 
 void ArticlePane::fillList()
 {
+    fillListAt(m_pageBar->pageNumber());
+}
+
+void ArticlePane::fillListAt(int page)
+{
+    m_listFilled = true;
     QTreeWidgetItem* node = categories_->currentNode();
     const QString key = nodes::Key(node);
     const std::optional<NodeKind> kind = nodes::Kind(key);
     m_lv1->clear();
-    const int page = m_pageBar->pageNumber();
     RunDataCommand(
         [&] {
             if (m_searchMode) {
@@ -196,7 +203,18 @@ void ArticlePane::refreshCodeTotal()
 
 void ArticlePane::listAll()
 {
+    m_listFilled = true;
     ShowList(QStringLiteral("0"), QStringLiteral("0"), m_lv1, m_pageBar->pageNumber(), *m_pageBar);
+}
+
+void ArticlePane::repage(int size, int previous)
+{
+    // Nothing is listed before the start sequence loads the first page.
+    if (!m_listFilled)
+        return;
+    // The page that holds the first article shown until now, so the reader keeps his place.
+    const int firstShown = (qMax(m_pageBar->pageNumber(), 1) - 1) * previous;
+    fillListAt(firstShown / size + 1);
 }
 
 void ArticlePane::clearList()

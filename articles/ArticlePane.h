@@ -123,6 +123,9 @@ private:
     QString caption() const;
     // Refills the list for the selected tree node (or the active search) at the page in the box.
     void fillList();
+    void fillListAt(int page);
+    // The page size changed: list again at the page that holds the first article shown so far.
+    void repage(int size, int previous);
     // The save's checks of title and content, with their messages.
     bool fieldsComplete();
     // Adds or updates the form's article; false after its message when the store refused it.
@@ -145,7 +148,8 @@ private:
     EmptyListHint* m_hint = nullptr;
     bool m_searchMode = false; // SearchMode
     bool askingToLeave_ = false;
-    search::Request m_search; // SearchSQL, kept as the request the store makes it from
+    bool m_listFilled = false; // a list has been loaded, so a new page size reloads it
+    search::Request m_search;  // SearchSQL, kept as the request the store makes it from
     bool treeShown_ = true;
     int contentInset_ = contentlayout::InsetAfterResize;
 };

@@ -3,6 +3,7 @@
 
 #include "lib/ScrivletLib.h"
 #include "store/Global.h"
+#include "store/Settings.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -111,7 +112,7 @@ namespace attachments {
 
 qint64 sizeLimit()
 {
-    return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000);
+    return Settings::instance().fileSizeLimit();
 }
 
 qint64 kilobytes(qint64 bytes)

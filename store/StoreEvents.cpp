@@ -6,6 +6,24 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// The reports of the calling thread's current operation.
+struct Pending
+{
+    bool inOperation = false;
+    bool changed = false;
+    QList<BoardRow> rows;
+};
+
+Pending& pending()
+{
+    thread_local Pending own;
+    return own;
+}
+
+} // namespace
+
 StoreEvents& StoreEvents::instance()
 {
     static StoreEvents events;
@@ -14,53 +32,49 @@ StoreEvents& StoreEvents::instance()
 
 void StoreEvents::changed()
 {
-    StoreEvents& events = instance();
-    events.changed_ = true;
-    if (!events.inOperation_)
-        events.send();
+    Pending& held = pending();
+    held.changed = true;
+    if (!held.inOperation)
+        instance().send();
 }
 
 void StoreEvents::categoriesChanged(const QList<BoardRow>& rows)
 {
-    StoreEvents& events = instance();
+    QList<BoardRow>& held = pending().rows;
     for (const BoardRow& row : rows) {
-        auto same = std::find_if(events.rows_.begin(), events.rows_.end(),
-                                 [&](const BoardRow& held) { return held.id == row.id; });
-        if (same != events.rows_.end())
+        auto same =
+            std::find_if(held.begin(), held.end(), [&](const BoardRow& kept) { return kept.id == row.id; });
+        if (same != held.end())
             *same = row;
         else
-            events.rows_ << row;
+            held << row;
     }
     changed();
 }
 
 void StoreEvents::operationStarted()
 {
-    StoreEvents& events = instance();
-    events.inOperation_ = true;
-    events.changed_ = false;
-    events.rows_.clear();
+    pending() = Pending{true, false, {}};
 }
 
 void StoreEvents::operationEnded(bool committed)
 {
-    StoreEvents& events = instance();
-    events.inOperation_ = false;
-    if (committed) {
-        events.send();
-    } else {
-        events.changed_ = false;
-        events.rows_.clear();
-    }
+    Pending& held = pending();
+    held.inOperation = false;
+    if (committed)
+        instance().send();
+    else
+        held = Pending{};
 }
 
 void StoreEvents::send()
 {
-    if (!changed_)
+    Pending& held = pending();
+    if (!held.changed)
         return;
     // Taken first: a listener may start the next operation.
-    const QList<BoardRow> rows = std::exchange(rows_, {});
-    changed_ = false;
+    const QList<BoardRow> rows = std::exchange(held.rows, {});
+    held.changed = false;
     Global::DataChanged = true;
     Q_EMIT dataChanged();
     if (!rows.isEmpty())

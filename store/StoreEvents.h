@@ -6,7 +6,8 @@
 // the process-wide flag Global::DataChanged is set and the signals are sent, once per operation;
 // when it is taken back, or its commit fails (a full disk), they are dropped, so whatever listens
 // never shows a change the file does not hold. A report made outside any operation (the password
-// slot, a compaction) goes out at once.
+// slot, a compaction) goes out at once. Each thread's operations keep their own pending reports;
+// signals sent from a worker thread reach the window's listeners queued.
 #pragma once
 
 #include "store/CategoryStore.h"
@@ -38,8 +39,4 @@ Q_SIGNALS:
 private:
     StoreEvents() = default;
     void send();
-
-    bool inOperation_ = false;
-    bool changed_ = false;
-    QList<BoardRow> rows_;
 };

@@ -36,6 +36,7 @@ struct TableInfo
     std::vector<ColumnInfo> columns;
     std::string rowIdColumn; // the Counter column, or a hidden one
     bool hasLarge = false;
+    std::vector<std::size_t> textColumns;    // the columns its text index holds (TableLayout)
     bool textIndexed = false;                // its text index is complete and answers searches
     int textIndexVersion = 0;                // the form of that index
     int find(std::string_view column) const; // -1 when absent (letter case ignored)

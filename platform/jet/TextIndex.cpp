@@ -100,6 +100,12 @@ constexpr char kLengthMark = '\x02';
 constexpr char kMalformedToken[] = "\x03";
 constexpr std::size_t kJunctionGap = 4;
 constexpr char kAbsentMark = '\x04';
+// Marks of the fifth form: punctuation and spaces at the edge of a word or wide character, and
+// runs of them alone.
+constexpr char kAfterMark = '\x05';
+constexpr char kBeforeMark = '\x06';
+constexpr char kGapMark = '\x07';
+constexpr std::size_t kEdgeGap = 4;
 
 // Characters that most long texts hold: ASCII letters and digits, and the most frequent
 // characters of written Chinese. For each of these the index also lists the rows that lack it,
@@ -188,8 +194,39 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
     std::string gap;
     std::string junction;
     std::bitset<kCommonCount> held; // the common characters the text holds
+    std::string edge;
+    // A run of punctuation and spaces ends (before ch, or with the text when ch is null): the
+    // fifth form indexes what follows the last word or wide character, what precedes ch, and
+    // the pieces of the run itself, each at most kEdgeGap characters of it.
+    auto flushGap = [&](const Char* ch) {
+        if (version < 5 || gap.empty())
+            return;
+        const std::size_t most = std::min(gap.size(), kEdgeGap);
+        for (std::size_t n = 1; n <= most; ++n) {
+            if (haveRun) {
+                edge.assign(1, kAfterMark);
+                edge.append(lastRun.view());
+                edge.append(gap, 0, n);
+                emit(edge);
+            }
+            if (ch) {
+                edge.assign(1, kBeforeMark);
+                edge.append(gap, gap.size() - n, n);
+                edge.append(ch->view());
+                emit(edge);
+            }
+        }
+        for (std::size_t at = 0; at < gap.size(); ++at)
+            for (std::size_t n = 1; n <= kEdgeGap && at + n <= gap.size(); ++n) {
+                edge.assign(1, kGapMark);
+                edge.append(gap, at, n);
+                emit(edge);
+            }
+    };
     for (std::size_t i = 0; i < text.size();) {
         const Char ch = readChar(text, i);
+        if (version >= 5 && ch.cls != CharClass::Gap)
+            flushGap(&ch);
         if (version >= 3 && ch.cls != CharClass::Gap)
             if (const std::optional<std::size_t> at = commonIndex(ch))
                 held.set(*at);
@@ -229,6 +266,7 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
         }
     }
     flushWord();
+    flushGap(nullptr);
     if (version >= 2) {
         emit(std::string(1, kLengthMark) + std::to_string(value.size()));
         if (!wellFormedUtf8(text.data(), text.size()))
@@ -327,9 +365,8 @@ struct IndexedColumn
 std::vector<IndexedColumn> indexedColumns(const TableInfo& t)
 {
     std::vector<IndexedColumn> out;
-    for (const char* name : {"Title", "Content"}) {
-        const int i = t.find(name);
-        const ColumnInfo& c = t.columns[std::size_t(i)];
+    for (const std::size_t i : t.textColumns) {
+        const ColumnInfo& c = t.columns[i];
         out.push_back({&c, quoteName(c.large() ? t.sideTable() : t.name),
                        quoteName(c.large() ? "jet$rid" : t.rowIdColumn),
                        quoteName(textIndexTable(t, c.name))});
@@ -378,6 +415,8 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
     std::size_t runs = 0;
     bool gaps = false;
     bool exactRun = false;
+    std::size_t edges = 0;                // punctuation or spaces before the first or after the last run
+    bool edgeExact = false;               // their tokens hold them whole
     std::optional<std::size_t> lastOfRun; // the last character of the previous word or wide run
     for (std::size_t i = 0; i < chars.size();) {
         const CharClass cls = chars[i].cls;
@@ -397,6 +436,31 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
         }
         if (cls == CharClass::Gap) {
             gaps = true;
+            // The fifth form holds punctuation and spaces at a keyword's edges too: before its
+            // first word or wide character, after its last, or the keyword's whole text.
+            if (version >= 5) {
+                std::string gapText;
+                for (std::size_t p = i; p < j; ++p)
+                    gapText += chars[p].bytes[0];
+                const std::size_t n = std::min(len, kEdgeGap);
+                if (i == 0 && j == chars.size()) {
+                    for (std::size_t p = 0; p + n <= len; ++p)
+                        marks.push_back({std::string(1, kGapMark) + gapText.substr(p, n), false});
+                    edgeExact = len <= kEdgeGap;
+                } else if (i == 0) {
+                    marks.push_back(
+                        {std::string(1, kBeforeMark) + gapText.substr(len - n) + std::string(chars[j].view()),
+                         false});
+                    edgeExact = len <= kEdgeGap;
+                    ++edges;
+                } else if (j == chars.size()) {
+                    marks.push_back(
+                        {std::string(1, kAfterMark) + std::string(chars[i - 1].view()) + gapText.substr(0, n),
+                         false});
+                    edgeExact = len <= kEdgeGap;
+                    ++edges;
+                }
+            }
         } else if (cls == CharClass::Word) {
             ++runs;
             std::string w;
@@ -429,8 +493,16 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
         }
         i = j;
     }
+    // A single character beside punctuation on one side is the edge token alone: its own
+    // token lists far more rows and decides nothing more.
+    const std::size_t nonGap = std::size_t(
+        std::count_if(chars.begin(), chars.end(), [](const Char& c) { return c.cls != CharClass::Gap; }));
+    const bool edgeDecides =
+        edgeExact && ((runs == 0 && nonGap == 0) || (runs == 1 && nonGap == 1 && edges == 1));
+    if (edgeDecides && !equality)
+        terms.clear();
     TextQuery q;
-    if (terms.empty())
+    if (terms.empty() && marks.empty())
         return q;
     // An equal value has the key's length in bytes, both folded.
     if (version >= 2 && equality)
@@ -459,7 +531,7 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
             q.match += " AND ";
         q.match += quoteTerm(t.text) + (t.prefix ? " *" : "");
     }
-    q.exact = runs == 1 && !gaps && exactRun;
+    q.exact = (runs == 1 && !gaps && exactRun) || edgeDecides;
     if (version >= 3 && !equality && chars.size() == 1 && chars[0].cls != CharClass::Gap &&
         commonIndex(chars[0]))
         q.absentMatch = quoteTerm(std::string(1, kAbsentMark) + std::string(chars[0].view()));
@@ -603,7 +675,10 @@ int textIndexVersion(sqlite3* db, const TableInfo& t)
     const std::string sql = "SELECT sql FROM sqlite_master WHERE type='table' AND name=?";
     check(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr), sql);
     Stmt st(db, raw);
-    const std::string name = textIndexTable(t, "Content");
+    if (t.textColumns.empty())
+        return 0;
+    // The columns' index tables are made together, all of one form.
+    const std::string name = textIndexTable(t, t.columns[t.textColumns.front()].name);
     sqlite3_bind_text(raw, 1, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
     if (!st.step())
         return 0;
@@ -632,12 +707,7 @@ std::string textIndexTable(const TableInfo& t, std::string_view column)
 
 bool hasTextIndexColumns(const TableInfo& t)
 {
-    if (t.name != "Article")
-        return false;
-    const int title = t.find("Title");
-    const int content = t.find("Content");
-    return title >= 0 && content >= 0 && t.columns[std::size_t(title)].type == ColType::Text &&
-           t.columns[std::size_t(content)].type == ColType::Memo;
+    return !t.textColumns.empty();
 }
 
 TextIndexState readTextIndexState(sqlite3* db)

@@ -28,7 +28,7 @@ std::optional<IndexLeaf> indexLeaf(const TableInfo& t, const Expr& e)
         std::swap(col, lit);
     if (col->kind != Expr::Kind::Column || lit->kind != Expr::Kind::Text)
         return std::nullopt;
-    if (!equalsNoCase(col->text, "Title") && !equalsNoCase(col->text, "Content"))
+    if (!isTextColumn(t, col->text))
         return std::nullopt;
     std::string_view k = lit->text;
     if (like) {
@@ -56,11 +56,18 @@ std::optional<IndexLeaf> indexLeaf(const TableInfo& t, const Expr& e)
                      std::string(k)};
 }
 
-bool mentionsText(const Expr& e)
+bool isTextColumn(const TableInfo& t, std::string_view column)
+{
+    const int i = t.find(column);
+    return i >= 0 &&
+           std::find(t.textColumns.begin(), t.textColumns.end(), std::size_t(i)) != t.textColumns.end();
+}
+
+bool mentionsText(const TableInfo& t, const Expr& e)
 {
     if (e.kind == Expr::Kind::Column)
-        return equalsNoCase(e.text, "Title") || equalsNoCase(e.text, "Content");
-    return (e.left && mentionsText(*e.left)) || (e.right && mentionsText(*e.right));
+        return isTextColumn(t, e.text);
+    return (e.left && mentionsText(t, *e.left)) || (e.right && mentionsText(t, *e.right));
 }
 
 namespace {
@@ -173,10 +180,10 @@ std::optional<std::vector<std::int64_t>>
 Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<std::int64_t>* within,
                           const std::vector<std::int64_t>* known) const
 {
-    if (!mentionsText(e))
+    if (!mentionsText(t, e))
         return std::nullopt;
     auto part = [&](const Expr& p, const Ids* in, const Ids* skip) -> std::optional<Ids> {
-        if (mentionsText(p))
+        if (mentionsText(t, p))
             return rowIdsFromIndex(t, p, in, skip);
         Ids ids = rowIdsBySql(t, p);
         return in ? intersect(ids, *in) : ids;
@@ -185,7 +192,7 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
         // The side without text first: it is cheap and narrows the other.
         const Expr* first = e.left.get();
         const Expr* second = e.right.get();
-        if (mentionsText(*first) && !mentionsText(*second))
+        if (mentionsText(t, *first) && !mentionsText(t, *second))
             std::swap(first, second);
         std::optional<Ids> l = part(*first, within, nullptr);
         if (!l)

@@ -116,6 +116,12 @@ std::vector<Article> fixtureArticles()
         {"ẞ", "GROẞ", 4},
         {"273\u212A", "273\u212A and \u017Fun", 3},
         {"Ⱥ", "ⱥ widens", 4},
+        // Keywords with punctuation at their edges or of punctuation alone.
+        {"C# 与 .NET", "用 C#、.NET 和 C++ 写 <b>粗体</b>；联系 e-mail: a@b.c", 2},
+        {"email", "E-Mail and EMAIL, c+ and c + and c#sharp", 3},
+        {"HTML", "<B>bold</B> <br> <bb> b> <b", 4},
+        {".net", "dotnet vs .NET vs x.network ... end...", 1},
+        {"--", "-- a -> b --> c ---- d -----", 4},
     };
     // Enough plain rows that the index, not a tiny table, answers.
     for (int i = 0; i < 40; ++i)
@@ -287,6 +293,33 @@ protected:
             "\u017F",
             "ⱥ",
             "Ⱥ widens",
+            "C#",
+            "c#",
+            "C# ",
+            ".NET",
+            ".net",
+            "x.net",
+            "e-mail",
+            "E-MAIL",
+            "<b>",
+            "</b>",
+            "<b",
+            "b>",
+            "<",
+            "c+",
+            "c +",
+            "C++ 写",
+            "a@b.c",
+            "@",
+            "...",
+            "... end",
+            "->",
+            "---",
+            "-----",
+            "------",
+            "--> c",
+            "、.NET",
+            "：",
         };
         return k;
     }
@@ -349,6 +382,44 @@ TEST_F(TextIndexTest, SearchesComeFromTheIndex)
             "INSERT INTO \"jet$fts$Article$Content\"(\"jet$fts$Article$Content\") VALUES('delete-all')");
     EXPECT_TRUE(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨%')", "ID").empty());
     EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨_%')", "ID").size(), 4u);
+}
+
+TEST_F(TextIndexTest, KeywordsOfAnyShapeAreAnsweredByTheIndex)
+{
+    // Every shape of keyword is looked up in the index, not found by reading every row: the rows
+    // agree with a scan, and with the index emptied behind the engine's back the same searches
+    // find nothing. Some the index decides alone; the others are checked on its few rows.
+    struct Case
+    {
+        const char* keyword;
+        bool found; // some content holds it
+        bool decides;
+    };
+    const std::vector<Case> cases = {
+        {"C++", true, true},       {"C#", true, true},          {"c +", true, true},    {".NET", true, false},
+        {"e-mail", true, false},   {"<b>", true, false},        {"</b>", true, false},  {"<", true, true},
+        {"b>", true, true},        {"...", true, true},         {"-----", true, false}, {"--> c", true, true},
+        {"雨天路滑", true, false}, {"rained all", true, false}, {"xyzzy", false, true}, {"人", true, true},
+        {"E", true, true},         {"、.NET", true, false},     {"a@b.c", true, false}, {"#s", true, true},
+    };
+    const std::string scan = scanCopy();
+    auto contentRows = [](const std::string& conn, const char* k) {
+        return column(conn, "Select * FROM [Article] WHERE (Content Like '%" + sqlText(k) + "%')", "ID");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        const jet::detail::TextQuery q = jet::detail::textQueryFor(c.keyword);
+        EXPECT_FALSE(q.match.empty());
+        EXPECT_EQ(q.exact, c.decides);
+        EXPECT_EQ(contentRows(conn_, c.keyword), contentRows(scan, c.keyword));
+        EXPECT_EQ(contentRows(conn_, c.keyword).empty(), !c.found);
+    }
+    rawExec(path_,
+            "INSERT INTO \"jet$fts$Article$Content\"(\"jet$fts$Article$Content\") VALUES('delete-all')");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        EXPECT_TRUE(contentRows(conn_, c.keyword).empty());
+    }
 }
 
 TEST_F(TextIndexTest, ChangesAreIndexedInTheirTransaction)
@@ -430,7 +501,7 @@ TEST_F(TextIndexTest, IndexOfAnOlderFormIsMadeAgain)
 {
     // An index whose tables carry an older form of the tokens: opening the file replaces it with
     // the current form, built in steps, and searches agree with a scan again.
-    for (const char* tokenizer : {"jet_text", "jet_text 2", "jet_text 3"}) {
+    for (const char* tokenizer : {"jet_text", "jet_text 2", "jet_text 3", "jet_text 4"}) {
         SCOPED_TRACE(tokenizer);
         const std::string fts = std::string(" USING fts5(%1, content='', detail=none, columnsize=0, "
                                             "tokenize='") +
@@ -447,8 +518,8 @@ TEST_F(TextIndexTest, IndexOfAnOlderFormIsMadeAgain)
         while (!(p = jet::TextIndex::Build(conn_, 25)).complete) {
         }
         const std::string scan = scanCopy();
-        for (const std::string k :
-             {"rained all", "Lua 协程", "English混合", "rain", "e", "人", "café", "σοφια"})
+        for (const std::string k : {"rained all", "Lua 协程", "English混合", "rain", "e", "人", "café",
+                                    "σοφια", "C++", "<b>", "..."})
             for (const auto& sql : statements(k)) {
                 SCOPED_TRACE(sql);
                 EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
@@ -596,6 +667,31 @@ TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)
     for (const NoList& c : {NoList{"雨", 3, false}, NoList{"人人", 3, false}, NoList{"人 ", 3, false},
                             NoList{",", 3, false}, NoList{"人", 2, false}, NoList{"人", 3, true}})
         EXPECT_TRUE(jet::detail::textQueryFor(c.k, c.version, c.equality).absentMatch.empty()) << c.k;
+
+    // The fifth form adds punctuation and spaces with the character on either side of them, and
+    // the pieces of up to four of them alone.
+    got = jet::detail::textTokens("C++ <b>", 5);
+    for (const char* edge : {"\x05"
+                             "c+",
+                             "\x05"
+                             "c++",
+                             "\x05"
+                             "c++ ",
+                             "\x05"
+                             "c++ <",
+                             "\x06"
+                             "<b",
+                             "\x06"
+                             "+ <b",
+                             "\x05"
+                             "b>",
+                             "\x07"
+                             "++ <",
+                             "\x07"
+                             ">"})
+        EXPECT_TRUE(has(got, edge)) << testing::PrintToString(std::string(edge));
+    EXPECT_FALSE(has(jet::detail::textTokens("C++  <b>", 5), "\x06++  <b")); // at most four of them
+    EXPECT_FALSE(has(jet::detail::textTokens("C++ <b>", 4), "\x05c++"));
 
     got = jet::detail::textTokens("a  \xA9");
     EXPECT_NE(std::find(got.begin(), got.end(), "\x03"), got.end());

@@ -329,7 +329,7 @@ QString recollConfig(QString* why)
         }
         cfg.write(("topdirs = " + files.toUtf8() +
                    "\nloglevel = 1\nidxflushmb = 64\nindexstemminglanguages =\nnoaspell = 1\n"
-                   "textfilemaxmbs = -1\nindexallfilenames = 0\n"));
+                   "textfilemaxmbs = -1\nindexallfilenames = 0\nidxniceprio = 0\n"));
         cfg.close();
         std::fprintf(stderr, "recollindex over %s ...\n", qPrintable(files));
         QProcess index;

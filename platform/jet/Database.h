@@ -114,6 +114,13 @@ private:
     rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<std::int64_t>* within = nullptr,
                     const std::vector<std::int64_t>* known = nullptr) const;
     std::vector<std::int64_t> rowIdsBySql(const TableInfo& t, const Expr& e) const;
+    // Every row identity of the table as this connection last read it, while nothing has changed
+    // since (nullptr otherwise); rememberAllRows keeps a list read now.
+    const std::vector<std::int64_t>* knownAllRows(const TableInfo& t) const;
+    void rememberAllRows(const TableInfo& t, std::vector<std::int64_t> ids) const;
+    // What tells whether the rows changed since: this connection's changes and the file's
+    // version (others' commits). Nothing while this connection has uncommitted changes.
+    std::optional<std::pair<std::int64_t, std::int64_t>> rowsStamp() const;
     void loadCatalog();
     void openTextIndex();
     void useJournal();
@@ -130,6 +137,13 @@ private:
     int schemaVersion_ = 0;
     mutable std::vector<bool> levels_; // per open level: true when it began the transaction
     std::vector<TableInfo> tables_;
+    struct AllRows
+    {
+        std::string table;
+        std::pair<std::int64_t, std::int64_t> stamp{-1, -1};
+        std::vector<std::int64_t> ids;
+    };
+    mutable AllRows allRows_;
 };
 
 // The connection a recordset or connection opens: a fresh one, or inside a Transaction the one it

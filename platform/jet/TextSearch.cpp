@@ -106,6 +106,13 @@ Ids withinHolding(const Ids& within, Stmt holding, Stmt lacking)
     }
 }
 
+Ids merged(const Ids& a, const Ids& b)
+{
+    Ids out;
+    std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    return out;
+}
+
 // Reads one column of a table's rows through an incremental blob handle.
 class BlobReader
 {
@@ -226,6 +233,32 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
     };
     if (within && !leaf->absent.empty())
         return withinHolding(*within, indexRows(leaf->match), indexRows(leaf->absent));
+    if (!leaf->absent.empty()) {
+        // A character most rows hold: all rows less the few that lack it. The first time, the
+        // two lists are read side by side; when the rows that lack it end first, both are read
+        // whole and together they are every row, kept for the next searches.
+        if (const Ids* all = knownAllRows(t)) {
+            Ids lacks;
+            Stmt st = indexRows(leaf->absent);
+            while (st.step())
+                lacks.push_back(sqlite3_column_int64(st.get(), 0));
+            return without(*all, lacks);
+        }
+        Ids holds, lacks;
+        Stmt holding = indexRows(leaf->match);
+        Stmt lacking = indexRows(leaf->absent);
+        bool lackingRead = false;
+        while (holding.step()) {
+            holds.push_back(sqlite3_column_int64(holding.get(), 0));
+            if (!lackingRead && lacking.step())
+                lacks.push_back(sqlite3_column_int64(lacking.get(), 0));
+            else
+                lackingRead = true;
+        }
+        if (lackingRead)
+            rememberAllRows(t, merged(holds, lacks));
+        return holds;
+    }
     Ids ids;
     {
         Stmt st = indexRows(leaf->match);
@@ -287,6 +320,33 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
         sqlite3_reset(read.get());
     }
     return out;
+}
+
+std::optional<std::pair<std::int64_t, std::int64_t>> Database::rowsStamp() const
+{
+    if (sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE)
+        return std::nullopt;
+    Stmt st = prepare("PRAGMA data_version");
+    if (!st.step())
+        return std::nullopt;
+    return std::make_pair(std::int64_t(sqlite3_total_changes64(db_)),
+                          std::int64_t(sqlite3_column_int64(st.get(), 0)));
+}
+
+const std::vector<std::int64_t>* Database::knownAllRows(const TableInfo& t) const
+{
+    if (allRows_.table != t.name)
+        return nullptr;
+    const auto stamp = rowsStamp();
+    return stamp && *stamp == allRows_.stamp ? &allRows_.ids : nullptr;
+}
+
+void Database::rememberAllRows(const TableInfo& t, std::vector<std::int64_t> ids) const
+{
+    const auto stamp = rowsStamp();
+    if (!stamp)
+        return;
+    allRows_ = AllRows{t.name, *stamp, std::move(ids)};
 }
 
 } // namespace jet::detail

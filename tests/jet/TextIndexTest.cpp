@@ -422,6 +422,48 @@ TEST_F(TextIndexTest, KeywordsOfAnyShapeAreAnsweredByTheIndex)
     }
 }
 
+TEST_F(TextIndexTest, CommonCharactersStayExactOnAKeptConnection)
+{
+    // A kept connection that has read both lists of a very common character remembers every
+    // row and answers the next such searches as all rows less those that lack it. Rows changed
+    // by this connection, by another one, or added and taken back must all be seen.
+    jet::KeptFiles::SetJournalMode(jet::JournalMode::Rollback);
+    jet::KeptFiles::Keep(path_);
+    auto agree = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        for (const std::string k : {"人", "e", "的", "a"})
+            for (const std::string& sql : {"Select * FROM [Article] WHERE (Content Like '%" + k + "%')",
+                                           "Select * FROM [Article] WHERE ((Title Like '%" + k +
+                                               "%') OR (Content Like '%" + k + "%'))"}) {
+                SCOPED_TRACE(sql);
+                const std::vector<std::string> first = column(conn_, sql, "ID");
+                const std::vector<std::string> again = column(conn_, sql, "ID");
+                const long count = open(conn_, sql)->RecordCount();
+                jet::TextIndex::SetUsedForSearches(false);
+                const std::vector<std::string> scanned = column(conn_, sql, "ID");
+                jet::TextIndex::SetUsedForSearches(true);
+                EXPECT_EQ(first, scanned);
+                EXPECT_EQ(again, scanned);
+                EXPECT_EQ(count, long(scanned.size()));
+            }
+    };
+    agree("at first");
+    fill({{"新", "人人都有 e 和 a 的", 3}});
+    run(conn_, "Delete * FROM [Article] WHERE Title='Spring rain'");
+    agree("after changes on this connection");
+    rawExec(path_, "DELETE FROM \"Article\" WHERE \"Title\"='人的'");
+    agree("after a change by another connection");
+    {
+        jet::Transaction work;
+        fill({{"撤销", "人 e a 的", 3}});
+        EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%人%')", "ID").size(), 3u);
+        work.Rollback();
+    }
+    agree("after a change taken back");
+    jet::KeptFiles::ReleaseAll();
+    jet::KeptFiles::SetJournalMode(jet::JournalMode::WalNormal);
+}
+
 TEST_F(TextIndexTest, ChangesAreIndexedInTheirTransaction)
 {
     // Update, delete and a failed save leave the index as the rows are.

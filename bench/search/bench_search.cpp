@@ -29,6 +29,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,42 @@ QString python()
 
 const QString RecollScript = QString::fromUtf8(RECOLL_QUERY_SCRIPT);
 
+// Calls write(row, text, bytes) for every article's content, read straight from the file a few
+// hundred rows to a read, so that another process building the index is never kept waiting.
+bool eachContent(const std::function<bool(std::int64_t, const char*, int)>& write)
+{
+    const QString path = Global::AppPath() + QStringLiteral("/") + datafile::FileName;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, jet::detail::offsetVfsName()) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 60000);
+    sqlite3_stmt* st = nullptr;
+    bool ok =
+        sqlite3_prepare_v2(db,
+                           "SELECT \"jet$rid\", \"Content\" FROM \"Article$large\" WHERE \"jet$rid\" > ? "
+                           "ORDER BY \"jet$rid\" LIMIT 500",
+                           -1, &st, nullptr) == SQLITE_OK;
+    for (std::int64_t last = 0, rows = 1; ok && rows > 0;) {
+        sqlite3_bind_int64(st, 1, last);
+        rows = 0;
+        int rc;
+        while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+            last = sqlite3_column_int64(st, 0);
+            const auto* text = static_cast<const char*>(sqlite3_column_blob(st, 1));
+            ok = write(last, text ? text : "", sqlite3_column_bytes(st, 1));
+            ++rows;
+        }
+        ok = ok && rc == SQLITE_DONE;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok;
+}
+
 // The recoll configuration folder whose index holds every article's content as one file; made
 // on first use. Empty, with the reason, when recoll is not installed or the index fails.
 QString recollConfig(QString* why)
@@ -313,14 +350,13 @@ QString recollConfig(QString* why)
         const QString files = root + QStringLiteral("/files");
         QDir().mkpath(files);
         QDir().mkpath(confDir);
-        const Memory& m = memory();
-        for (std::size_t i = 0; i < m.contents.size(); ++i) {
-            QFile f(files + QStringLiteral("/%1.txt").arg(i, 6, 10, QLatin1Char('0')));
-            if (!f.open(QIODevice::WriteOnly) ||
-                f.write(m.contents[i].data(), qint64(m.contents[i].size())) != qint64(m.contents[i].size())) {
-                reason = QStringLiteral("cannot write the files for recoll");
-                return QString();
-            }
+        const bool written = eachContent([&](std::int64_t id, const char* text, int size) {
+            QFile f(files + QStringLiteral("/%1.txt").arg(id, 6, 10, QLatin1Char('0')));
+            return f.open(QIODevice::WriteOnly) && f.write(text, size) == size;
+        });
+        if (!written) {
+            reason = QStringLiteral("cannot write the files for recoll");
+            return QString();
         }
         QFile cfg(confDir + QStringLiteral("/recoll.conf"));
         if (!cfg.open(QIODevice::WriteOnly)) {
@@ -551,8 +587,14 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], SearchOnceFlag, std::strlen(SearchOnceFlag)) == 0)
             return searchOnce(QString::fromUtf8(argv[i] + std::strlen(SearchOnceFlag)));
+    // A process that leaves the index to another reads a corpus made already, without waiting
+    // for that process to finish.
+    if (qEnvironmentVariableIsSet("SCRIVORA_SEARCH_NO_BUILD") &&
+        QFile::exists(corpusPath() + QStringLiteral("/Scrivlet.Dat")))
+        folderOverride = corpusPath();
     benchmark::Initialize(&argc, argv);
-    reportSizes();
+    if (folderOverride.isEmpty())
+        reportSizes();
     registerAll();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -283,6 +283,10 @@ struct TextIndex
     // Whether searches may use the index (on by default); off, every search scans, which is how
     // the benchmarks measure the plain engine beside it. The index is kept in step either way.
     static void SetUsedForSearches(bool used);
+    // Reads the index as the searches of the most common characters do, so that a kept
+    // connection (KeptFiles) and the system's file cache have its pages at hand before the
+    // user's first search. Does nothing while the index is incomplete.
+    static void Warm(const std::string& connectionString);
 };
 
 // ADODB.Stream, binary only.

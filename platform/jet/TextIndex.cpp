@@ -3,6 +3,7 @@
 
 #include "platform/jet/CaseFold.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/SqlParser.h"
 
 #include <sqlite3.h>
 
@@ -11,6 +12,7 @@
 #include <bitset>
 #include <cstring>
 #include <unordered_map>
+#include <variant>
 
 namespace jet::detail {
 namespace {
@@ -850,6 +852,25 @@ TextIndexProgress progressOf(detail::Database& db, const detail::TextIndexState&
 }
 
 } // namespace
+
+void TextIndex::Warm(const std::string& connectionString)
+{
+    std::shared_ptr<detail::Database> db = detail::openDatabase(connectionString);
+    for (const auto& name : db->tableNames()) {
+        const detail::TableInfo& t = db->table(name);
+        if (!t.textIndexed || t.textColumns.empty())
+            continue;
+        // The most frequent letter of English and character of Chinese: whichever most rows
+        // hold leaves the connection with every row's identity (TextSearch.cpp).
+        for (const char* common : {"e", "\xE7\x9A\x84"})
+            for (const std::size_t c : t.textColumns) {
+                const std::string sql = "Select * FROM [" + t.name + "] WHERE ([" + t.columns[c].name +
+                                        "] Like '%" + common + "%')";
+                const detail::Statement st = detail::parseStatement(sql);
+                db->selectRowIds(std::get<detail::Select>(st), sql);
+            }
+    }
+}
 
 TextIndexProgress TextIndex::Progress(const std::string& connectionString)
 {

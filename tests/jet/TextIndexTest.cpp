@@ -429,6 +429,8 @@ TEST_F(TextIndexTest, CommonCharactersStayExactOnAKeptConnection)
     // by this connection, by another one, or added and taken back must all be seen.
     jet::KeptFiles::SetJournalMode(jet::JournalMode::Rollback);
     jet::KeptFiles::Keep(path_);
+    // Reading ahead at start leaves the kept connection with every row already.
+    jet::TextIndex::Warm(conn_);
     auto agree = [&](const std::string& when) {
         SCOPED_TRACE(when);
         for (const std::string k : {"人", "e", "的", "a"})

@@ -503,11 +503,6 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
         edgeExact && ((runs == 0 && nonGap == 0) || (runs == 1 && nonGap == 1 && edges == 1));
     if (edgeDecides && !equality)
         terms.clear();
-    // A prefix term reads the lists of every piece that starts with it, which costs more than
-    // checking the few rows a token of the keyword's edge leaves.
-    if (edges > 0)
-        terms.erase(std::remove_if(terms.begin(), terms.end(), [](const Term& t) { return t.prefix; }),
-                    terms.end());
     TextQuery q;
     if (terms.empty() && marks.empty())
         return q;

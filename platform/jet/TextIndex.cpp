@@ -177,7 +177,12 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
     const std::string_view text = version >= 2 ? value.substr(0, value.find('\0')) : value;
     std::string word;
     std::string piece;
+    std::string edge;
+    std::string lastWord;  // the word that ended last (sixth form)
+    std::string beforeGap; // punctuation and spaces before the word being read (sixth form)
     auto flushWord = [&] {
+        if (word.empty())
+            return;
         for (std::size_t i = 0; i < word.size(); ++i) {
             const std::size_t rest = word.size() - i;
             emit(std::string_view(word).substr(i, 1));
@@ -185,6 +190,17 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
                 emit(std::string_view(word).substr(i, 2));
             if (rest >= 3)
                 emit(std::string_view(word).substr(i, std::min(rest, kWordPiece)));
+        }
+        if (version >= 6) {
+            // The punctuation before the word with the word's first piece.
+            for (std::size_t n = 1; n <= beforeGap.size(); ++n) {
+                edge.assign(1, kBeforeMark);
+                edge.append(beforeGap, beforeGap.size() - n, n);
+                edge.append(word, 0, kWordPiece);
+                emit(edge);
+            }
+            beforeGap.clear();
+            lastWord = word;
         }
         word.clear();
     };
@@ -196,7 +212,6 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
     std::string gap;
     std::string junction;
     std::bitset<kCommonCount> held; // the common characters the text holds
-    std::string edge;
     // A run of punctuation and spaces ends (before ch, or with the text when ch is null): the
     // fifth form indexes what follows the last word or wide character, what precedes ch, and
     // the pieces of the run itself, each at most kEdgeGap characters of it.
@@ -204,14 +219,30 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
         if (version < 5 || gap.empty())
             return;
         const std::size_t most = std::min(gap.size(), kEdgeGap);
+        // From the sixth form on, a word's side holds the word's last piece (reversed, so that a
+        // keyword's end is a prefix of it) or its first piece (once the word is read).
+        const bool afterWord = version >= 6 && haveRun && lastRun.cls == CharClass::Word;
+        const bool beforeWord = version >= 6 && ch && ch->cls == CharClass::Word;
+        std::string reversed;
+        if (afterWord) {
+            reversed.assign(lastWord, lastWord.size() - std::min(lastWord.size(), kWordPiece));
+            std::reverse(reversed.begin(), reversed.end());
+        }
+        if (beforeWord)
+            beforeGap.assign(gap, gap.size() - most, most);
         for (std::size_t n = 1; n <= most; ++n) {
-            if (haveRun) {
+            if (afterWord) {
+                edge.assign(1, kAfterMark);
+                edge.append(gap, 0, n);
+                edge.append(reversed);
+                emit(edge);
+            } else if (haveRun) {
                 edge.assign(1, kAfterMark);
                 edge.append(lastRun.view());
                 edge.append(gap, 0, n);
                 emit(edge);
             }
-            if (ch) {
+            if (ch && !beforeWord) {
                 edge.assign(1, kBeforeMark);
                 edge.append(gap, gap.size() - n, n);
                 edge.append(ch->view());
@@ -419,6 +450,7 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
     bool exactRun = false;
     std::size_t edges = 0;                // punctuation or spaces before the first or after the last run
     bool edgeExact = false;               // their tokens hold them whole
+    bool wordEdge = false;                // and the whole word beside them (sixth form)
     std::optional<std::size_t> lastOfRun; // the last character of the previous word or wide run
     for (std::size_t i = 0; i < chars.size();) {
         const CharClass cls = chars[i].cls;
@@ -450,15 +482,43 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
                         marks.push_back({std::string(1, kGapMark) + gapText.substr(p, n), false});
                     edgeExact = len <= kEdgeGap;
                 } else if (i == 0) {
-                    marks.push_back(
-                        {std::string(1, kBeforeMark) + gapText.substr(len - n) + std::string(chars[j].view()),
-                         false});
+                    if (version >= 6 && chars[j].cls == CharClass::Word) {
+                        // The word after starts here: its first piece, whole when the word ends
+                        // inside the keyword or is a full piece long.
+                        std::size_t end = j;
+                        std::string w;
+                        while (end < chars.size() && chars[end].cls == CharClass::Word &&
+                               w.size() < kWordPiece)
+                            w += chars[end++].bytes[0];
+                        while (end < chars.size() && chars[end].cls == CharClass::Word)
+                            ++end;
+                        const bool whole = w.size() == kWordPiece || end < chars.size();
+                        marks.push_back({std::string(1, kBeforeMark) + gapText.substr(len - n) + w, !whole});
+                        wordEdge = w.size() == end - j;
+                    } else {
+                        marks.push_back({std::string(1, kBeforeMark) + gapText.substr(len - n) +
+                                             std::string(chars[j].view()),
+                                         false});
+                    }
                     edgeExact = len <= kEdgeGap;
                     ++edges;
                 } else if (j == chars.size()) {
-                    marks.push_back(
-                        {std::string(1, kAfterMark) + std::string(chars[i - 1].view()) + gapText.substr(0, n),
-                         false});
+                    if (version >= 6 && chars[i - 1].cls == CharClass::Word) {
+                        // The word before ends here: its last piece, reversed.
+                        std::size_t start = i;
+                        while (start > 0 && chars[start - 1].cls == CharClass::Word)
+                            --start;
+                        std::string w;
+                        for (std::size_t p = i; p > start && w.size() < kWordPiece; --p)
+                            w += chars[p - 1].bytes[0];
+                        const bool whole = w.size() == kWordPiece || start > 0;
+                        marks.push_back({std::string(1, kAfterMark) + gapText.substr(0, n) + w, !whole});
+                        wordEdge = w.size() == i - start;
+                    } else {
+                        marks.push_back({std::string(1, kAfterMark) + std::string(chars[i - 1].view()) +
+                                             gapText.substr(0, n),
+                                         false});
+                    }
                     edgeExact = len <= kEdgeGap;
                     ++edges;
                 }
@@ -500,9 +560,14 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
     const std::size_t nonGap = std::size_t(
         std::count_if(chars.begin(), chars.end(), [](const Char& c) { return c.cls != CharClass::Gap; }));
     const bool edgeDecides =
-        edgeExact && ((runs == 0 && nonGap == 0) || (runs == 1 && nonGap == 1 && edges == 1));
+        edgeExact && ((runs == 0 && nonGap == 0) || (runs == 1 && edges == 1 && (nonGap == 1 || wordEdge)));
     if (edgeDecides && !equality)
         terms.clear();
+    // From the sixth form on, an edge token holds the word beside it; the word's prefix terms,
+    // which read the lists of every piece they start, add little to it.
+    if (version >= 6 && edges > 0)
+        terms.erase(std::remove_if(terms.begin(), terms.end(), [](const Term& t) { return t.prefix; }),
+                    terms.end());
     TextQuery q;
     if (terms.empty() && marks.empty())
         return q;

@@ -53,7 +53,11 @@ void registerTextTokenizer(sqlite3* db);
 // first), its last one to four before the character after it (behind 0x06, that character last),
 // and every piece of one to four characters of the run itself (behind 0x07); so a keyword with
 // punctuation or spaces at either end, or made of nothing else, is found by its tokens too.
-constexpr int kTextIndexVersion = 5;
+// The sixth form writes the side of a word in those tokens with the word's piece rather than
+// one character: behind 0x05 the punctuation first, then the word's last kWordPiece characters
+// reversed; behind 0x06 the punctuation, then the word's first kWordPiece characters. A keyword
+// such as ".NET" or "C++" is then one prefix query that decides it alone.
+constexpr int kTextIndexVersion = 6;
 
 // The tokens of a document, in order, duplicates included.
 std::vector<std::string> textTokens(std::string_view text, int version = kTextIndexVersion);

@@ -396,11 +396,32 @@ TEST_F(TextIndexTest, KeywordsOfAnyShapeAreAnsweredByTheIndex)
         bool decides;
     };
     const std::vector<Case> cases = {
-        {"C++", true, true},       {"C#", true, true},          {"c +", true, true},    {".NET", true, false},
-        {"e-mail", true, false},   {"<b>", true, false},        {"</b>", true, false},  {"<", true, true},
-        {"b>", true, true},        {"...", true, true},         {"-----", true, false}, {"--> c", true, true},
-        {"雨天路滑", true, false}, {"rained all", true, false}, {"xyzzy", false, true}, {"人", true, true},
-        {"E", true, true},         {"、.NET", true, false},     {"a@b.c", true, false}, {"#s", true, true},
+        {"C++", true, true},
+        {"C#", true, true},
+        {"c +", true, true},
+        {".NET", true, true},
+        {"e-mail", true, false},
+        {"<b>", true, false},
+        {"</b>", true, false},
+        {"<", true, true},
+        {"b>", true, true},
+        {"...", true, true},
+        {"-----", true, false},
+        {"--> c", true, true},
+        {"雨天路滑", true, false},
+        {"rained all", true, false},
+        {"xyzzy", false, true},
+        {"人", true, true},
+        {"E", true, true},
+        {"、.NET", true, false},
+        {"a@b.c", true, false},
+        {"#s", true, true},
+        {"bold</", true, true},
+        {"#sharp", true, true},
+        {".network", true, true},
+        {"Internationalization ", true, false},
+        {" INTERNATIONAL", true, false},
+        {".nets", false, true},
     };
     const std::string scan = scanCopy();
     auto contentRows = [](const std::string& conn, const char* k) {
@@ -545,7 +566,7 @@ TEST_F(TextIndexTest, IndexOfAnOlderFormIsMadeAgain)
 {
     // An index whose tables carry an older form of the tokens: opening the file replaces it with
     // the current form, built in steps, and searches agree with a scan again.
-    for (const char* tokenizer : {"jet_text", "jet_text 2", "jet_text 3", "jet_text 4"}) {
+    for (const char* tokenizer : {"jet_text", "jet_text 2", "jet_text 3", "jet_text 4", "jet_text 5"}) {
         SCOPED_TRACE(tokenizer);
         const std::string fts = std::string(" USING fts5(%1, content='', detail=none, columnsize=0, "
                                             "tokenize='") +
@@ -736,6 +757,14 @@ TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)
         EXPECT_TRUE(has(got, edge)) << testing::PrintToString(std::string(edge));
     EXPECT_FALSE(has(jet::detail::textTokens("C++  <b>", 5), "\x06++  <b")); // at most four of them
     EXPECT_FALSE(has(jet::detail::textTokens("C++ <b>", 4), "\x05c++"));
+    // The sixth form puts a word's piece in place of its one character: its last piece reversed
+    // after the punctuation that follows it, its first piece after the punctuation before it.
+    got = jet::detail::textTokens("Hello, world", 6);
+    for (const char* edge : {"\x05,olleh", "\x05, olleh", "\x06 world", "\x06, world", "\x07, "})
+        EXPECT_TRUE(has(got, edge)) << testing::PrintToString(std::string(edge));
+    EXPECT_FALSE(has(got, "\x05o,"));
+    EXPECT_EQ(jet::detail::textQueryFor(".NET").match, "\"\x06.net\" *");
+    EXPECT_EQ(jet::detail::textQueryFor("C++").match, "\"\x05++c\" *");
 
     got = jet::detail::textTokens("a  \xA9");
     EXPECT_NE(std::find(got.begin(), got.end(), "\x03"), got.end());

@@ -642,6 +642,8 @@ std::string savepointName(std::size_t level)
 void Database::begin() const
 {
     const bool outer = sqlite3_get_autocommit(db_) != 0;
+    if (outer)
+        changesAtBegin_ = sqlite3_total_changes64(db_);
     exec(outer ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT " + savepointName(levels_.size()));
     levels_.push_back(outer);
 }

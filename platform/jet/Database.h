@@ -119,7 +119,7 @@ private:
     const std::vector<std::int64_t>* knownAllRows(const TableInfo& t) const;
     void rememberAllRows(const TableInfo& t, std::vector<std::int64_t> ids) const;
     // What tells whether the rows changed since: this connection's changes and the file's
-    // version (others' commits). Nothing while this connection has uncommitted changes.
+    // version (others' commits). Nothing while this connection has changes not yet committed.
     std::optional<std::pair<std::int64_t, std::int64_t>> rowsStamp() const;
     void loadCatalog();
     void openTextIndex();
@@ -144,6 +144,7 @@ private:
         std::vector<std::int64_t> ids;
     };
     mutable AllRows allRows_;
+    mutable std::int64_t changesAtBegin_ = -1; // this connection's changes when its transaction began
 };
 
 // The connection a recordset or connection opens: a fresh one, or inside a Transaction the one it

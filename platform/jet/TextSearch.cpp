@@ -324,13 +324,15 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
 
 std::optional<std::pair<std::int64_t, std::int64_t>> Database::rowsStamp() const
 {
-    if (sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE)
+    // A transaction that has written nothing yet (the program opens every unit of work as one)
+    // still reads the committed rows.
+    const std::int64_t changes = sqlite3_total_changes64(db_);
+    if (sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE && changes != changesAtBegin_)
         return std::nullopt;
     Stmt st = prepare("PRAGMA data_version");
     if (!st.step())
         return std::nullopt;
-    return std::make_pair(std::int64_t(sqlite3_total_changes64(db_)),
-                          std::int64_t(sqlite3_column_int64(st.get(), 0)));
+    return std::make_pair(changes, std::int64_t(sqlite3_column_int64(st.get(), 0)));
 }
 
 const std::vector<std::int64_t>* Database::knownAllRows(const TableInfo& t) const

@@ -477,9 +477,13 @@ TEST_F(TextIndexTest, CommonCharactersStayExactOnAKeptConnection)
     rawExec(path_, "DELETE FROM \"Article\" WHERE \"Title\"='人的'");
     agree("after a change by another connection");
     {
+        // Read before and after a change inside one unit of work, which is then taken back.
         jet::Transaction work;
+        const std::string sql = "Select * FROM [Article] WHERE (Content Like '%人%')";
+        const std::size_t before = column(conn_, sql, "ID").size();
         fill({{"撤销", "人 e a 的", 3}});
-        EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%人%')", "ID").size(), 3u);
+        EXPECT_EQ(column(conn_, sql, "ID").size(), before + 1);
+        EXPECT_EQ(open(conn_, sql)->RecordCount(), long(before + 1));
         work.Rollback();
     }
     agree("after a change taken back");

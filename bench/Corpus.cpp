@@ -39,8 +39,23 @@ const char* const kSentences[] = {
     "欲穷千里目，更上一层楼。",
 };
 
+// What the program tells the engine about its tables: the list indexes and the searched text.
+void describeTables()
+{
+    static const bool described = [] {
+        jet::SetTableLayouts({
+            {"Article", {{"BoardID", "ClassID", "DateAndTime"}, {"DateAndTime"}}, {"Title", "Content"}},
+            {"Adjunct", {{"StrID"}, {"BoardID", "ClassID"}}, {}},
+            {"Board", {{"Type"}, {"Class"}}, {}},
+        });
+        return true;
+    }();
+    (void)described;
+}
+
 std::string boardsConnection(const std::string& path)
 {
+    describeTables();
     return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
            ";Persist Security Info=False;Jet OLEDB:Database Password=" + kPassword;
 }

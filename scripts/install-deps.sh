@@ -14,6 +14,7 @@ packages=(
   poppler-utils unrtf chromium python3 unicode-data
   clang-format
   fortunes fortunes-zh
+  recoll python3-recoll
   xdg-utils
   desktop-file-utils appstream dpkg-dev file x11-utils
   clang

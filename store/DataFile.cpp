@@ -4,6 +4,7 @@
 #include "lib/ScrivletLib.h"
 #include "platform/jet/Jet.h"
 #include "store/Global.h"
+#include "store/Schema.h"
 
 #include <QFile>
 
@@ -28,6 +29,7 @@ QString DataFilePath()
 
 QString ConnectionString(const QString& path, const QString& password)
 {
+    schema::DescribeTablesToEngine();
     QString s = Provider + path;
     if (!password.isEmpty())
         s += QStringLiteral(";Jet OLEDB:Database Password=") + password;
@@ -36,6 +38,7 @@ QString ConnectionString(const QString& path, const QString& password)
 
 QString BuildDbConnect()
 {
+    schema::DescribeTablesToEngine();
     return Provider + DataFilePath() +
            QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + JetPassword;
 }

@@ -35,6 +35,19 @@ const QString CreateAdjunct =
     QStringLiteral("[FileData] Image NULL ,") +
     QStringLiteral("[DateAndTime] DateTime DEFAULT Now() NOT NULL)");
 
+void DescribeTablesToEngine()
+{
+    static const bool described = [] {
+        jet::SetTableLayouts({
+            {"Article", {{"BoardID", "ClassID", "DateAndTime"}, {"DateAndTime"}}, {"Title", "Content"}},
+            {"Adjunct", {{"StrID"}, {"BoardID", "ClassID"}}, {}},
+            {"Board", {{"Type"}, {"Class"}}, {}},
+        });
+        return true;
+    }();
+    (void)described;
+}
+
 } // namespace schema
 
 bool TableExists(const QString& name)

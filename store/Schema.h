@@ -8,6 +8,12 @@ namespace schema {
 extern const QString CreateBoard;
 extern const QString CreateArticle;
 extern const QString CreateAdjunct;
+
+// Tells the engine, once per process, what it keeps beside the three tables: the secondary indexes
+// of the article list (all, per category, per sub-category, newest first), of attachments per
+// article and of categories by kind and name; and the text index of the articles' titles and
+// contents, which the search reads. Every connection string of a data file is built after this.
+void DescribeTablesToEngine();
 } // namespace schema
 
 // True when the data file lists a table of that name.

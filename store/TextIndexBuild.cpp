@@ -18,6 +18,8 @@ TextIndexBuild::TextIndexBuild(QObject* parent) : QObject(parent)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &TextIndexBuild::step);
+    m_warm.setSingleShot(true);
+    connect(&m_warm, &QTimer::timeout, this, &TextIndexBuild::warm);
 }
 
 void TextIndexBuild::start()
@@ -26,8 +28,10 @@ void TextIndexBuild::start()
     try {
         DataAccess access;
         const jet::TextIndexProgress p = jet::TextIndex::Progress(Global::DbConnect.toStdString());
-        if (p.complete)
+        if (p.complete) {
+            m_warm.start(StepPauseMs);
             return;
+        }
         qCInfo(lcTextIndex) << "building the text index:" << p.done << "of" << p.total;
         Q_EMIT progress(p.done, p.total);
     } catch (const std::exception& e) {
@@ -40,6 +44,18 @@ void TextIndexBuild::start()
 void TextIndexBuild::stop()
 {
     m_timer.stop();
+    m_warm.stop();
+}
+
+void TextIndexBuild::warm()
+{
+    try {
+        DataAccess access;
+        jet::TextIndex::Warm(Global::DbConnect.toStdString());
+    } catch (const std::exception& e) {
+        // Only the first search is slower for it.
+        qCInfo(lcTextIndex) << "the text index was not read ahead:" << e.what();
+    }
 }
 
 void TextIndexBuild::step()
@@ -59,6 +75,7 @@ void TextIndexBuild::step()
     Q_EMIT progress(p.done, p.total);
     if (p.complete) {
         qCInfo(lcTextIndex) << "the text index is complete";
+        warm();
         Q_EMIT finished();
         return;
     }

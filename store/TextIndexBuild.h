@@ -17,7 +17,8 @@ class TextIndexBuild : public QObject
 public:
     explicit TextIndexBuild(QObject* parent = nullptr);
 
-    // Looks at the data file and builds in the background when its index is incomplete.
+    // Looks at the data file and builds in the background when its index is incomplete; a
+    // complete index is read ahead instead, shortly after.
     void start();
     void stop();
     bool running() const { return m_timer.isActive(); }
@@ -31,8 +32,11 @@ Q_SIGNALS:
 
 private:
     void step();
+    // Reads the complete index ahead of the first search, so that it answers at once.
+    void warm();
 
     QTimer m_timer;
+    QTimer m_warm;
     int m_stepRows = 40;
     int m_failures = 0;
 };

@@ -93,9 +93,12 @@ QString corpusFolder(int articles)
         folder, articles, [articles](const QString& into) { generate(into, articles); },
         [](const QString& made) {
             // A file whose index is of an older form gets a new one on its first open; searches are
-            // measured once it is complete.
+            // measured once it is complete. SCRIVORA_SEARCH_NO_BUILD leaves that to another process
+            // (one that only reads the contents, to write them out for recoll meanwhile).
             Global::setAppPath(made);
             Global::DbConnect = datafile::BuildDbConnect();
+            if (qEnvironmentVariableIsSet("SCRIVORA_SEARCH_NO_BUILD"))
+                return;
             DataAccess access; // the engine's header stays in place meanwhile
             const std::string connection = datafile::BuildDbConnect().toStdString();
             for (jet::TextIndexProgress step; !(step = jet::TextIndex::Build(connection, 2000)).complete;)

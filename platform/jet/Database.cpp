@@ -2,6 +2,7 @@
 #include "platform/jet/Database.h"
 
 #include "platform/jet/FileFormat.h"
+#include "platform/jet/Layouts.h"
 #include "platform/jet/OffsetVfs.h"
 #include "platform/jet/Text.h"
 #include "platform/jet/TextIndex.h"
@@ -20,20 +21,6 @@ namespace {
 
 constexpr const char* kHiddenRowId = "jet$rid";
 constexpr int kBusyTimeoutMs = 5000;
-
-// Secondary indexes for the program's lookups and orders: the newest-first article list
-// (all, per category, per sub-category), attachments per article, categories by parent
-// and by name. Applied when a table of that name and shape is created.
-struct IndexPlan
-{
-    const char* table;
-    std::vector<std::vector<const char*>> indexes;
-};
-const IndexPlan kIndexPlans[] = {
-    {"Article", {{"BoardID", "ClassID", "DateAndTime"}, {"DateAndTime"}}},
-    {"Adjunct", {{"StrID"}, {"BoardID", "ClassID"}}},
-    {"Board", {{"Type"}, {"Class"}}},
-};
 
 const char* typeName(ColType t)
 {
@@ -577,6 +564,8 @@ void Database::loadCatalog()
         t.hasLarge = t.hasLarge || c.large();
         t.columns.push_back(std::move(c));
     }
+    for (TableInfo& t : tables_)
+        applyTextColumns(t);
 }
 
 void Database::openTextIndex()
@@ -653,6 +642,8 @@ std::string savepointName(std::size_t level)
 void Database::begin() const
 {
     const bool outer = sqlite3_get_autocommit(db_) != 0;
+    if (outer)
+        changesAtBegin_ = sqlite3_total_changes64(db_);
     exec(outer ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT " + savepointName(levels_.size()));
     levels_.push_back(outer);
 }
@@ -747,23 +738,21 @@ void Database::createTable(const CreateTable& ct)
                  " BEGIN DELETE FROM " + quoteName(t.sideTable()) + " WHERE " + quoteName(kHiddenRowId) +
                  "=old." + quoteName(t.rowIdColumn) + "; END");
         }
-        for (const auto& plan : kIndexPlans) {
-            if (!equalsNoCase(plan.table, t.name))
-                continue;
-            int n = 0;
-            for (const auto& cols : plan.indexes) {
-                std::string list;
-                bool ok = true;
-                for (const char* col : cols) {
-                    const int i = t.find(col);
-                    ok = ok && i >= 0 && !t.columns[std::size_t(i)].large();
-                    list += (list.empty() ? "" : ", ") + quoteName(col);
-                }
-                if (ok)
-                    exec("CREATE INDEX " + quoteName(t.name + "$ix" + std::to_string(++n)) + " ON " +
-                         quoteName(t.name) + "(" + list + ")");
+        // The secondary indexes the program named for the table, numbered in its order.
+        int n = 0;
+        for (const auto& cols : layoutOf(t.name).indexes) {
+            std::string list;
+            bool ok = !cols.empty();
+            for (const std::string& col : cols) {
+                const int i = t.find(col);
+                ok = ok && i >= 0 && !t.columns[std::size_t(i)].large();
+                list += (list.empty() ? "" : ", ") + quoteName(col);
             }
+            if (ok)
+                exec("CREATE INDEX " + quoteName(t.name + "$ix" + std::to_string(++n)) + " ON " +
+                     quoteName(t.name) + "(" + list + ")");
         }
+        applyTextColumns(t);
         if (hasTextIndexColumns(t)) {
             createTextIndex(db_, t);
             t.textIndexed = true;

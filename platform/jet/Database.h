@@ -36,6 +36,7 @@ struct TableInfo
     std::vector<ColumnInfo> columns;
     std::string rowIdColumn; // the Counter column, or a hidden one
     bool hasLarge = false;
+    std::vector<std::size_t> textColumns;    // the columns its text index holds (TableLayout)
     bool textIndexed = false;                // its text index is complete and answers searches
     int textIndexVersion = 0;                // the form of that index
     int find(std::string_view column) const; // -1 when absent (letter case ignored)
@@ -113,6 +114,13 @@ private:
     rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<std::int64_t>* within = nullptr,
                     const std::vector<std::int64_t>* known = nullptr) const;
     std::vector<std::int64_t> rowIdsBySql(const TableInfo& t, const Expr& e) const;
+    // Every row identity of the table as this connection last read it, while nothing has changed
+    // since (nullptr otherwise); rememberAllRows keeps a list read now.
+    const std::vector<std::int64_t>* knownAllRows(const TableInfo& t) const;
+    void rememberAllRows(const TableInfo& t, std::vector<std::int64_t> ids) const;
+    // What tells whether the rows changed since: this connection's changes and the file's
+    // version (others' commits). Nothing while this connection has changes not yet committed.
+    std::optional<std::pair<std::int64_t, std::int64_t>> rowsStamp() const;
     void loadCatalog();
     void openTextIndex();
     void useJournal();
@@ -129,6 +137,14 @@ private:
     int schemaVersion_ = 0;
     mutable std::vector<bool> levels_; // per open level: true when it began the transaction
     std::vector<TableInfo> tables_;
+    struct AllRows
+    {
+        std::string table;
+        std::pair<std::int64_t, std::int64_t> stamp{-1, -1};
+        std::vector<std::int64_t> ids;
+    };
+    mutable AllRows allRows_;
+    mutable std::int64_t changesAtBegin_ = -1; // this connection's changes when its transaction began
 };
 
 // The connection a recordset or connection opens: a fresh one, or inside a Transaction the one it

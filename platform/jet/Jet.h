@@ -249,7 +249,23 @@ struct JetEngine
     static void CompactDatabase(const std::string& srcConnection, const std::string& dstConnection);
 };
 
-// The text index of the articles' titles and contents. A file made before the index existed
+// What the engine keeps beside a table's rows, as the program using it describes the table. The
+// engine knows no table by name: a table it has no layout for gets neither.
+struct TableLayout
+{
+    std::string table;
+    // Secondary indexes, each a list of columns in order; made when the table is created (an
+    // index naming a column the table lacks, or a Memo or Image column, is left out).
+    std::vector<std::vector<std::string>> indexes;
+    // Text and Memo columns that searches with "Like '%key%'" and "= key" read through the text
+    // index (at most one table may have them).
+    std::vector<std::string> textColumns;
+};
+// Sets the layouts of every table, for the connections opened from then on. Called once before
+// the first file is opened; throws when more than one table has text columns.
+void SetTableLayouts(std::vector<TableLayout> layouts);
+
+// The text index of the columns the layouts name. A file made before the index existed
 // gets the index's tables when it is first opened; its rows are then added by Build, a step at
 // a time, and searches scan until the index is complete. Each step is one transaction, so an
 // interrupted build resumes where it stopped.
@@ -267,6 +283,10 @@ struct TextIndex
     // Whether searches may use the index (on by default); off, every search scans, which is how
     // the benchmarks measure the plain engine beside it. The index is kept in step either way.
     static void SetUsedForSearches(bool used);
+    // Reads the index as the searches of the most common characters do, so that a kept
+    // connection (KeptFiles) and the system's file cache have its pages at hand before the
+    // user's first search. Does nothing while the index is incomplete.
+    static void Warm(const std::string& connectionString);
 };
 
 // ADODB.Stream, binary only.

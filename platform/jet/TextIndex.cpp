@@ -3,6 +3,7 @@
 
 #include "platform/jet/CaseFold.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/SqlParser.h"
 
 #include <sqlite3.h>
 
@@ -11,6 +12,7 @@
 #include <bitset>
 #include <cstring>
 #include <unordered_map>
+#include <variant>
 
 namespace jet::detail {
 namespace {
@@ -100,6 +102,12 @@ constexpr char kLengthMark = '\x02';
 constexpr char kMalformedToken[] = "\x03";
 constexpr std::size_t kJunctionGap = 4;
 constexpr char kAbsentMark = '\x04';
+// Marks of the fifth form: punctuation and spaces at the edge of a word or wide character, and
+// runs of them alone.
+constexpr char kAfterMark = '\x05';
+constexpr char kBeforeMark = '\x06';
+constexpr char kGapMark = '\x07';
+constexpr std::size_t kEdgeGap = 4;
 
 // Characters that most long texts hold: ASCII letters and digits, and the most frequent
 // characters of written Chinese. For each of these the index also lists the rows that lack it,
@@ -169,7 +177,12 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
     const std::string_view text = version >= 2 ? value.substr(0, value.find('\0')) : value;
     std::string word;
     std::string piece;
+    std::string edge;
+    std::string lastWord;  // the word that ended last (sixth form)
+    std::string beforeGap; // punctuation and spaces before the word being read (sixth form)
     auto flushWord = [&] {
+        if (word.empty())
+            return;
         for (std::size_t i = 0; i < word.size(); ++i) {
             const std::size_t rest = word.size() - i;
             emit(std::string_view(word).substr(i, 1));
@@ -177,6 +190,17 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
                 emit(std::string_view(word).substr(i, 2));
             if (rest >= 3)
                 emit(std::string_view(word).substr(i, std::min(rest, kWordPiece)));
+        }
+        if (version >= 6) {
+            // The punctuation before the word with the word's first piece.
+            for (std::size_t n = 1; n <= beforeGap.size(); ++n) {
+                edge.assign(1, kBeforeMark);
+                edge.append(beforeGap, beforeGap.size() - n, n);
+                edge.append(word, 0, kWordPiece);
+                emit(edge);
+            }
+            beforeGap.clear();
+            lastWord = word;
         }
         word.clear();
     };
@@ -188,8 +212,54 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
     std::string gap;
     std::string junction;
     std::bitset<kCommonCount> held; // the common characters the text holds
+    // A run of punctuation and spaces ends (before ch, or with the text when ch is null): the
+    // fifth form indexes what follows the last word or wide character, what precedes ch, and
+    // the pieces of the run itself, each at most kEdgeGap characters of it.
+    auto flushGap = [&](const Char* ch) {
+        if (version < 5 || gap.empty())
+            return;
+        const std::size_t most = std::min(gap.size(), kEdgeGap);
+        // From the sixth form on, a word's side holds the word's last piece (reversed, so that a
+        // keyword's end is a prefix of it) or its first piece (once the word is read).
+        const bool afterWord = version >= 6 && haveRun && lastRun.cls == CharClass::Word;
+        const bool beforeWord = version >= 6 && ch && ch->cls == CharClass::Word;
+        std::string reversed;
+        if (afterWord) {
+            reversed.assign(lastWord, lastWord.size() - std::min(lastWord.size(), kWordPiece));
+            std::reverse(reversed.begin(), reversed.end());
+        }
+        if (beforeWord)
+            beforeGap.assign(gap, gap.size() - most, most);
+        for (std::size_t n = 1; n <= most; ++n) {
+            if (afterWord) {
+                edge.assign(1, kAfterMark);
+                edge.append(gap, 0, n);
+                edge.append(reversed);
+                emit(edge);
+            } else if (haveRun) {
+                edge.assign(1, kAfterMark);
+                edge.append(lastRun.view());
+                edge.append(gap, 0, n);
+                emit(edge);
+            }
+            if (ch && !beforeWord) {
+                edge.assign(1, kBeforeMark);
+                edge.append(gap, gap.size() - n, n);
+                edge.append(ch->view());
+                emit(edge);
+            }
+        }
+        for (std::size_t at = 0; at < gap.size(); ++at)
+            for (std::size_t n = 1; n <= kEdgeGap && at + n <= gap.size(); ++n) {
+                edge.assign(1, kGapMark);
+                edge.append(gap, at, n);
+                emit(edge);
+            }
+    };
     for (std::size_t i = 0; i < text.size();) {
         const Char ch = readChar(text, i);
+        if (version >= 5 && ch.cls != CharClass::Gap)
+            flushGap(&ch);
         if (version >= 3 && ch.cls != CharClass::Gap)
             if (const std::optional<std::size_t> at = commonIndex(ch))
                 held.set(*at);
@@ -229,6 +299,7 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
         }
     }
     flushWord();
+    flushGap(nullptr);
     if (version >= 2) {
         emit(std::string(1, kLengthMark) + std::to_string(value.size()));
         if (!wellFormedUtf8(text.data(), text.size()))
@@ -327,9 +398,8 @@ struct IndexedColumn
 std::vector<IndexedColumn> indexedColumns(const TableInfo& t)
 {
     std::vector<IndexedColumn> out;
-    for (const char* name : {"Title", "Content"}) {
-        const int i = t.find(name);
-        const ColumnInfo& c = t.columns[std::size_t(i)];
+    for (const std::size_t i : t.textColumns) {
+        const ColumnInfo& c = t.columns[i];
         out.push_back({&c, quoteName(c.large() ? t.sideTable() : t.name),
                        quoteName(c.large() ? "jet$rid" : t.rowIdColumn),
                        quoteName(textIndexTable(t, c.name))});
@@ -378,6 +448,9 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
     std::size_t runs = 0;
     bool gaps = false;
     bool exactRun = false;
+    std::size_t edges = 0;                // punctuation or spaces before the first or after the last run
+    bool edgeExact = false;               // their tokens hold them whole
+    bool wordEdge = false;                // and the whole word beside them (sixth form)
     std::optional<std::size_t> lastOfRun; // the last character of the previous word or wide run
     for (std::size_t i = 0; i < chars.size();) {
         const CharClass cls = chars[i].cls;
@@ -397,6 +470,59 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
         }
         if (cls == CharClass::Gap) {
             gaps = true;
+            // The fifth form holds punctuation and spaces at a keyword's edges too: before its
+            // first word or wide character, after its last, or the keyword's whole text.
+            if (version >= 5) {
+                std::string gapText;
+                for (std::size_t p = i; p < j; ++p)
+                    gapText += chars[p].bytes[0];
+                const std::size_t n = std::min(len, kEdgeGap);
+                if (i == 0 && j == chars.size()) {
+                    for (std::size_t p = 0; p + n <= len; ++p)
+                        marks.push_back({std::string(1, kGapMark) + gapText.substr(p, n), false});
+                    edgeExact = len <= kEdgeGap;
+                } else if (i == 0) {
+                    if (version >= 6 && chars[j].cls == CharClass::Word) {
+                        // The word after starts here: its first piece, whole when the word ends
+                        // inside the keyword or is a full piece long.
+                        std::size_t end = j;
+                        std::string w;
+                        while (end < chars.size() && chars[end].cls == CharClass::Word &&
+                               w.size() < kWordPiece)
+                            w += chars[end++].bytes[0];
+                        while (end < chars.size() && chars[end].cls == CharClass::Word)
+                            ++end;
+                        const bool whole = w.size() == kWordPiece || end < chars.size();
+                        marks.push_back({std::string(1, kBeforeMark) + gapText.substr(len - n) + w, !whole});
+                        wordEdge = w.size() == end - j;
+                    } else {
+                        marks.push_back({std::string(1, kBeforeMark) + gapText.substr(len - n) +
+                                             std::string(chars[j].view()),
+                                         false});
+                    }
+                    edgeExact = len <= kEdgeGap;
+                    ++edges;
+                } else if (j == chars.size()) {
+                    if (version >= 6 && chars[i - 1].cls == CharClass::Word) {
+                        // The word before ends here: its last piece, reversed.
+                        std::size_t start = i;
+                        while (start > 0 && chars[start - 1].cls == CharClass::Word)
+                            --start;
+                        std::string w;
+                        for (std::size_t p = i; p > start && w.size() < kWordPiece; --p)
+                            w += chars[p - 1].bytes[0];
+                        const bool whole = w.size() == kWordPiece || start > 0;
+                        marks.push_back({std::string(1, kAfterMark) + gapText.substr(0, n) + w, !whole});
+                        wordEdge = w.size() == i - start;
+                    } else {
+                        marks.push_back({std::string(1, kAfterMark) + std::string(chars[i - 1].view()) +
+                                             gapText.substr(0, n),
+                                         false});
+                    }
+                    edgeExact = len <= kEdgeGap;
+                    ++edges;
+                }
+            }
         } else if (cls == CharClass::Word) {
             ++runs;
             std::string w;
@@ -429,8 +555,21 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
         }
         i = j;
     }
+    // A single character beside punctuation on one side is the edge token alone: its own
+    // token lists far more rows and decides nothing more.
+    const std::size_t nonGap = std::size_t(
+        std::count_if(chars.begin(), chars.end(), [](const Char& c) { return c.cls != CharClass::Gap; }));
+    const bool edgeDecides =
+        edgeExact && ((runs == 0 && nonGap == 0) || (runs == 1 && edges == 1 && (nonGap == 1 || wordEdge)));
+    if (edgeDecides && !equality)
+        terms.clear();
+    // From the sixth form on, an edge token holds the word beside it; the word's prefix terms,
+    // which read the lists of every piece they start, add little to it.
+    if (version >= 6 && edges > 0)
+        terms.erase(std::remove_if(terms.begin(), terms.end(), [](const Term& t) { return t.prefix; }),
+                    terms.end());
     TextQuery q;
-    if (terms.empty())
+    if (terms.empty() && marks.empty())
         return q;
     // An equal value has the key's length in bytes, both folded.
     if (version >= 2 && equality)
@@ -459,7 +598,7 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
             q.match += " AND ";
         q.match += quoteTerm(t.text) + (t.prefix ? " *" : "");
     }
-    q.exact = runs == 1 && !gaps && exactRun;
+    q.exact = (runs == 1 && !gaps && exactRun) || edgeDecides;
     if (version >= 3 && !equality && chars.size() == 1 && chars[0].cls != CharClass::Gap &&
         commonIndex(chars[0]))
         q.absentMatch = quoteTerm(std::string(1, kAbsentMark) + std::string(chars[0].view()));
@@ -603,7 +742,10 @@ int textIndexVersion(sqlite3* db, const TableInfo& t)
     const std::string sql = "SELECT sql FROM sqlite_master WHERE type='table' AND name=?";
     check(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr), sql);
     Stmt st(db, raw);
-    const std::string name = textIndexTable(t, "Content");
+    if (t.textColumns.empty())
+        return 0;
+    // The columns' index tables are made together, all of one form.
+    const std::string name = textIndexTable(t, t.columns[t.textColumns.front()].name);
     sqlite3_bind_text(raw, 1, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
     if (!st.step())
         return 0;
@@ -632,12 +774,7 @@ std::string textIndexTable(const TableInfo& t, std::string_view column)
 
 bool hasTextIndexColumns(const TableInfo& t)
 {
-    if (t.name != "Article")
-        return false;
-    const int title = t.find("Title");
-    const int content = t.find("Content");
-    return title >= 0 && content >= 0 && t.columns[std::size_t(title)].type == ColType::Text &&
-           t.columns[std::size_t(content)].type == ColType::Memo;
+    return !t.textColumns.empty();
 }
 
 TextIndexState readTextIndexState(sqlite3* db)
@@ -780,6 +917,25 @@ TextIndexProgress progressOf(detail::Database& db, const detail::TextIndexState&
 }
 
 } // namespace
+
+void TextIndex::Warm(const std::string& connectionString)
+{
+    std::shared_ptr<detail::Database> db = detail::openDatabase(connectionString);
+    for (const auto& name : db->tableNames()) {
+        const detail::TableInfo& t = db->table(name);
+        if (!t.textIndexed || t.textColumns.empty())
+            continue;
+        // The most frequent letter of English and character of Chinese: whichever most rows
+        // hold leaves the connection with every row's identity (TextSearch.cpp).
+        for (const char* common : {"e", "\xE7\x9A\x84"})
+            for (const std::size_t c : t.textColumns) {
+                const std::string sql = "Select * FROM [" + t.name + "] WHERE ([" + t.columns[c].name +
+                                        "] Like '%" + common + "%')";
+                const detail::Statement st = detail::parseStatement(sql);
+                db->selectRowIds(std::get<detail::Select>(st), sql);
+            }
+    }
+}
 
 TextIndexProgress TextIndex::Progress(const std::string& connectionString)
 {

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The text index of Article.Title and Article.Content: one contentless FTS5 table per column
-// with the engine's own tokenizer, kept in step by triggers inside the row's transaction.
+// The text index of the columns a table's layout names (TableLayout::textColumns): one
+// contentless FTS5 table per column with the engine's own tokenizer, kept in step by triggers
+// inside the row's transaction.
 //
 // Tokens. Text is read as the engine's LIKE reads it: whole UTF-8 characters, every letter at
 // its simple case folding (CaseFold.h; the first three forms folded ASCII letters only). A run of ASCII
 // letters and digits (a word) gives, for every position in it, the piece of at most kWordPiece characters
 // that starts there; with the 1- and 2-character prefix indexes a word's substring becomes a prefix query. A
 // run of other non-ASCII characters (Chinese, Japanese, Korean, full-width forms, emoji, accented letters)
-// gives every character and every overlapping pair. ASCII punctuation and spaces give nothing.
+// gives every character and every overlapping pair. ASCII punctuation and spaces give tokens
+// of their own together with their neighbours (the second and fifth forms below).
 //
 // A search "Like '%k%'" or "= 'k'" asks the index for the rows that hold every token k
 // needs; the caller still checks those rows with the real comparison unless the index alone
-// decides it (a single word of up to kWordPiece characters, or one or two such characters).
+// decides it (a single word of up to kWordPiece characters, or one or two such characters; one
+// character with up to four punctuation characters or spaces on one side; up to four of these alone).
 // For a character most texts hold, the index also lists the rows that lack it, so that a search
 // within a few rows (a category) reads the short list rather than the long one.
 #pragma once
@@ -33,7 +36,7 @@ constexpr std::size_t kWordPiece = 8;
 // False while searches are told to scan (TextIndex::SetUsedForSearches).
 bool textIndexUsed();
 
-// Registers the tokenizer on a connection; every connection that writes Article needs it.
+// Registers the tokenizer on a connection; every connection that writes an indexed table needs it.
 void registerTextTokenizer(sqlite3* db);
 
 // The form of index that new tables get. The second form adds, for each value, a junction
@@ -44,8 +47,17 @@ void registerTextTokenizer(sqlite3* db);
 // letters and digits and the most frequent Chinese characters) that a value does not hold, the
 // character behind the byte 0x04; a Null value is indexed as an empty text, so it lacks them all.
 // The fourth form reads every value and key case-folded, letters of all scripts alike; its length
-// token is the folded length. Searches use only an index of this form.
-constexpr int kTextIndexVersion = 4;
+// token is the folded length. Searches use only an index of this form or a later one.
+// The fifth form adds, for every run of ASCII punctuation and spaces, its first one to four
+// characters behind the word or wide character before it (behind the byte 0x05, that character
+// first), its last one to four before the character after it (behind 0x06, that character last),
+// and every piece of one to four characters of the run itself (behind 0x07); so a keyword with
+// punctuation or spaces at either end, or made of nothing else, is found by its tokens too.
+// The sixth form writes the side of a word in those tokens with the word's piece rather than
+// one character: behind 0x05 the punctuation first, then the word's last kWordPiece characters
+// reversed; behind 0x06 the punctuation, then the word's first kWordPiece characters. A keyword
+// such as ".NET" or "C++" is then one prefix query that decides it alone.
+constexpr int kTextIndexVersion = 6;
 
 // The tokens of a document, in order, duplicates included.
 std::vector<std::string> textTokens(std::string_view text, int version = kTextIndexVersion);
@@ -96,7 +108,7 @@ bool equalUnderNoCase(std::string_view a, std::string_view b);
 
 // Index tables of one column.
 std::string textIndexTable(const TableInfo& t, std::string_view column);
-// True when the table has the indexed columns (Article with Title and Content).
+// True when the table's layout names text columns it has.
 bool hasTextIndexColumns(const TableInfo& t);
 
 struct TextIndexState

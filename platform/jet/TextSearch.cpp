@@ -28,7 +28,7 @@ std::optional<IndexLeaf> indexLeaf(const TableInfo& t, const Expr& e)
         std::swap(col, lit);
     if (col->kind != Expr::Kind::Column || lit->kind != Expr::Kind::Text)
         return std::nullopt;
-    if (!equalsNoCase(col->text, "Title") && !equalsNoCase(col->text, "Content"))
+    if (!isTextColumn(t, col->text))
         return std::nullopt;
     std::string_view k = lit->text;
     if (like) {
@@ -56,11 +56,18 @@ std::optional<IndexLeaf> indexLeaf(const TableInfo& t, const Expr& e)
                      std::string(k)};
 }
 
-bool mentionsText(const Expr& e)
+bool isTextColumn(const TableInfo& t, std::string_view column)
+{
+    const int i = t.find(column);
+    return i >= 0 &&
+           std::find(t.textColumns.begin(), t.textColumns.end(), std::size_t(i)) != t.textColumns.end();
+}
+
+bool mentionsText(const TableInfo& t, const Expr& e)
 {
     if (e.kind == Expr::Kind::Column)
-        return equalsNoCase(e.text, "Title") || equalsNoCase(e.text, "Content");
-    return (e.left && mentionsText(*e.left)) || (e.right && mentionsText(*e.right));
+        return isTextColumn(t, e.text);
+    return (e.left && mentionsText(t, *e.left)) || (e.right && mentionsText(t, *e.right));
 }
 
 namespace {
@@ -97,6 +104,13 @@ Ids withinHolding(const Ids& within, Stmt holding, Stmt lacking)
             return without(within, lacks);
         lacks.push_back(sqlite3_column_int64(lacking.get(), 0));
     }
+}
+
+Ids merged(const Ids& a, const Ids& b)
+{
+    Ids out;
+    std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    return out;
 }
 
 // Reads one column of a table's rows through an incremental blob handle.
@@ -173,10 +187,10 @@ std::optional<std::vector<std::int64_t>>
 Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<std::int64_t>* within,
                           const std::vector<std::int64_t>* known) const
 {
-    if (!mentionsText(e))
+    if (!mentionsText(t, e))
         return std::nullopt;
     auto part = [&](const Expr& p, const Ids* in, const Ids* skip) -> std::optional<Ids> {
-        if (mentionsText(p))
+        if (mentionsText(t, p))
             return rowIdsFromIndex(t, p, in, skip);
         Ids ids = rowIdsBySql(t, p);
         return in ? intersect(ids, *in) : ids;
@@ -185,7 +199,7 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
         // The side without text first: it is cheap and narrows the other.
         const Expr* first = e.left.get();
         const Expr* second = e.right.get();
-        if (mentionsText(*first) && !mentionsText(*second))
+        if (mentionsText(t, *first) && !mentionsText(t, *second))
             std::swap(first, second);
         std::optional<Ids> l = part(*first, within, nullptr);
         if (!l)
@@ -219,6 +233,32 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
     };
     if (within && !leaf->absent.empty())
         return withinHolding(*within, indexRows(leaf->match), indexRows(leaf->absent));
+    if (!leaf->absent.empty()) {
+        // A character most rows hold: all rows less the few that lack it. The first time, the
+        // two lists are read side by side; when the rows that lack it end first, both are read
+        // whole and together they are every row, kept for the next searches.
+        if (const Ids* all = knownAllRows(t)) {
+            Ids lacks;
+            Stmt st = indexRows(leaf->absent);
+            while (st.step())
+                lacks.push_back(sqlite3_column_int64(st.get(), 0));
+            return without(*all, lacks);
+        }
+        Ids holds, lacks;
+        Stmt holding = indexRows(leaf->match);
+        Stmt lacking = indexRows(leaf->absent);
+        bool lackingRead = false;
+        while (holding.step()) {
+            holds.push_back(sqlite3_column_int64(holding.get(), 0));
+            if (!lackingRead && lacking.step())
+                lacks.push_back(sqlite3_column_int64(lacking.get(), 0));
+            else
+                lackingRead = true;
+        }
+        if (lackingRead)
+            rememberAllRows(t, merged(holds, lacks));
+        return holds;
+    }
     Ids ids;
     {
         Stmt st = indexRows(leaf->match);
@@ -280,6 +320,35 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
         sqlite3_reset(read.get());
     }
     return out;
+}
+
+std::optional<std::pair<std::int64_t, std::int64_t>> Database::rowsStamp() const
+{
+    // A transaction that has written nothing yet (the program opens every unit of work as one)
+    // still reads the committed rows.
+    const std::int64_t changes = sqlite3_total_changes64(db_);
+    if (sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE && changes != changesAtBegin_)
+        return std::nullopt;
+    Stmt st = prepare("PRAGMA data_version");
+    if (!st.step())
+        return std::nullopt;
+    return std::make_pair(changes, std::int64_t(sqlite3_column_int64(st.get(), 0)));
+}
+
+const std::vector<std::int64_t>* Database::knownAllRows(const TableInfo& t) const
+{
+    if (allRows_.table != t.name)
+        return nullptr;
+    const auto stamp = rowsStamp();
+    return stamp && *stamp == allRows_.stamp ? &allRows_.ids : nullptr;
+}
+
+void Database::rememberAllRows(const TableInfo& t, std::vector<std::int64_t> ids) const
+{
+    const auto stamp = rowsStamp();
+    if (!stamp)
+        return;
+    allRows_ = AllRows{t.name, *stamp, std::move(ids)};
 }
 
 } // namespace jet::detail

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace jet::detail {
 
@@ -28,7 +29,9 @@ struct IndexLeaf
 // Nothing when the comparison is not one the index serves (or the index is not in use).
 std::optional<IndexLeaf> indexLeaf(const TableInfo& t, const Expr& e);
 
+// True when the column is one the table's text index holds.
+bool isTextColumn(const TableInfo& t, std::string_view column);
 // True when a condition reads the indexed text columns.
-bool mentionsText(const Expr& e);
+bool mentionsText(const TableInfo& t, const Expr& e);
 
 } // namespace jet::detail

@@ -38,6 +38,18 @@ const char* const kCreateAdjunct = "CREATE TABLE [Adjunct] ("
                                    "[DateAndTime] DateTime DEFAULT Now() NOT NULL)";
 const char* const kPassword = "QwmzHtpaLocr";
 
+namespace {
+// The program's description of its tables, which the engine needs before any file is opened.
+const bool described = [] {
+    jet::SetTableLayouts({
+        {"Article", {{"BoardID", "ClassID", "DateAndTime"}, {"DateAndTime"}}, {"Title", "Content"}},
+        {"Adjunct", {{"StrID"}, {"BoardID", "ClassID"}}, {}},
+        {"Board", {{"Type"}, {"Class"}}, {}},
+    });
+    return true;
+}();
+} // namespace
+
 std::string connect(const std::string& path, const std::string& password)
 {
     std::string s = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Persist Security Info=False";

@@ -116,6 +116,12 @@ std::vector<Article> fixtureArticles()
         {"ẞ", "GROẞ", 4},
         {"273\u212A", "273\u212A and \u017Fun", 3},
         {"Ⱥ", "ⱥ widens", 4},
+        // Keywords with punctuation at their edges or of punctuation alone.
+        {"C# 与 .NET", "用 C#、.NET 和 C++ 写 <b>粗体</b>；联系 e-mail: a@b.c", 2},
+        {"email", "E-Mail and EMAIL, c+ and c + and c#sharp", 3},
+        {"HTML", "<B>bold</B> <br> <bb> b> <b", 4},
+        {".net", "dotnet vs .NET vs x.network ... end...", 1},
+        {"--", "-- a -> b --> c ---- d -----", 4},
     };
     // Enough plain rows that the index, not a tiny table, answers.
     for (int i = 0; i < 40; ++i)
@@ -287,6 +293,33 @@ protected:
             "\u017F",
             "ⱥ",
             "Ⱥ widens",
+            "C#",
+            "c#",
+            "C# ",
+            ".NET",
+            ".net",
+            "x.net",
+            "e-mail",
+            "E-MAIL",
+            "<b>",
+            "</b>",
+            "<b",
+            "b>",
+            "<",
+            "c+",
+            "c +",
+            "C++ 写",
+            "a@b.c",
+            "@",
+            "...",
+            "... end",
+            "->",
+            "---",
+            "-----",
+            "------",
+            "--> c",
+            "、.NET",
+            "：",
         };
         return k;
     }
@@ -349,6 +382,113 @@ TEST_F(TextIndexTest, SearchesComeFromTheIndex)
             "INSERT INTO \"jet$fts$Article$Content\"(\"jet$fts$Article$Content\") VALUES('delete-all')");
     EXPECT_TRUE(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨%')", "ID").empty());
     EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨_%')", "ID").size(), 4u);
+}
+
+TEST_F(TextIndexTest, KeywordsOfAnyShapeAreAnsweredByTheIndex)
+{
+    // Every shape of keyword is looked up in the index, not found by reading every row: the rows
+    // agree with a scan, and with the index emptied behind the engine's back the same searches
+    // find nothing. Some the index decides alone; the others are checked on its few rows.
+    struct Case
+    {
+        const char* keyword;
+        bool found; // some content holds it
+        bool decides;
+    };
+    const std::vector<Case> cases = {
+        {"C++", true, true},
+        {"C#", true, true},
+        {"c +", true, true},
+        {".NET", true, true},
+        {"e-mail", true, false},
+        {"<b>", true, false},
+        {"</b>", true, false},
+        {"<", true, true},
+        {"b>", true, true},
+        {"...", true, true},
+        {"-----", true, false},
+        {"--> c", true, true},
+        {"雨天路滑", true, false},
+        {"rained all", true, false},
+        {"xyzzy", false, true},
+        {"人", true, true},
+        {"E", true, true},
+        {"、.NET", true, false},
+        {"a@b.c", true, false},
+        {"#s", true, true},
+        {"bold</", true, true},
+        {"#sharp", true, true},
+        {".network", true, true},
+        {"Internationalization ", true, false},
+        {" INTERNATIONAL", true, false},
+        {".nets", false, true},
+    };
+    const std::string scan = scanCopy();
+    auto contentRows = [](const std::string& conn, const char* k) {
+        return column(conn, "Select * FROM [Article] WHERE (Content Like '%" + sqlText(k) + "%')", "ID");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        const jet::detail::TextQuery q = jet::detail::textQueryFor(c.keyword);
+        EXPECT_FALSE(q.match.empty());
+        EXPECT_EQ(q.exact, c.decides);
+        EXPECT_EQ(contentRows(conn_, c.keyword), contentRows(scan, c.keyword));
+        EXPECT_EQ(contentRows(conn_, c.keyword).empty(), !c.found);
+    }
+    rawExec(path_,
+            "INSERT INTO \"jet$fts$Article$Content\"(\"jet$fts$Article$Content\") VALUES('delete-all')");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        EXPECT_TRUE(contentRows(conn_, c.keyword).empty());
+    }
+}
+
+TEST_F(TextIndexTest, CommonCharactersStayExactOnAKeptConnection)
+{
+    // A kept connection that has read both lists of a very common character remembers every
+    // row and answers the next such searches as all rows less those that lack it. Rows changed
+    // by this connection, by another one, or added and taken back must all be seen.
+    jet::KeptFiles::SetJournalMode(jet::JournalMode::Rollback);
+    jet::KeptFiles::Keep(path_);
+    // Reading ahead at start leaves the kept connection with every row already.
+    jet::TextIndex::Warm(conn_);
+    auto agree = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        for (const std::string k : {"人", "e", "的", "a"})
+            for (const std::string& sql : {"Select * FROM [Article] WHERE (Content Like '%" + k + "%')",
+                                           "Select * FROM [Article] WHERE ((Title Like '%" + k +
+                                               "%') OR (Content Like '%" + k + "%'))"}) {
+                SCOPED_TRACE(sql);
+                const std::vector<std::string> first = column(conn_, sql, "ID");
+                const std::vector<std::string> again = column(conn_, sql, "ID");
+                const long count = open(conn_, sql)->RecordCount();
+                jet::TextIndex::SetUsedForSearches(false);
+                const std::vector<std::string> scanned = column(conn_, sql, "ID");
+                jet::TextIndex::SetUsedForSearches(true);
+                EXPECT_EQ(first, scanned);
+                EXPECT_EQ(again, scanned);
+                EXPECT_EQ(count, long(scanned.size()));
+            }
+    };
+    agree("at first");
+    fill({{"新", "人人都有 e 和 a 的", 3}});
+    run(conn_, "Delete * FROM [Article] WHERE Title='Spring rain'");
+    agree("after changes on this connection");
+    rawExec(path_, "DELETE FROM \"Article\" WHERE \"Title\"='人的'");
+    agree("after a change by another connection");
+    {
+        // Read before and after a change inside one unit of work, which is then taken back.
+        jet::Transaction work;
+        const std::string sql = "Select * FROM [Article] WHERE (Content Like '%人%')";
+        const std::size_t before = column(conn_, sql, "ID").size();
+        fill({{"撤销", "人 e a 的", 3}});
+        EXPECT_EQ(column(conn_, sql, "ID").size(), before + 1);
+        EXPECT_EQ(open(conn_, sql)->RecordCount(), long(before + 1));
+        work.Rollback();
+    }
+    agree("after a change taken back");
+    jet::KeptFiles::ReleaseAll();
+    jet::KeptFiles::SetJournalMode(jet::JournalMode::WalNormal);
 }
 
 TEST_F(TextIndexTest, ChangesAreIndexedInTheirTransaction)
@@ -430,7 +570,7 @@ TEST_F(TextIndexTest, IndexOfAnOlderFormIsMadeAgain)
 {
     // An index whose tables carry an older form of the tokens: opening the file replaces it with
     // the current form, built in steps, and searches agree with a scan again.
-    for (const char* tokenizer : {"jet_text", "jet_text 2", "jet_text 3"}) {
+    for (const char* tokenizer : {"jet_text", "jet_text 2", "jet_text 3", "jet_text 4", "jet_text 5"}) {
         SCOPED_TRACE(tokenizer);
         const std::string fts = std::string(" USING fts5(%1, content='', detail=none, columnsize=0, "
                                             "tokenize='") +
@@ -447,8 +587,8 @@ TEST_F(TextIndexTest, IndexOfAnOlderFormIsMadeAgain)
         while (!(p = jet::TextIndex::Build(conn_, 25)).complete) {
         }
         const std::string scan = scanCopy();
-        for (const std::string k :
-             {"rained all", "Lua 协程", "English混合", "rain", "e", "人", "café", "σοφια"})
+        for (const std::string k : {"rained all", "Lua 协程", "English混合", "rain", "e", "人", "café",
+                                    "σοφια", "C++", "<b>", "..."})
             for (const auto& sql : statements(k)) {
                 SCOPED_TRACE(sql);
                 EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
@@ -596,6 +736,39 @@ TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)
     for (const NoList& c : {NoList{"雨", 3, false}, NoList{"人人", 3, false}, NoList{"人 ", 3, false},
                             NoList{",", 3, false}, NoList{"人", 2, false}, NoList{"人", 3, true}})
         EXPECT_TRUE(jet::detail::textQueryFor(c.k, c.version, c.equality).absentMatch.empty()) << c.k;
+
+    // The fifth form adds punctuation and spaces with the character on either side of them, and
+    // the pieces of up to four of them alone.
+    got = jet::detail::textTokens("C++ <b>", 5);
+    for (const char* edge : {"\x05"
+                             "c+",
+                             "\x05"
+                             "c++",
+                             "\x05"
+                             "c++ ",
+                             "\x05"
+                             "c++ <",
+                             "\x06"
+                             "<b",
+                             "\x06"
+                             "+ <b",
+                             "\x05"
+                             "b>",
+                             "\x07"
+                             "++ <",
+                             "\x07"
+                             ">"})
+        EXPECT_TRUE(has(got, edge)) << testing::PrintToString(std::string(edge));
+    EXPECT_FALSE(has(jet::detail::textTokens("C++  <b>", 5), "\x06++  <b")); // at most four of them
+    EXPECT_FALSE(has(jet::detail::textTokens("C++ <b>", 4), "\x05c++"));
+    // The sixth form puts a word's piece in place of its one character: its last piece reversed
+    // after the punctuation that follows it, its first piece after the punctuation before it.
+    got = jet::detail::textTokens("Hello, world", 6);
+    for (const char* edge : {"\x05,olleh", "\x05, olleh", "\x06 world", "\x06, world", "\x07, "})
+        EXPECT_TRUE(has(got, edge)) << testing::PrintToString(std::string(edge));
+    EXPECT_FALSE(has(got, "\x05o,"));
+    EXPECT_EQ(jet::detail::textQueryFor(".NET").match, "\"\x06.net\" *");
+    EXPECT_EQ(jet::detail::textQueryFor("C++").match, "\"\x05++c\" *");
 
     got = jet::detail::textTokens("a  \xA9");
     EXPECT_NE(std::find(got.begin(), got.end(), "\x03"), got.end());

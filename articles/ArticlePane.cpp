@@ -7,6 +7,7 @@
 #include "articles/ContentLayout.h"
 #include "articles/EmptyListHint.h"
 #include "articles/FindList.h"
+#include "articles/FindRows.h"
 #include "articles/FrmContent.h"
 #include "articles/FrmPage.h"
 #include "articles/ListLook.h"
@@ -158,7 +159,12 @@ void ArticlePane::fillList()
     RunDataCommand(
         [&] {
             if (m_searchMode) {
-                ShowFindList(m_searchSql, m_lv1, page, *m_pageBar);
+                if (m_searchQuery)
+                    ShowFindRows(*m_searchQuery, m_lv1, page, *m_pageBar);
+                else {
+                    ShowFindList(m_searchSql, m_lv1, page, *m_pageBar);
+                    ShowHitTips(m_lv1, m_searchKeyword);
+                }
                 return;
             }
             if (kind == NodeKind::Tavix)
@@ -179,7 +185,26 @@ void ArticlePane::showSearch(const QString& statement, const QString& keyword)
         return;
     m_searchSql = statement;
     m_searchKeyword = keyword;
-    const bool listed = RunDataCommand([&] { ShowFindList(statement, m_lv1, 1, *m_pageBar); }, caption());
+    m_searchQuery.reset();
+    const bool listed = RunDataCommand(
+        [&] {
+            ShowFindList(statement, m_lv1, 1, *m_pageBar);
+            ShowHitTips(m_lv1, keyword);
+        },
+        caption());
+    closePanel();
+    m_searchMode = listed;
+    m_pageBar->showSearchNote(listed ? std::optional<QString>(keyword) : std::nullopt);
+}
+
+void ArticlePane::showSearchQuery(const search::Query& query, const QString& keyword)
+{
+    if (!confirmLeave())
+        return;
+    m_searchSql = search::Statement(query.request);
+    m_searchKeyword = keyword;
+    m_searchQuery = query;
+    const bool listed = RunDataCommand([&] { ShowFindRows(query, m_lv1, 1, *m_pageBar); }, caption());
     closePanel();
     m_searchMode = listed;
     m_pageBar->showSearchNote(listed ? std::optional<QString>(keyword) : std::nullopt);
@@ -259,6 +284,7 @@ void ArticlePane::AddCode()
         return;
     Q_EMIT deleteAvailable(false);
     m_content->showNewForm(Global::Lib().RanID(), appclock::now().toString(article::DateFormat));
+    m_content->showKeyword(QString());
     ShowFra(m_content, openedLeft(), false);
 
     RunDataCommand(
@@ -295,6 +321,21 @@ void ArticlePane::OpenArticle()
     ShowFra(m_content, openedLeft(), false);
     ShowPageInfo();
     m_content->showArticleCommands(m_pageBar);
+    showHitPlace(row);
+}
+
+void ArticlePane::showHitPlace(const QTreeWidgetItem* row)
+{
+    m_content->showKeyword(m_searchMode ? m_searchKeyword : QString());
+    const qint64 adjunctId = m_searchMode ? row->data(0, findrows::AttachmentIdRole).toLongLong() : 0;
+    if (adjunctId == 0) {
+        m_content->showAttachmentHit(0, QString());
+        return;
+    }
+    const QString place = findrows::placeText(row->data(0, findrows::AttachmentNameRole).toString(),
+                                              row->data(0, findrows::AttachmentPageRole).toInt());
+    m_content->showAttachmentHit(adjunctId, place);
+    Q_EMIT attachmentHitOpened(QStringLiteral("“%1”出现在%2").arg(m_searchKeyword, place));
 }
 
 void ArticlePane::ShowPageInfo()

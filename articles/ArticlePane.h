@@ -5,6 +5,7 @@
 
 #include "articles/ContentLayout.h"
 #include "articles/PanelCommand.h"
+#include "store/AttachmentSearch.h"
 
 #include <QWidget>
 #include <optional>
@@ -33,6 +34,8 @@ public:
     // Runs a search statement: keeps it, lists its first page, brings the list into view and sets
     // search mode, so that the page links page through the hits.
     void showSearch(const QString& statement, const QString& keyword);
+    // The same for a search that includes the text of attachments.
+    void showSearchQuery(const search::Query& query, const QString& keyword);
     // The list shows a tree node's articles again (from the page in the box).
     void leaveSearch() { m_searchMode = false; }
     // Category names were changed: the list's category column shows the stored names.
@@ -112,6 +115,8 @@ Q_SIGNALS:
     void deleteAvailable(bool available);
     // The menu of the chosen row, at a point on the screen.
     void rowMenuRequested(const QPoint& globalPos);
+    // An article found through an attachment was opened: which attachment and page hold the hit.
+    void attachmentHitOpened(const QString& place);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -136,6 +141,9 @@ private:
     // After a delete: the page filled again from the pages after it, or the page before it when
     // it was the last one and is empty now.
     void relistAfterDelete();
+    // After an article is opened from the hits of a search: the keyword marked in its text and,
+    // for a hit in an attachment, that attachment chosen in the list.
+    void showHitPlace(const QTreeWidgetItem* row);
 
     CategoryPane* categories_ = nullptr;
     QTreeWidget* m_lv1 = nullptr;    // Lv1
@@ -144,8 +152,9 @@ private:
     EmptyListHint* m_hint = nullptr;
     bool m_searchMode = false; // SearchMode
     bool askingToLeave_ = false;
-    QString m_searchSql;     // SearchSQL
-    QString m_searchKeyword; // the keyword of SearchSQL, as the list's note names it
+    QString m_searchSql;                        // SearchSQL
+    QString m_searchKeyword;                    // the keyword of SearchSQL, as the list's note names it
+    std::optional<search::Query> m_searchQuery; // set while the search includes attachments
     bool treeShown_ = true;
     int contentInset_ = contentlayout::InsetAfterResize;
 };

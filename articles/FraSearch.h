@@ -4,6 +4,7 @@
 // optional category and sub-category, and hands it to the article list.
 #pragma once
 
+#include "store/AttachmentSearch.h"
 #include "store/SearchStore.h"
 
 #include <QFrame>
@@ -34,11 +35,14 @@ public:
     QComboBox* fieldBox() const { return m_cbFind; }
     QComboBox* boardBox() const { return m_cbFindBoard; }
     QComboBox* classBox() const { return m_cbFindClass; }
+    XpCheckBox* attachmentsBox() const { return m_chkFindAdjunct; }
     QLabel* closeImage() const { return m_imgSearchClose; }
 
 Q_SIGNALS:
     // A search was asked for; the statement goes to the list, the keyword to what the list says.
     void Search(const QString& statement, const QString& keyword);
+    // A search that includes the text of attachments ("包括附件" checked).
+    void SearchWithAttachments(const search::Query& query, const QString& keyword);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,16 +50,17 @@ protected:
 private:
     void CbFindBoard_Click();
 
-    QLabel* m_picSearch = nullptr;      // PicSearch, the title strip
-    QLabel* m_imgFind = nullptr;        // ImgFind
-    QLabel* m_lbSearch = nullptr;       // LbSearch
-    QLabel* m_imgSearchClose = nullptr; // ImgSearchClose
-    XpComboBox* m_cbFindKey = nullptr;  // CbFindKey
-    QComboBox* m_cbFind = nullptr;      // CbFind
-    XpCheckBox* m_chkFind = nullptr;    // ChkFind
-    QComboBox* m_cbFindBoard = nullptr; // CbFindBoard
-    QComboBox* m_cbFindClass = nullptr; // CbFindClass
-    Button* m_cmdFind = nullptr;        // CmdFind
+    QLabel* m_picSearch = nullptr;          // PicSearch, the title strip
+    QLabel* m_imgFind = nullptr;            // ImgFind
+    QLabel* m_lbSearch = nullptr;           // LbSearch
+    QLabel* m_imgSearchClose = nullptr;     // ImgSearchClose
+    XpComboBox* m_cbFindKey = nullptr;      // CbFindKey
+    QComboBox* m_cbFind = nullptr;          // CbFind
+    XpCheckBox* m_chkFind = nullptr;        // ChkFind
+    XpCheckBox* m_chkFindAdjunct = nullptr; // "包括附件"
+    QComboBox* m_cbFindBoard = nullptr;     // CbFindBoard
+    QComboBox* m_cbFindClass = nullptr;     // CbFindClass
+    Button* m_cmdFind = nullptr;            // CmdFind
     QPoint m_dragOffset;
     bool m_dragging = false;
 };

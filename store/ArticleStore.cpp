@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "store/ArticleStore.h"
 
+#include "store/AttachmentText.h"
 #include "store/DataAccess.h"
 #include "store/Sql.h"
 #include "store/StoreEvents.h"
@@ -153,6 +154,7 @@ std::optional<QList<BoardRow>> ArticleStore::remove(const QString& id)
         rs->UpdateBatch();
     }
     access.Execute(QStringLiteral("Delete * FROM [Adjunct] WHERE StrID=") + sql::text(id));
+    attachtext::forgetArticle(id);
     return countAndReadBack(access, boardId, classId, -1);
 }
 

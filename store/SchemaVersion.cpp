@@ -24,6 +24,10 @@ const QString VersionTable = QStringLiteral("ScrivoraSchema");
 const QStringList Steps[] = {
     // 1: the version table itself.
     {QStringLiteral("CREATE TABLE [ScrivoraSchema] ([Version] Long DEFAULT 0 NOT NULL)")},
+    // 2: the text read from attached files, one row per attachment (AttachmentText.h).
+    {QStringLiteral("CREATE TABLE [ScrivoraAttachmentText] ([AdjunctID] Long PRIMARY KEY,"
+                    "[StrID] Text(30) NOT NULL,[FileName] Text(200) NULL,"
+                    "[State] Long DEFAULT 0 NOT NULL,[Pages] Long DEFAULT 0 NOT NULL,[Body] Memo NULL)")},
 };
 static_assert(std::size(Steps) == CurrentVersion, "one upgrade step per version");
 

@@ -11,3 +11,8 @@ void StoreEvents::changed()
 {
     Q_EMIT instance().dataChanged();
 }
+
+void StoreEvents::attachmentAdded()
+{
+    Q_EMIT instance().attachmentStored();
+}

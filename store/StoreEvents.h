@@ -12,9 +12,12 @@ public:
     static StoreEvents& instance();
     // Called by the stores after a change.
     static void changed();
+    // Called when an attachment was stored, so that its text gets read.
+    static void attachmentAdded();
 
 Q_SIGNALS:
     void dataChanged();
+    void attachmentStored();
 
 private:
     StoreEvents() = default;

@@ -5,6 +5,7 @@
 #include "app/mainwindow/MainViews.h"
 #include "articles/ArticleList.h"
 #include "articles/ArticlePane.h"
+#include "articles/AttachmentTextBuild.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
 #include "categories/TreeNodes.h"
@@ -135,6 +136,8 @@ void DataCommands::Compress_Click()
     if (lib.FileExists(path))
         SetFileHeader(path, false);
     WorkProgress progress;
+    // No attachment's text may be stored while the file is rewritten; the reading goes on after.
+    main_->attachmentText->stop();
     const bool ok = RunWithProgress(main_, QStringLiteral("正在压缩数据库……"), progress, [&] {
         progress.beginWatchedPhase(0, 100, QFileInfo(path).size(), Global::AppPath());
         // The compacted file replaces this one: no log of it may be left beside the new one.
@@ -144,6 +147,7 @@ void DataCommands::Compress_Click()
     // Whichever way the compaction ended, the data file is disguised again at rest.
     if (lib.FileExists(path))
         SetFileHeader(path, true);
+    main_->attachmentText->start();
     if (ok) {
         if (!Global::StoredPwdDigest.isEmpty())
             WritePasswordSlot(path, Global::StoredPwdDigest);
@@ -206,6 +210,7 @@ void DataCommands::RestoreFrom(const QString& file)
     WorkProgress progress;
     // No text index step may reach the file while it is replaced; the new file's index is built afresh.
     main_->textIndex->stop();
+    main_->attachmentText->stop();
     const bool ok = RunWithProgress(main_, QStringLiteral("正在恢复数据……"), progress, [&] {
         return RestoreDataFile(file, backupPassword, Global::StoredPwdDigest, kept, &progress, &error);
     });
@@ -237,6 +242,7 @@ void DataCommands::reloadViews()
     });
     // A restored file from before the text index gets it built now.
     main_->textIndex->start();
+    main_->attachmentText->start();
 }
 
 void DataCommands::Option_Click()

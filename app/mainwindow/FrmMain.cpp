@@ -3,6 +3,7 @@
 
 #include "app/config/SettingSave.h"
 #include "app/mainwindow/AppIcon.h"
+#include "app/mainwindow/AttachmentTextStatus.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/ContextMenus.h"
 #include "app/mainwindow/DataCommands.h"
@@ -117,6 +118,11 @@ void FrmMain::buildPanes()
     });
     connect(textIndex, &TextIndexBuild::finished, this,
             [this] { HideStatusNotice(this, QStringLiteral("LbIndexBuild")); });
+    // The text of attached files is read in the background so that searches can reach it.
+    attachmentText = MakeAttachmentTextBuild(this);
+    connect(articles, &ArticlePane::attachmentHitOpened, this, [this](const QString& place) {
+        ShowStatusNotice(this, QStringLiteral("LbHitPlace"), place, 8000);
+    });
 
     area = new MainArea(categories, articles, Tb1);
     setCentralWidget(area);
@@ -168,6 +174,12 @@ void FrmMain::OpenSearchPanel()
             if (articles->isSearchMode())
                 categories->forgetListedNode();
         });
+        connect(searchPanel, &FraSearch::SearchWithAttachments, this,
+                [this](const search::Query& query, const QString& keyword) {
+                    articles->showSearchQuery(query, keyword);
+                    if (articles->isSearchMode())
+                        categories->forgetListedNode();
+                });
     }
     searchPanel->OpenSearchPanel(commands->action(QStringLiteral("Search"))->icon());
 }
@@ -189,6 +201,7 @@ void FrmMain::showEvent(QShowEvent* event)
         loaded_ = true;
         SuSpendTime.start();
         textIndex->start();
+        StartAttachmentTextSoon(attachmentText);
     }
     Q_EMIT shown();
 }

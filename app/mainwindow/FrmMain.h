@@ -15,6 +15,7 @@ class ContextMenus;
 class FraSearch;
 class MainMenus;
 class TextIndexBuild;
+class AttachmentTextBuild;
 class DataCommands;
 class MainArea;
 class MainCommands;
@@ -47,6 +48,7 @@ public:
     SysTray* sysTray = nullptr;
     FraSearch* searchPanel = nullptr; // FraSearch
     TextIndexBuild* textIndex = nullptr;
+    AttachmentTextBuild* attachmentText = nullptr;
     DataCommands* dataCommands = nullptr;
     CaptureCommands* capture = nullptr; // PopFile's commands, clipboard timers and drops
     MainArea* area = nullptr;           // the panes and the splitter Pic_SizeWE

@@ -25,7 +25,7 @@ LAYERS = [
     ["categories"],
     ["store"],
     ["tray", "browser"],
-    ["controls", "lib"],
+    ["controls", "lib", "extract"],
     ["platform"],
 ]
 

@@ -7,6 +7,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
+
 namespace extract {
 
 namespace {
@@ -32,6 +35,49 @@ Kind kindOf(const QString& fileName)
 }
 
 } // namespace
+
+namespace {
+
+struct Radical
+{
+    char16_t radical;
+    char32_t ideograph;
+};
+
+constexpr Radical Radicals[] = {
+#include "extract/RadicalTable.inc"
+};
+
+// The ideograph a radical stands for; nothing for any other character.
+std::optional<char32_t> ideographOf(char16_t c)
+{
+    const auto at = std::lower_bound(std::begin(Radicals), std::end(Radicals), c,
+                                     [](const Radical& r, char16_t key) { return r.radical < key; });
+    if (at == std::end(Radicals) || at->radical != c)
+        return std::nullopt;
+    return at->ideograph;
+}
+
+} // namespace
+
+QString plainCharacters(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        QString plain;
+        if (c >= 0x2E80 && c <= 0x2FDF) {
+            if (const std::optional<char32_t> ideograph = ideographOf(c))
+                plain = QString::fromUcs4(&*ideograph, 1);
+        } else if (c >= 0xFB00 && c <= 0xFB06) {
+            plain = text.at(i).decomposition();
+        }
+        if (plain.isEmpty())
+            continue;
+        text.replace(i, 1, plain);
+        i += plain.size() - 1;
+    }
+    return text;
+}
 
 bool readable(const QString& fileName)
 {

@@ -29,6 +29,11 @@ std::unique_ptr<Document> openDocument(const QByteArray& bytes, const QString& f
 // True when the file's kind is one openDocument reads (by its name's extension).
 bool readable(const QString& fileName);
 
+// Characters that fonts and OCR give for a Chinese character but that a search typed on a
+// keyboard never holds (the Kangxi radicals "⽂" for "文", the ligature "ﬁ" for "fi") become
+// the characters they stand for.
+QString plainCharacters(QString text);
+
 // Page texts are stored one after the other, each ended by this character.
 inline constexpr QChar PageEnd = QChar(u'\f');
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "extract/Ocr.h"
 
+#include "extract/Document.h"
+
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 
@@ -112,7 +114,7 @@ QString recognise(const QImage& picture, const std::atomic<bool>* cancel)
             text = QString::fromUtf8(utf8.get());
     }
     engine.api->Clear();
-    return tidyRecognisedText(text);
+    return plainCharacters(tidyRecognisedText(text));
 }
 
 } // namespace extract

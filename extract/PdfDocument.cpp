@@ -36,7 +36,7 @@ private:
     {
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(PageEnd, QChar(u'\n'));
-        return text;
+        return plainCharacters(text);
     }
 
     std::unique_ptr<Poppler::Document> pdf_;

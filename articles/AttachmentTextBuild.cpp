@@ -202,8 +202,11 @@ bool AttachmentTextBuild::waitDone(int ms)
 {
     QElapsedTimer clock;
     clock.start();
+    // Wakes the wait now and then, so the time limit is seen while nothing else happens.
+    QTimer tick;
+    tick.start(50);
     while ((busy_ || soon_.isActive()) && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return !busy_ && !soon_.isActive();
 }
 

@@ -16,9 +16,11 @@ namespace extract {
 
 namespace {
 
-// Pictures smaller than this (in pixels of height) are scaled up: Tesseract reads text of about
-// 30 pixels best, and a screenshot's text is often half of that.
-constexpr int SmallPicture = 1200;
+// A reading this sure (mean word confidence) is kept without trying other sizes.
+constexpr int SureReading = 80;
+// Sizes a picture is not scaled beyond.
+constexpr int MinPicture = 16;
+constexpr qint64 MaxPixels = qint64(12000) * 12000;
 
 struct Engine
 {
@@ -91,15 +93,16 @@ QString tidyRecognisedText(const QString& text)
     return out.trimmed();
 }
 
-QString recognise(const QImage& picture, const std::atomic<bool>* cancel)
+namespace {
+
+struct Reading
 {
-    Engine& engine = threadEngine();
-    if (!engine.ready || picture.isNull())
-        return {};
-    QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
-    if (image.height() < SmallPicture && image.width() < 4 * SmallPicture)
-        image = image.scaled(image.width() * 2, image.height() * 2, Qt::KeepAspectRatio,
-                             Qt::SmoothTransformation);
+    QString text;
+    int confidence = -1; // Tesseract's mean word confidence, 0..100
+};
+
+Reading readAt(Engine& engine, const QImage& image, const std::atomic<bool>* cancel)
+{
     engine.api->SetImage(image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
     engine.api->SetSourceResolution(300);
     tesseract::ETEXT_DESC monitor;
@@ -107,14 +110,40 @@ QString recognise(const QImage& picture, const std::atomic<bool>* cancel)
         monitor.cancel = &cancelled;
         monitor.cancel_this = const_cast<std::atomic<bool>*>(cancel);
     }
-    QString text;
-    if (engine.api->Recognize(&monitor) == 0) {
+    Reading reading;
+    if (engine.api->Recognize(&monitor) == 0 && !(cancel && cancel->load())) {
         std::unique_ptr<char[]> utf8(engine.api->GetUTF8Text());
         if (utf8)
-            text = QString::fromUtf8(utf8.get());
+            reading.text = QString::fromUtf8(utf8.get());
+        reading.confidence = engine.api->MeanTextConf();
     }
     engine.api->Clear();
-    return plainCharacters(tidyRecognisedText(text));
+    return reading;
+}
+
+} // namespace
+
+QString recognise(const QImage& picture, const std::atomic<bool>* cancel)
+{
+    Engine& engine = threadEngine();
+    if (!engine.ready || picture.isNull())
+        return {};
+    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
+    // Tesseract reads characters of about 20 to 50 pixels best. The picture is read as it is
+    // first; when that reading is unsure (text much smaller or larger than that), it is read
+    // again at half and at double size, and the surest reading is kept.
+    Reading best = readAt(engine, gray, cancel);
+    for (const double scale : {0.5, 2.0}) {
+        if (best.confidence >= SureReading || (cancel && cancel->load()))
+            break;
+        const QSize size = gray.size() * scale;
+        if (size.height() < MinPicture || size.width() < MinPicture || size.height() * qint64(size.width()) > MaxPixels)
+            continue;
+        Reading other = readAt(engine, gray.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation), cancel);
+        if (other.confidence > best.confidence)
+            best = std::move(other);
+    }
+    return plainCharacters(tidyRecognisedText(best.text));
 }
 
 } // namespace extract

@@ -24,12 +24,16 @@ HitHighlight::HitHighlight(QPlainTextEdit* box, QWidget* host) : QObject(box), b
     next_ = new QAction(this);
     next_->setObjectName(QStringLiteral("NextHit"));
     next_->setShortcut(QKeySequence(Qt::Key_F3));
-    next_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // Wherever the focus is in the window while the article shows (it stays on the list after a
+    // double-click); the keys work only while there are places to go to.
+    next_->setShortcutContext(Qt::WindowShortcut);
+    next_->setEnabled(false);
     connect(next_, &QAction::triggered, this, &HitHighlight::next);
     previous_ = new QAction(this);
     previous_->setObjectName(QStringLiteral("PreviousHit"));
     previous_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    previous_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    previous_->setShortcutContext(Qt::WindowShortcut);
+    previous_->setEnabled(false);
     connect(previous_, &QAction::triggered, this, &HitHighlight::previous);
     host->addAction(next_);
     host->addAction(previous_);
@@ -47,6 +51,8 @@ int HitHighlight::show(const QString& keyword)
     box_->setExtraSelections(marks);
     count_ = int(marks.size());
     current_ = -1;
+    next_->setEnabled(count_ > 0);
+    previous_->setEnabled(count_ > 0);
     if (count_ > 0)
         go(0);
     return count_;

@@ -13,8 +13,7 @@ class HitHighlight : public QObject
 {
     Q_OBJECT
 public:
-    // The actions are added to `box`'s window part `host` (the article panel), so the keys work
-    // anywhere inside it.
+    // The actions are added to `host` (the article panel): the keys work while it shows.
     HitHighlight(QPlainTextEdit* box, QWidget* host);
 
     // Marks every place of `keyword` (letter case ignored) and goes to the first; an empty

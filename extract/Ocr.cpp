@@ -137,9 +137,11 @@ QString recognise(const QImage& picture, const std::atomic<bool>* cancel)
         if (best.confidence >= SureReading || (cancel && cancel->load()))
             break;
         const QSize size = gray.size() * scale;
-        if (size.height() < MinPicture || size.width() < MinPicture || size.height() * qint64(size.width()) > MaxPixels)
+        if (size.height() < MinPicture || size.width() < MinPicture ||
+            size.height() * qint64(size.width()) > MaxPixels)
             continue;
-        Reading other = readAt(engine, gray.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation), cancel);
+        Reading other =
+            readAt(engine, gray.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation), cancel);
         if (other.confidence > best.confidence)
             best = std::move(other);
     }

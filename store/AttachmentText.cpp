@@ -175,6 +175,11 @@ int forgetOrphans()
     return int(orphans.size());
 }
 
+bool tablePresent()
+{
+    return tableThere();
+}
+
 int pageAt(const QString& body, qsizetype position)
 {
     return int(QStringView(body).left(std::max<qsizetype>(0, position)).count(PageEnd)) + 1;

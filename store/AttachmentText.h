@@ -53,6 +53,9 @@ void forgetArticle(const QString& articleId);
 // Removes the text of attachments that are no longer stored; returns the rows removed.
 int forgetOrphans();
 
+// False for a file no program with this table has opened yet (it holds no attachment text).
+bool tablePresent();
+
 // The 1-based page of a position in a stored text.
 int pageAt(const QString& body, qsizetype position);
 

@@ -5,9 +5,9 @@
 
 #include "lib/ScrivletLib.h"
 #include "store/AttachmentSearch.h"
+#include "store/AttachmentText.h"
 #include "store/DataAccess.h"
 #include "store/Global.h"
-#include "store/Schema.h"
 
 namespace cli {
 
@@ -98,7 +98,7 @@ int SearchCommand(const QStringList& args, Terminal& terminal)
     try {
         DataAccess access;
         // A file no newer program opened yet holds no attachment text.
-        if (a.query.attachments && !TableExists(QStringLiteral("ScrivoraAttachmentText")))
+        if (a.query.attachments && !attachtext::tablePresent())
             a.query.attachments = false;
         const search::RowPage found = search::FindRows(a.query, 1, 0);
         for (const search::Row& row : found.rows) {

@@ -20,6 +20,7 @@
 #include "platform/ui/Units.h"
 #include "store/DataErrorBox.h"
 #include "store/Global.h"
+#include "store/Settings.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -51,6 +52,7 @@ ArticlePane::ArticlePane(CategoryPane* categories, QWidget* parent) : QWidget(pa
     // A right-click offers the row's own commands, never the window's menu.
     m_lv1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_lv1, &QWidget::customContextMenuRequested, this, &ArticlePane::Lv1_ContextMenu);
+    connect(&Settings::instance(), &Settings::pageSizeChanged, this, &ArticlePane::repage);
     connect(m_pageBar, &FrmPage::pageRequested, this, &ArticlePane::ShowInfo);
     connect(m_content, &FrmContent::addClicked, this, [this] { CmdADUP_Click(0); });
     connect(m_content, &FrmContent::updateClicked, this, [this] { CmdADUP_Click(1); });
@@ -151,20 +153,20 @@ void ArticlePane::ShowInfo()
 
 void ArticlePane::fillList()
 {
+    fillListAt(m_pageBar->pageNumber());
+}
+
+void ArticlePane::fillListAt(int page)
+{
+    m_listFilled = true;
     QTreeWidgetItem* node = categories_->currentNode();
     const QString key = nodes::Key(node);
     const std::optional<NodeKind> kind = nodes::Kind(key);
     m_lv1->clear();
-    const int page = m_pageBar->pageNumber();
     RunDataCommand(
         [&] {
             if (m_searchMode) {
-                if (m_searchQuery)
-                    ShowFindRows(*m_searchQuery, m_lv1, page, *m_pageBar);
-                else {
-                    ShowFindList(m_searchSql, m_lv1, page, *m_pageBar);
-                    ShowHitTips(m_lv1, m_searchKeyword);
-                }
+                showSearchHits(page);
                 return;
             }
             if (kind == NodeKind::Tavix)
@@ -176,38 +178,29 @@ void ArticlePane::fillList()
                          *m_pageBar);
         },
         caption());
-    m_pageBar->showSearchNote(m_searchMode ? std::optional<QString>(m_searchKeyword) : std::nullopt);
+    m_pageBar->showSearchNote(m_searchMode ? std::optional<QString>(m_search.keyword) : std::nullopt);
 }
 
-void ArticlePane::showSearch(const QString& statement, const QString& keyword)
+void ArticlePane::showSearch(const search::Request& request)
 {
     if (!confirmLeave())
         return;
-    m_searchSql = statement;
-    m_searchKeyword = keyword;
-    m_searchQuery.reset();
-    const bool listed = RunDataCommand(
-        [&] {
-            ShowFindList(statement, m_lv1, 1, *m_pageBar);
-            ShowHitTips(m_lv1, keyword);
-        },
-        caption());
+    m_search = request;
+    const bool listed = RunDataCommand([&] { showSearchHits(1); }, caption());
     closePanel();
     m_searchMode = listed;
-    m_pageBar->showSearchNote(listed ? std::optional<QString>(keyword) : std::nullopt);
+    m_pageBar->showSearchNote(listed ? std::optional<QString>(m_search.keyword) : std::nullopt);
 }
 
-void ArticlePane::showSearchQuery(const search::Query& query, const QString& keyword)
+void ArticlePane::showSearchHits(int page)
 {
-    if (!confirmLeave())
+    // A search with "包括附件" lists the articles found through an attachment too, each naming it.
+    if (m_search.attachments) {
+        ShowFindRows(m_search, m_lv1, page, *m_pageBar);
         return;
-    m_searchSql = search::Statement(query.request);
-    m_searchKeyword = keyword;
-    m_searchQuery = query;
-    const bool listed = RunDataCommand([&] { ShowFindRows(query, m_lv1, 1, *m_pageBar); }, caption());
-    closePanel();
-    m_searchMode = listed;
-    m_pageBar->showSearchNote(listed ? std::optional<QString>(keyword) : std::nullopt);
+    }
+    ShowFindList(m_search, m_lv1, page, *m_pageBar);
+    ShowHitTips(m_lv1, m_search.keyword);
 }
 
 void ArticlePane::refreshCategoryNames()
@@ -222,7 +215,18 @@ void ArticlePane::refreshCodeTotal()
 
 void ArticlePane::listAll()
 {
+    m_listFilled = true;
     ShowList(QStringLiteral("0"), QStringLiteral("0"), m_lv1, m_pageBar->pageNumber(), *m_pageBar);
+}
+
+void ArticlePane::repage(int size, int previous)
+{
+    // Nothing is listed before the start sequence loads the first page.
+    if (!m_listFilled)
+        return;
+    // The page that holds the first article shown until now, so the reader keeps his place.
+    const int firstShown = (qMax(m_pageBar->pageNumber(), 1) - 1) * previous;
+    fillListAt(firstShown / size + 1);
 }
 
 void ArticlePane::clearList()
@@ -326,7 +330,7 @@ void ArticlePane::OpenArticle()
 
 void ArticlePane::showHitPlace(const QTreeWidgetItem* row)
 {
-    m_content->showKeyword(m_searchMode ? m_searchKeyword : QString());
+    m_content->showKeyword(m_searchMode ? m_search.keyword : QString());
     const qint64 adjunctId = m_searchMode ? row->data(0, findrows::AttachmentIdRole).toLongLong() : 0;
     if (adjunctId == 0) {
         m_content->showAttachmentHit(0, QString());
@@ -335,7 +339,7 @@ void ArticlePane::showHitPlace(const QTreeWidgetItem* row)
     const QString place = findrows::placeText(row->data(0, findrows::AttachmentNameRole).toString(),
                                               row->data(0, findrows::AttachmentPageRole).toInt());
     m_content->showAttachmentHit(adjunctId, place);
-    Q_EMIT attachmentHitOpened(QStringLiteral("“%1”出现在%2").arg(m_searchKeyword, place));
+    Q_EMIT attachmentHitOpened(QStringLiteral("“%1”出现在%2").arg(m_search.keyword, place));
 }
 
 void ArticlePane::ShowPageInfo()
@@ -419,9 +423,9 @@ bool ArticlePane::storeForm(const FormFields& form, const EditedArticle& edited)
     bool saved = false;
     const bool ran = RunDataCommand(
         [&] {
-            saved =
-                SaveArticle(edited.id, form.board, form.subCategory, form.title, form.author, form.collection,
-                            form.derivation, form.content, categories_->views().tree, edited.isNew);
+            // The tree's captions follow the stored counts through StoreEvents.
+            saved = SaveArticle(edited.id, form.board, form.subCategory, form.title, form.author,
+                                form.collection, form.derivation, form.content, nullptr, edited.isNew);
         },
         caption());
     if (!ran)
@@ -507,7 +511,7 @@ void ArticlePane::CmdDel_Click()
     const std::optional<EditedArticle>& edited = m_content->editing();
     const QString id = fromPanel ? (edited && !edited->isNew ? edited->id : QString()) : row->text(0);
     bool deleted = false;
-    if (!RunDataCommand([&] { deleted = DeleteArticle(id, categories_->views().tree, m_lv1); }, caption()))
+    if (!RunDataCommand([&] { deleted = DeleteArticle(id, nullptr, m_lv1); }, caption()))
         return;
     if (!deleted) {
         articleGone();

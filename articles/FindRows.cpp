@@ -26,7 +26,7 @@ void setTip(QTreeWidgetItem* row, const QString& tip)
 
 } // namespace
 
-int ShowFindRows(const search::Query& query, QTreeWidget* Lv1, int page, FrmPage& bar)
+int ShowFindRows(const search::Request& query, QTreeWidget* Lv1, int page, FrmPage& bar)
 {
     articlelist::RowWriter writer(Lv1);
     Lv1->clear();
@@ -56,7 +56,7 @@ int ShowFindRows(const search::Query& query, QTreeWidget* Lv1, int page, FrmPage
                          QStringLiteral("：") + row.attachment->excerpt);
     }
     bar.showCounts(found.count, pages, found.rows.size(), page, std::nearbyint(q) != 1);
-    ShowHitTips(Lv1, query.request.keyword);
+    ShowHitTips(Lv1, query.keyword);
     return int(found.rows.size());
 }
 

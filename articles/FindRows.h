@@ -25,7 +25,7 @@ QString placeText(const QString& fileName, int page);
 
 // Fills one page of the hits and the counts and links of `bar`; returns the rows added. A page past
 // the last one shows the last page.
-int ShowFindRows(const search::Query& query, QTreeWidget* Lv1, int page, FrmPage& bar);
+int ShowFindRows(const search::Request& query, QTreeWidget* Lv1, int page, FrmPage& bar);
 
 // The words around `keyword` as the tooltip of every row that has none yet.
 void ShowHitTips(QTreeWidget* Lv1, const QString& keyword);

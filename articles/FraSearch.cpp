@@ -179,7 +179,7 @@ void FraSearch::CmdFind_Click()
     m_cbFindKey->setText(k);
     request.keyword = k;
     request.fuzzy = m_chkFind->value() == XpCheckBox::Checked;
-    QString statement;
+    request.attachments = m_chkFindAdjunct->value() == XpCheckBox::Checked;
     const bool built = RunDataCommand(
         [&] {
             if (m_cbFindBoard->currentIndex() > 0) {
@@ -194,11 +194,7 @@ void FraSearch::CmdFind_Click()
         window()->windowTitle());
     if (!built)
         return;
-    statement = search::Statement(request);
-    if (m_chkFindAdjunct->value() == XpCheckBox::Checked)
-        Q_EMIT SearchWithAttachments(search::Query{request, true, true}, k);
-    else
-        Q_EMIT Search(statement, k);
+    Q_EMIT Search(request);
     bool known = false;
     for (int i = 0; i < m_cbFindKey->ListCount() && !known; ++i)
         known = m_cbFindKey->List(i) == k;

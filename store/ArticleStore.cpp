@@ -56,7 +56,7 @@ QList<BoardRow> countAndReadBack(DataAccess& access, qint64 boardId, qint64 clas
     readBack(changed, CategoryStore::byId(boardId));
     if (classId != 0)
         readBack(changed, CategoryStore::subCategoryOf(classId, boardId));
-    StoreEvents::changed();
+    StoreEvents::categoriesChanged(changed);
     return changed;
 }
 
@@ -81,7 +81,7 @@ std::optional<ArticleRow> ArticleStore::load(const QString& id)
     return row;
 }
 
-std::optional<QList<BoardRow>> ArticleStore::add(const QString& id, const ArticleFields& fields)
+std::optional<ArticleChange> ArticleStore::add(const QString& id, const ArticleFields& fields)
 {
     DataAccess access;
     {
@@ -93,10 +93,14 @@ std::optional<QList<BoardRow>> ArticleStore::add(const QString& id, const Articl
         writeColumns(*rs, fields);
         rs->UpdateBatch();
     }
-    return countAndReadBack(access, fields.boardId, fields.classId, +1);
+    ArticleChange change;
+    change.boardId = fields.boardId;
+    change.classId = fields.classId;
+    change.counts = countAndReadBack(access, fields.boardId, fields.classId, +1);
+    return change;
 }
 
-std::optional<QList<BoardRow>> ArticleStore::update(const QString& id, const ArticleFields& fields)
+std::optional<ArticleChange> ArticleStore::update(const QString& id, const ArticleFields& fields)
 {
     DataAccess access;
     qint64 oldBoardId = 0, oldClassId = 0;
@@ -136,11 +140,11 @@ std::optional<QList<BoardRow>> ArticleStore::update(const QString& id, const Art
         if (classId != 0)
             readBack(changed, CategoryStore::subCategoryOf(classId, boardId));
     }
-    StoreEvents::changed();
-    return changed;
+    StoreEvents::categoriesChanged(changed);
+    return ArticleChange{oldBoardId, oldClassId, boardId, classId, changed};
 }
 
-std::optional<QList<BoardRow>> ArticleStore::remove(const QString& id)
+std::optional<ArticleChange> ArticleStore::remove(const QString& id)
 {
     DataAccess access;
     qint64 boardId = 0, classId = 0;
@@ -155,7 +159,11 @@ std::optional<QList<BoardRow>> ArticleStore::remove(const QString& id)
     }
     access.Execute(QStringLiteral("Delete * FROM [Adjunct] WHERE StrID=") + sql::text(id));
     attachtext::forgetArticle(id);
-    return countAndReadBack(access, boardId, classId, -1);
+    ArticleChange change;
+    change.oldBoardId = boardId;
+    change.oldClassId = classId;
+    change.counts = countAndReadBack(access, boardId, classId, -1);
+    return change;
 }
 
 long ArticleStore::count()

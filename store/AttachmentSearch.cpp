@@ -45,17 +45,17 @@ bool articleMatches(const QString& id, const Request& r)
 }
 
 // The articles found only through their attachments, in the order of the attachments.
-QList<Row> attachmentRows(const Query& q)
+QList<Row> attachmentRows(const Request& q)
 {
     QList<Row> rows;
     QSet<QString> seen;
-    for (const AttachmentHit& a : FindInAttachments(q.request.keyword)) {
+    for (const AttachmentHit& a : FindInAttachments(q.keyword)) {
         if (seen.contains(a.articleId))
             continue;
         seen.insert(a.articleId);
-        if (q.articles && articleMatches(a.articleId, q.request))
+        if (q.fields && articleMatches(a.articleId, q))
             continue;
-        if (std::optional<Hit> hit = articleOf(a.articleId, q.request))
+        if (std::optional<Hit> hit = articleOf(a.articleId, q))
             rows.append({*hit, a});
     }
     return rows;
@@ -69,8 +69,9 @@ QList<AttachmentHit> FindInAttachments(const QString& keyword)
     if (keyword.isEmpty())
         return hits;
     DataAccess access;
-    auto rs = access.Read(QStringLiteral("Select * FROM [ScrivoraAttachmentText] WHERE (Body Like '%") +
-                          keyword + QStringLiteral("%') ORDER BY AdjunctID"));
+    auto rs = access.Read(QStringLiteral("Select * FROM [ScrivoraAttachmentText] WHERE (Body Like ") +
+                          sql::text(QLatin1Char('%') + keyword + QLatin1Char('%')) +
+                          QStringLiteral(") ORDER BY AdjunctID"));
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString body = FieldText(*rs, "Body");
         const qsizetype at = body.indexOf(keyword, 0, Qt::CaseInsensitive);
@@ -80,7 +81,7 @@ QList<AttachmentHit> FindInAttachments(const QString& keyword)
     return hits;
 }
 
-RowPage FindRows(const Query& q, int page, int pageSize)
+RowPage FindRows(const Request& q, int page, int pageSize)
 {
     RowPage out;
     DataAccess access;
@@ -90,8 +91,8 @@ RowPage FindRows(const Query& q, int page, int pageSize)
     const qint64 skip = qint64(page - 1) * size;
 
     long articleCount = 0;
-    if (q.articles) {
-        Page first = FindPage(Statement(q.request), page, size);
+    if (q.fields) {
+        Page first = FindPage(q, page, size);
         articleCount = first.count;
         for (const Hit& hit : first.hits)
             out.rows.append({hit, std::nullopt});

@@ -23,13 +23,6 @@ struct AttachmentHit
     QString excerpt; // a few words around the first hit
 };
 
-struct Query
-{
-    Request request;          // the keyword, the field, exact or fuzzy, the categories
-    bool articles = true;     // the request's field of the articles
-    bool attachments = false; // the text of their attachments
-};
-
 struct Row
 {
     Hit hit;
@@ -42,8 +35,9 @@ struct RowPage
     QList<Row> rows;
 };
 
-// One page of the hits (page 1 is the first; pageSize 0 gives every hit on one page).
-RowPage FindRows(const Query& query, int page, int pageSize);
+// One page of the hits of the request's field and, with `attachments`, of the attachments' text
+// (page 1 is the first; pageSize 0 gives every hit on one page).
+RowPage FindRows(const Request& request, int page, int pageSize);
 
 // Every attachment whose text holds the keyword, in the order they were stored; the hits of
 // attachments whose article is gone are left out.

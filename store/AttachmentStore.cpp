@@ -35,6 +35,7 @@ template <typename Match> bool removeFirstWhere(const QString& articleId, Match 
             rs->UpdateBatch();
             // The text read from the file goes with it, in the same transaction.
             attachtext::forget(rowId);
+            StoreEvents::changed();
             return true;
         }
     }

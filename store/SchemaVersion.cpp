@@ -24,7 +24,11 @@ const QString VersionTable = QStringLiteral("ScrivoraSchema");
 const QStringList Steps[] = {
     // 1: the version table itself.
     {QStringLiteral("CREATE TABLE [ScrivoraSchema] ([Version] Long DEFAULT 0 NOT NULL)")},
-    // 2: the text read from attached files, one row per attachment (AttachmentText.h).
+    // 2: pictures of formatted articles, each kept once by the SHA-256 of its bytes.
+    {QStringLiteral(
+        "CREATE TABLE [ScrivoraPicture] ([Digest] Text(64) PRIMARY KEY, [MimeType] Text(100) NULL, "
+        "[FileSize] Long DEFAULT 0 NOT NULL, [FileData] Image NULL)")},
+    // 3: the text read from attached files, one row per attachment (AttachmentText.h).
     {QStringLiteral("CREATE TABLE [ScrivoraAttachmentText] ([AdjunctID] Long PRIMARY KEY,"
                     "[StrID] Text(30) NOT NULL,[FileName] Text(200) NULL,"
                     "[State] Long DEFAULT 0 NOT NULL,[Pages] Long DEFAULT 0 NOT NULL,[Body] Memo NULL)")},

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The search statement and its pages. The statement is built by concatenation, as every statement
-// of the program is; the keyword has passed through ChkStr, so it holds no apostrophe.
+// Searching the articles: what a search asks for (a Request, made by the search panel and kept by
+// the list while it pages through the hits), the statement the store makes of it, and its pages.
+// The statement is built by concatenation, as every statement of the program is; the keyword goes
+// in through sql::text, so even a keyword that did not pass ChkStr cannot change its meaning.
 #pragma once
 
 #include <QList>
@@ -19,6 +21,10 @@ struct Request
     qint64 classId = 0; // 0: every sub-category
     bool byBoard = false;
     bool byClass = false;
+    // Where to look: the field above, and with "包括附件" the text read from the articles'
+    // attachments as well (FindRows in AttachmentSearch.h); without `fields` only the attachments.
+    bool fields = true;
+    bool attachments = false;
 };
 
 // "Select * FROM [Article] WHERE " + the condition of the request.
@@ -38,8 +44,9 @@ struct Page
     QList<Hit> hits; // the rows of the asked page, at most pageSize
 };
 
-// Opens a search statement (server-side, static, read-only) and reads one page of it; page 1 is
-// the first. A page past the end gives no hits.
-Page FindPage(const QString& statement, int page, int pageSize);
+// Opens the statement of `request` (server-side, static, read-only) and reads one page of it;
+// page 1 is the first. A page past the end gives no hits. Only the articles' own field is searched
+// here, whatever `attachments` says.
+Page FindPage(const Request& request, int page, int pageSize);
 
 } // namespace search

@@ -15,26 +15,26 @@ namespace {
 
 struct SearchArgs
 {
-    search::Query query;
+    search::Request query;
     QString error;
 };
 
 SearchArgs parse(const QStringList& args)
 {
     SearchArgs a;
-    a.query.articles = true;
+    a.query.fields = true;
     a.query.attachments = false;
     bool fieldGiven = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
         if (arg == QLatin1String("--exact")) {
-            a.query.request.fuzzy = false;
+            a.query.fuzzy = false;
         } else if (arg == QLatin1String("--in")) {
             if (++i >= args.size()) {
                 a.error = QStringLiteral("--in 后面缺少查找范围。");
                 return a;
             }
-            a.query.articles = false;
+            a.query.fields = false;
             for (const QString& scope : args.at(i).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const QString s = scope.trimmed().toLower();
                 if (s == QLatin1String("attachments")) {
@@ -46,33 +46,33 @@ SearchArgs parse(const QStringList& args)
                     return a;
                 }
                 fieldGiven = true;
-                a.query.articles = true;
+                a.query.fields = true;
                 if (s == QLatin1String("title"))
-                    a.query.request.field = search::Field::Title;
+                    a.query.field = search::Field::Title;
                 else if (s == QLatin1String("content"))
-                    a.query.request.field = search::Field::Content;
+                    a.query.field = search::Field::Content;
                 else if (s == QLatin1String("all"))
-                    a.query.request.field = search::Field::All;
+                    a.query.field = search::Field::All;
                 else {
                     a.error = QStringLiteral("不认识的查找范围：") + scope;
                     return a;
                 }
             }
-            if (!a.query.articles && !a.query.attachments) {
+            if (!a.query.fields && !a.query.attachments) {
                 a.error = QStringLiteral("--in 后面缺少查找范围。");
                 return a;
             }
-        } else if (arg.startsWith(QLatin1String("--")) && a.query.request.keyword.isEmpty()) {
+        } else if (arg.startsWith(QLatin1String("--")) && a.query.keyword.isEmpty()) {
             a.error = QStringLiteral("不认识的选项：") + arg;
             return a;
-        } else if (a.query.request.keyword.isEmpty()) {
-            a.query.request.keyword = arg;
+        } else if (a.query.keyword.isEmpty()) {
+            a.query.keyword = arg;
         } else {
             a.error = QStringLiteral("只能给一个关键词（含空格的关键词请加引号）。");
             return a;
         }
     }
-    if (a.query.request.keyword.isEmpty())
+    if (a.query.keyword.isEmpty())
         a.error = QStringLiteral("缺少要查找的关键词。");
     return a;
 }
@@ -84,8 +84,8 @@ int SearchCommand(const QStringList& args, Terminal& terminal)
     SearchArgs a = parse(args);
     if (a.error.isEmpty()) {
         // The keyword is cleaned as the panel cleans it, so both list the same rows.
-        a.query.request.keyword = Global::Lib().ChkStr(a.query.request.keyword);
-        if (a.query.request.keyword.isEmpty())
+        a.query.keyword = Global::Lib().ChkStr(a.query.keyword);
+        if (a.query.keyword.isEmpty())
             a.error = QStringLiteral("缺少要查找的关键词。");
     }
     if (!a.error.isEmpty()) {

@@ -116,9 +116,9 @@ void useStore(int files)
 void searchAttachments(benchmark::State& state, const QString& keyword)
 {
     useStore(int(state.range(0)));
-    search::Query q;
-    q.request.keyword = keyword;
-    q.articles = false;
+    search::Request q;
+    q.keyword = keyword;
+    q.fields = false;
     q.attachments = true;
     long rows = 0;
     for (auto _ : state) {

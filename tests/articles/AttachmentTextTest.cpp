@@ -41,11 +41,11 @@ protected:
         return build.waitDone(ReadingMs);
     }
 
-    static search::Query inAttachments(const QString& keyword)
+    static search::Request inAttachments(const QString& keyword)
     {
-        search::Query q;
-        q.request.keyword = keyword;
-        q.articles = false;
+        search::Request q;
+        q.keyword = keyword;
+        q.fields = false;
         q.attachments = true;
         return q;
     }
@@ -133,19 +133,19 @@ TEST_F(AttachmentTextTest, EveryKindIsReadAndTheSearchFindsWhatAScanOfTheTextFin
 
     // With the articles' own field: an article found by its title is listed once, as an article;
     // the categories narrow the attachments' hits too.
-    search::Query both = inAttachments(QStringLiteral("lighthouse"));
-    both.articles = true;
+    search::Request both = inAttachments(QStringLiteral("lighthouse"));
+    both.fields = true;
     search::RowPage page = search::FindRows(both, 1, 0);
     ASSERT_EQ(page.count, 2);
     EXPECT_EQ(page.rows[0].hit.id, d);
     EXPECT_FALSE(page.rows[0].attachment);
     EXPECT_EQ(page.rows[1].hit.id, b);
     EXPECT_EQ(page.rows[1].attachment->fileName, QStringLiteral("reading.odt"));
-    both.request.byBoard = true;
-    both.request.boardId = GetBoardID(QStringLiteral("其他"));
+    both.byBoard = true;
+    both.boardId = GetBoardID(QStringLiteral("其他"));
     EXPECT_EQ(search::FindRows(both, 1, 0).count, 1);
     // Paging runs on from the articles' hits into the attachments'.
-    both.request.byBoard = false;
+    both.byBoard = false;
     EXPECT_EQ(search::FindRows(both, 2, 1).rows.value(0).hit.id, b);
     EXPECT_TRUE(search::FindRows(both, 3, 1).rows.isEmpty());
 }
@@ -214,9 +214,9 @@ TEST_F(AttachmentTextTest, AHitInAnAttachmentNamesItAndItsPageInTheList)
         add(QStringLiteral("资料"), {}, QStringLiteral("黄河笔记"), QStringLiteral("关于黄河流域的笔记"));
     attach(a, QStringLiteral("paper.pdf"), fixtures::textPdf());
     ASSERT_TRUE(readAll());
-    search::Query q = inAttachments(QStringLiteral("黄河流域"));
-    q.articles = true;
-    q.request.field = search::Field::All;
+    search::Request q = inAttachments(QStringLiteral("黄河流域"));
+    q.fields = true;
+    q.field = search::Field::All;
     QTreeWidget Lv1;
     FrmPage bar;
     ASSERT_EQ(ShowFindRows(q, &Lv1, 1, bar), 2);

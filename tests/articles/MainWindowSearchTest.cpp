@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The search panel in the main window: opened from the toolbar, a keyword with an apostrophe, hits
 // paged through with the page links, narrowed to a category, a search over an open article and
-// with a category removed meanwhile, and a tree click that leaves the search.
+// with a category removed meanwhile, a tree click that leaves the search, and "包括附件" reaching
+// the text read from an attachment.
 #include "DataFolder.h"
 #include "Widgets.h"
 #include "app/mainwindow/FrmMain.h"
@@ -15,8 +16,11 @@
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
 #include "categories/TreeNodes.h"
+#include "controls/XpCheckBox.h"
 #include "controls/XpComboBox.h"
 #include "platform/ui/MsgBox.h"
+#include "store/AttachmentStore.h"
+#include "store/AttachmentText.h"
 #include "store/Global.h"
 
 #include <QAction>
@@ -39,10 +43,10 @@ protected:
         main = StartMainWindow();
         ASSERT_NE(main, nullptr);
         msgbox::takeShown();
-        ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories->views()));
+        ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories()->views()));
         ASSERT_TRUE(NewClass(QString::number(GetBoardID(QStringLiteral("文学"))), QStringLiteral("诗歌"),
-                             main->categories->views()));
-        ASSERT_TRUE(NewBoard(QStringLiteral("杂记"), main->categories->views()));
+                             main->categories()->views()));
+        ASSERT_TRUE(NewBoard(QStringLiteral("杂记"), main->categories()->views()));
         for (int i = 0; i < 32; ++i)
             save(QStringLiteral("文学"), QStringLiteral("诗歌"), QStringLiteral("春雨 %1").arg(i));
         for (int i = 0; i < 3; ++i)
@@ -68,8 +72,8 @@ protected:
     void selectNode(const QString& key)
     {
         widget<QTreeWidget>(main, "TV1")->setCurrentItem(nodes::Find(widget<QTreeWidget>(main, "TV1"), key));
-        main->categories->TV1_Click();
-        main->categories->ShowCommand();
+        main->categories()->TV1_Click();
+        main->categories()->ShowCommand();
     }
     void find(const QString& keyword)
     {
@@ -81,7 +85,7 @@ protected:
         panel()->boardBox()->setCurrentIndex(index);
         Q_EMIT panel()->boardBox()->activated(index);
     }
-    FraSearch* panel() { return main->searchPanel; }
+    FraSearch* panel() { return main->searchPanel(); }
     QString records() { return widget<QLabel>(main, "LbRecordNum")->text(); }
 
     DataFolder folder;
@@ -99,11 +103,11 @@ TEST_F(MainWindowSearchTest, SearchPageThroughHitsNarrowAndLeaveByTheTree)
 
     // An empty keyword does nothing.
     find(QString());
-    EXPECT_FALSE(main->articles->isSearchMode());
+    EXPECT_FALSE(main->articles()->isSearchMode());
 
     find(QStringLiteral("O'Neil"));
     EXPECT_EQ(panel()->keywordBox()->text(), QStringLiteral("ONeil"));
-    EXPECT_TRUE(main->articles->isSearchMode());
+    EXPECT_TRUE(main->articles()->isSearchMode());
     ASSERT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 1);
     EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItem(0)->text(1), QStringLiteral("ONeil 的剧本"));
 
@@ -141,19 +145,19 @@ TEST_F(MainWindowSearchTest, SearchPageThroughHitsNarrowAndLeaveByTheTree)
     EXPECT_FALSE(panel()->isVisible());
     EXPECT_EQ(records(), QStringLiteral("11"));
     selectNode(QStringLiteral("Board_3"));
-    EXPECT_FALSE(main->articles->isSearchMode());
+    EXPECT_FALSE(main->articles()->isSearchMode());
     EXPECT_EQ(records(), QStringLiteral("4"));
 }
 
 TEST_F(MainWindowSearchTest, SearchOverAnOpenArticleAndWithARemovedCategory)
 {
     widget<QTreeWidget>(main, "Lv1")->setCurrentItem(widget<QTreeWidget>(main, "Lv1")->topLevelItem(0));
-    main->articles->Lv1_DblClick();
-    ASSERT_TRUE(main->articles->isPanelOpen());
+    main->articles()->Lv1_DblClick();
+    ASSERT_TRUE(main->articles()->isPanelOpen());
 
     main->OpenSearchPanel();
     find(QStringLiteral("杂记"));
-    EXPECT_FALSE(main->articles->isPanelOpen());
+    EXPECT_FALSE(main->articles()->isPanelOpen());
     EXPECT_EQ(records(), QStringLiteral("3"));
 
     // The category list of the panel was filled before 杂记 went away.
@@ -187,7 +191,7 @@ TEST_F(MainWindowSearchTest, TheListSaysItHoldsHitsEscClosesThePanelAndAClickOnT
     panel()->keywordBox()->textBox()->setFocus();
     QTest::keyClick(panel()->keywordBox()->textBox(), Qt::Key_Escape);
     EXPECT_FALSE(panel()->isVisible());
-    EXPECT_TRUE(main->articles->isSearchMode());
+    EXPECT_TRUE(main->articles()->isSearchMode());
     QTest::mouseClick(widget<LinkLabel>(main, "Lbl_NextPage"), Qt::LeftButton);
     EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 5);
     EXPECT_EQ(note->text(), QStringLiteral("搜索结果：“春雨”，共 35 条"));
@@ -205,7 +209,7 @@ TEST_F(MainWindowSearchTest, TheListSaysItHoldsHitsEscClosesThePanelAndAClickOnT
     QTreeWidgetItem* root = nodes::Find(tree, QStringLiteral("Tavix_"));
     ASSERT_EQ(tree->currentItem(), root);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root).center());
-    EXPECT_FALSE(main->articles->isSearchMode());
+    EXPECT_FALSE(main->articles()->isSearchMode());
     EXPECT_EQ(records(), QStringLiteral("36"));
     EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 30);
     EXPECT_TRUE(note->isHidden());
@@ -214,6 +218,39 @@ TEST_F(MainWindowSearchTest, TheListSaysItHoldsHitsEscClosesThePanelAndAClickOnT
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root).center());
     EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->currentItem(),
               widget<QTreeWidget>(main, "Lv1")->topLevelItem(3));
+}
+
+TEST_F(MainWindowSearchTest, WithAttachmentsTheTextReadFromAFileFindsItsArticleAndPagingKeepsIt)
+{
+    // The text of one attachment, as the background reading stores it.
+    const QString id = QStringLiteral("2024%1").arg(36, 12, 10, QLatin1Char('0')); // ONeil 的剧本
+    AttachmentStore::append(id, AttachmentStore::articleBoard(id), QStringLiteral("日记.txt"),
+                            QStringLiteral("txt"), QByteArray("x"));
+    const QList<attachtext::Pending> files = attachtext::pending();
+    ASSERT_EQ(files.size(), 1);
+    attachtext::storePage(files[0], 0, QStringLiteral("海边的灯塔守望者日记"));
+    attachtext::finish(files[0], attachtext::State::Done);
+
+    triggerAction(main, "Search");
+    panel()->fieldBox()->setCurrentIndex(2); // 全部
+    EXPECT_EQ(panel()->attachmentsBox()->value(), XpCheckBox::Unchecked);
+    find(QStringLiteral("灯塔守望"));
+    EXPECT_EQ(records(), QStringLiteral("0"));
+
+    panel()->attachmentsBox()->setValue(XpCheckBox::Checked);
+    find(QStringLiteral("灯塔守望"));
+    EXPECT_EQ(records(), QStringLiteral("1"));
+    QTreeWidget* list = widget<QTreeWidget>(main, "Lv1");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), id);
+    EXPECT_TRUE(list->topLevelItem(0)->toolTip(1).startsWith(QStringLiteral("附件“日记.txt”第 1 页：")));
+
+    // The list keeps the whole request, so the page links page through the same hits.
+    find(QStringLiteral("春雨"));
+    EXPECT_EQ(records(), QStringLiteral("35"));
+    QTest::mouseClick(widget<LinkLabel>(main, "Lbl_NextPage"), Qt::LeftButton);
+    EXPECT_EQ(list->topLevelItemCount(), 5);
+    EXPECT_EQ(records(), QStringLiteral("35"));
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 #include "store/AttachmentStore.h"
 #include "store/DataFileHealth.h"
 #include "store/PasswordStore.h"
+#include "store/Settings.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -55,9 +58,11 @@ protected:
     }
 
     // What the search panel lists for the query, as the same lines.
-    QStringList panelRows(const search::Query& query)
+    QStringList panelRows(const search::Request& query)
     {
-        Global::PageSize = 1000;
+        const int kept = Settings::instance().pageSize();
+        Settings::instance().setPageSize(1000);
+        const auto restore = qScopeGuard([kept] { Settings::instance().setPageSize(kept); });
         QTreeWidget Lv1;
         FrmPage bar;
         ShowFindRows(query, &Lv1, 1, bar);
@@ -86,7 +91,7 @@ TEST_F(SearchCommandTest, ListsTheRowsThePanelListsForEachChoice)
         QString keyword;
         QStringList options;
         search::Field field;
-        bool articles;
+        bool fields;
         bool attachments;
         bool fuzzy;
         int rows;
@@ -135,11 +140,11 @@ TEST_F(SearchCommandTest, ListsTheRowsThePanelListsForEachChoice)
         SCOPED_TRACE((QStringList{c.keyword} + c.options).join(QLatin1Char(' ')).toStdString());
         const Result r = run(QStringList{QStringLiteral("--search"), c.keyword} + c.options);
         EXPECT_EQ(r.code, cli::Ok) << r.err.toStdString();
-        search::Query q;
-        q.request.keyword = Global::Lib().ChkStr(c.keyword);
-        q.request.field = c.field;
-        q.request.fuzzy = c.fuzzy;
-        q.articles = c.articles;
+        search::Request q;
+        q.keyword = Global::Lib().ChkStr(c.keyword);
+        q.field = c.field;
+        q.fuzzy = c.fuzzy;
+        q.fields = c.fields;
         q.attachments = c.attachments;
         EXPECT_EQ(r.lines, panelRows(q));
         EXPECT_EQ(r.lines.size(), c.rows);

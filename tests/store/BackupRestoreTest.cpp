@@ -11,6 +11,7 @@
 #include "store/DataFile.h"
 #include "store/FileReplace.h"
 #include "store/Global.h"
+#include "store/PictureStore.h"
 #include "store/Restore.h"
 #include "store/WorkProgress.h"
 
@@ -116,6 +117,22 @@ TEST_F(BackupRestoreTest, RestoreBringsBackTheOlderStateAndCanItselfBeUndone)
     // No temporary file is left behind in either folder.
     EXPECT_TRUE(filesStartingWith(folder.path(), QStringLiteral(".")).isEmpty());
     EXPECT_TRUE(filesStartingWith(backup::BackupFolder(), QStringLiteral(".")).isEmpty());
+}
+
+// Pictures of formatted articles live in a table of the program's own; a backup and a restore
+// carry them like the articles.
+TEST_F(BackupRestoreTest, PicturesTravelWithBackupAndRestore)
+{
+    const QByteArray picture("\x89PNG picture bytes", 19);
+    const QString digest = PictureStore::put(picture, QStringLiteral("image/png"));
+    const QString older = makeBackup(QStringLiteral("pw"));
+    ASSERT_EQ(PictureStore::removeUnreferenced(), 1);
+    ASSERT_FALSE(PictureStore::contains(digest));
+
+    ASSERT_TRUE(restore(older, QStringLiteral("pw")));
+    const auto back = PictureStore::get(digest);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->data, picture);
 }
 
 // The data file works with a log beside it; whatever was committed last is in every kind of backup.

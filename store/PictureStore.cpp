@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: MIT
+#include "store/PictureStore.h"
+
+#include "store/DataAccess.h"
+#include "store/Sql.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace pictures {
+
+namespace {
+
+const QRegularExpression& referencePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("scrivora-picture:([0-9a-f]{64})"));
+    return pattern;
+}
+
+} // namespace
+
+QString digestOf(const QByteArray& data)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+QString referenceTo(const QString& digest)
+{
+    return QLatin1String(Scheme) + QLatin1Char(':') + digest;
+}
+
+std::optional<QString> digestIn(const QString& reference)
+{
+    const auto match = referencePattern().match(reference);
+    if (!match.hasMatch() || match.capturedStart() != 0 || match.capturedLength() != reference.size())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+QList<QString> digestsIn(const QString& html)
+{
+    QList<QString> digests;
+    QSet<QString> seen;
+    for (auto it = referencePattern().globalMatch(html); it.hasNext();) {
+        const QString digest = it.next().captured(1);
+        if (!seen.contains(digest)) {
+            seen.insert(digest);
+            digests.append(digest);
+        }
+    }
+    return digests;
+}
+
+} // namespace pictures
+
+namespace {
+
+QString byDigest(const QString& digest)
+{
+    return QStringLiteral("Select * FROM [ScrivoraPicture] WHERE Digest=") + sql::text(digest);
+}
+
+} // namespace
+
+QString PictureStore::put(const QByteArray& data, const QString& mimeType)
+{
+    const QString digest = pictures::digestOf(data);
+    DataAccess access;
+    auto rs = access.Write(byDigest(digest));
+    if (rs->Eof()) {
+        rs->AddNew();
+        SetFieldText(*rs, "Digest", digest);
+        SetFieldText(*rs, "MimeType", mimeType.left(100));
+        SetFieldInt(*rs, "FileSize", data.size());
+        SetFieldBytes(*rs, "FileData", data);
+        rs->UpdateBatch();
+    }
+    return digest;
+}
+
+std::optional<Picture> PictureStore::get(const QString& digest)
+{
+    DataAccess access;
+    auto rs = access.Read(byDigest(digest));
+    if (rs->Eof())
+        return std::nullopt;
+    return Picture{FieldBytes(*rs, "FileData"), FieldText(*rs, "MimeType")};
+}
+
+bool PictureStore::contains(const QString& digest)
+{
+    DataAccess access;
+    return !access.Read(byDigest(digest))->Eof();
+}
+
+qint64 PictureStore::count()
+{
+    DataAccess access;
+    qint64 n = 0;
+    for (auto rs = access.Read(QStringLiteral("Select * FROM [ScrivoraPicture]")); !rs->Eof(); rs->MoveNext())
+        ++n;
+    return n;
+}
+
+qint64 PictureStore::totalBytes()
+{
+    DataAccess access;
+    qint64 bytes = 0;
+    for (auto rs = access.Read(QStringLiteral("Select * FROM [ScrivoraPicture]")); !rs->Eof(); rs->MoveNext())
+        bytes += FieldInt(*rs, "FileSize");
+    return bytes;
+}
+
+int PictureStore::removeUnreferenced()
+{
+    DataAccess access;
+    QSet<QString> referenced;
+    for (auto rs =
+             access.Read(QStringLiteral("Select * FROM [Article] WHERE Content LIKE '%scrivora-picture:%'"));
+         !rs->Eof(); rs->MoveNext())
+        for (const QString& digest : pictures::digestsIn(FieldText(*rs, "Content")))
+            referenced.insert(digest);
+    QList<QString> unreferenced;
+    for (auto rs = access.Read(QStringLiteral("Select * FROM [ScrivoraPicture]")); !rs->Eof(); rs->MoveNext())
+        if (const QString digest = FieldText(*rs, "Digest"); !referenced.contains(digest))
+            unreferenced.append(digest);
+    for (const QString& digest : unreferenced)
+        access.Execute(QStringLiteral("Delete * FROM [ScrivoraPicture] WHERE Digest=") + sql::text(digest));
+    return int(unreferenced.size());
+}

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "app/cli/CommandLine.h"
 #include "app/startup/AppFont.h"
 #include "app/startup/ProgramStart.h"
 #include "app/startup/QtTranslations.h"
@@ -9,6 +10,9 @@
 
 int main(int argc, char** argv)
 {
+    // Commands from a terminal run without a window (and without a display).
+    if (const std::optional<int> code = cli::Run(argc, argv))
+        return *code;
     identity::PreferX11();
     QApplication app(argc, argv);
     identity::Apply();

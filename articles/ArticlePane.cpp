@@ -7,6 +7,7 @@
 #include "articles/ContentLayout.h"
 #include "articles/EmptyListHint.h"
 #include "articles/FindList.h"
+#include "articles/FindRows.h"
 #include "articles/FrmContent.h"
 #include "articles/FrmPage.h"
 #include "articles/ListLook.h"
@@ -165,7 +166,7 @@ void ArticlePane::fillListAt(int page)
     RunDataCommand(
         [&] {
             if (m_searchMode) {
-                ShowFindList(m_search, m_lv1, page, *m_pageBar);
+                showSearchHits(page);
                 return;
             }
             if (kind == NodeKind::Tavix)
@@ -185,10 +186,21 @@ void ArticlePane::showSearch(const search::Request& request)
     if (!confirmLeave())
         return;
     m_search = request;
-    const bool listed = RunDataCommand([&] { ShowFindList(m_search, m_lv1, 1, *m_pageBar); }, caption());
+    const bool listed = RunDataCommand([&] { showSearchHits(1); }, caption());
     closePanel();
     m_searchMode = listed;
     m_pageBar->showSearchNote(listed ? std::optional<QString>(m_search.keyword) : std::nullopt);
+}
+
+void ArticlePane::showSearchHits(int page)
+{
+    // A search with "包括附件" lists the articles found through an attachment too, each naming it.
+    if (m_search.attachments) {
+        ShowFindRows(m_search, m_lv1, page, *m_pageBar);
+        return;
+    }
+    ShowFindList(m_search, m_lv1, page, *m_pageBar);
+    ShowHitTips(m_lv1, m_search.keyword);
 }
 
 void ArticlePane::refreshCategoryNames()
@@ -276,6 +288,7 @@ void ArticlePane::AddCode()
         return;
     Q_EMIT deleteAvailable(false);
     m_content->showNewForm(Global::Lib().RanID(), appclock::now().toString(article::DateFormat));
+    m_content->showKeyword(QString());
     ShowFra(m_content, openedLeft(), false);
 
     RunDataCommand(
@@ -312,6 +325,21 @@ void ArticlePane::OpenArticle()
     ShowFra(m_content, openedLeft(), false);
     ShowPageInfo();
     m_content->showArticleCommands(m_pageBar);
+    showHitPlace(row);
+}
+
+void ArticlePane::showHitPlace(const QTreeWidgetItem* row)
+{
+    m_content->showKeyword(m_searchMode ? m_search.keyword : QString());
+    const qint64 adjunctId = m_searchMode ? row->data(0, findrows::AttachmentIdRole).toLongLong() : 0;
+    if (adjunctId == 0) {
+        m_content->showAttachmentHit(0, QString());
+        return;
+    }
+    const QString place = findrows::placeText(row->data(0, findrows::AttachmentNameRole).toString(),
+                                              row->data(0, findrows::AttachmentPageRole).toInt());
+    m_content->showAttachmentHit(adjunctId, place);
+    Q_EMIT attachmentHitOpened(QStringLiteral("“%1”出现在%2").arg(m_search.keyword, place));
 }
 
 void ArticlePane::ShowPageInfo()

@@ -113,6 +113,8 @@ Q_SIGNALS:
     void deleteAvailable(bool available);
     // The menu of the chosen row, at a point on the screen.
     void rowMenuRequested(const QPoint& globalPos);
+    // An article found through an attachment was opened: which attachment and page hold the hit.
+    void attachmentHitOpened(const QString& place);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -124,6 +126,8 @@ private:
     // Refills the list for the selected tree node (or the active search) at the page in the box.
     void fillList();
     void fillListAt(int page);
+    // One page of the kept search's hits into the list (inside a data command).
+    void showSearchHits(int page);
     // The page size changed: list again at the page that holds the first article shown so far.
     void repage(int size, int previous);
     // The save's checks of title and content, with their messages.
@@ -140,6 +144,9 @@ private:
     // After a delete: the page filled again from the pages after it, or the page before it when
     // it was the last one and is empty now.
     void relistAfterDelete();
+    // After an article is opened from the hits of a search: the keyword marked in its text and,
+    // for a hit in an attachment, that attachment chosen in the list.
+    void showHitPlace(const QTreeWidgetItem* row);
 
     CategoryPane* categories_ = nullptr;
     QTreeWidget* m_lv1 = nullptr;    // Lv1

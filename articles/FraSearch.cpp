@@ -75,6 +75,9 @@ FraSearch::FraSearch(QWidget* parent) : QFrame(parent)
     m_chkFind = new XpCheckBox(QStringLiteral("模糊查找"), this);
     m_chkFind->setObjectName(QStringLiteral("ChkFind"));
     m_chkFind->setValue(XpCheckBox::Checked);
+    m_chkFindAdjunct = new XpCheckBox(QStringLiteral("包括附件"), this);
+    m_chkFindAdjunct->setObjectName(QStringLiteral("ChkFindAdjunct"));
+    m_chkFindAdjunct->setToolTip(QStringLiteral("同时查找附件（PDF、文档、图片等）中的文字"));
     m_cbFindBoard = new QComboBox(this);
     m_cbFindBoard->setObjectName(QStringLiteral("CbFindBoard"));
     m_cbFindClass = new QComboBox(this);
@@ -100,6 +103,7 @@ FraSearch::FraSearch(QWidget* parent) : QFrame(parent)
     grid->addWidget(m_cbFindBoard, 2, 1, 1, 2);
     label("子类：", "LbFindClass", 3);
     grid->addWidget(m_cbFindClass, 3, 1, 1, 2);
+    grid->addWidget(m_chkFindAdjunct, 4, 1);
     grid->addWidget(m_cmdFind, 4, 2, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
 
@@ -175,6 +179,7 @@ void FraSearch::CmdFind_Click()
     m_cbFindKey->setText(k);
     request.keyword = k;
     request.fuzzy = m_chkFind->value() == XpCheckBox::Checked;
+    request.attachments = m_chkFindAdjunct->value() == XpCheckBox::Checked;
     const bool built = RunDataCommand(
         [&] {
             if (m_cbFindBoard->currentIndex() > 0) {

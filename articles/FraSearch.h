@@ -34,6 +34,7 @@ public:
     QComboBox* fieldBox() const { return m_cbFind; }
     QComboBox* boardBox() const { return m_cbFindBoard; }
     QComboBox* classBox() const { return m_cbFindClass; }
+    XpCheckBox* attachmentsBox() const { return m_chkFindAdjunct; }
     QLabel* closeImage() const { return m_imgSearchClose; }
 
 Q_SIGNALS:
@@ -46,16 +47,17 @@ protected:
 private:
     void CbFindBoard_Click();
 
-    QLabel* m_picSearch = nullptr;      // PicSearch, the title strip
-    QLabel* m_imgFind = nullptr;        // ImgFind
-    QLabel* m_lbSearch = nullptr;       // LbSearch
-    QLabel* m_imgSearchClose = nullptr; // ImgSearchClose
-    XpComboBox* m_cbFindKey = nullptr;  // CbFindKey
-    QComboBox* m_cbFind = nullptr;      // CbFind
-    XpCheckBox* m_chkFind = nullptr;    // ChkFind
-    QComboBox* m_cbFindBoard = nullptr; // CbFindBoard
-    QComboBox* m_cbFindClass = nullptr; // CbFindClass
-    Button* m_cmdFind = nullptr;        // CmdFind
+    QLabel* m_picSearch = nullptr;          // PicSearch, the title strip
+    QLabel* m_imgFind = nullptr;            // ImgFind
+    QLabel* m_lbSearch = nullptr;           // LbSearch
+    QLabel* m_imgSearchClose = nullptr;     // ImgSearchClose
+    XpComboBox* m_cbFindKey = nullptr;      // CbFindKey
+    QComboBox* m_cbFind = nullptr;          // CbFind
+    XpCheckBox* m_chkFind = nullptr;        // ChkFind
+    XpCheckBox* m_chkFindAdjunct = nullptr; // "包括附件"
+    QComboBox* m_cbFindBoard = nullptr;     // CbFindBoard
+    QComboBox* m_cbFindClass = nullptr;     // CbFindClass
+    Button* m_cmdFind = nullptr;            // CmdFind
     QPoint m_dragOffset;
     bool m_dragging = false;
 };

@@ -4,6 +4,7 @@
 #include "articles/ArticleRecord.h"
 #include "articles/Attachments.h"
 #include "articles/ContentLayout.h"
+#include "articles/HitHighlight.h"
 #include "articles/LinkLabel.h"
 #include "categories/CategoryModel.h"
 #include "controls/Button.h"
@@ -74,6 +75,7 @@ FrmContent::FrmContent(QWidget* parent) : QGroupBox(parent)
     m_cbAdjunct->setObjectName(QStringLiteral("CbAdjunct"));
     m_txtContent = new QPlainTextEdit;
     m_txtContent->setObjectName(QStringLiteral("txtContent"));
+    m_hits = new HitHighlight(m_txtContent, this);
 
     auto label = [this](const QString& text, const char* name) {
         auto* lab = new QLabel(text, this);
@@ -356,4 +358,19 @@ contentlayout::Fields FrmContent::arrange(bool treeShown, int inset, int pageBar
     for (const auto& [widget, rect] : places)
         widget->setGeometry(units::twipsToPx(rect));
     return f;
+}
+
+int FrmContent::showKeyword(const QString& keyword)
+{
+    return m_hits->show(keyword);
+}
+
+void FrmContent::showAttachmentHit(qint64 adjunctId, const QString& place)
+{
+    m_cbAdjunct->setToolTip(QString());
+    const int index = m_cbAdjunct->findData(adjunctId);
+    if (adjunctId == 0 || index < 0)
+        return;
+    m_cbAdjunct->setCurrentIndex(index);
+    m_cbAdjunct->setToolTip(place);
 }

@@ -14,6 +14,7 @@ class LinkLabel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class HitHighlight;
 class QPlainTextEdit;
 
 // The article the panel's commands act on: a new form's identifier (not stored yet) or a stored
@@ -97,6 +98,13 @@ public:
     void runCommand(PanelCommand command);
     // Selects the whole article text.
     void selectAllContent();
+    // Marks every place of a search's keyword in the text and goes to the first (F3 / Shift+F3 go
+    // on); an empty keyword takes the marks away. Returns the places found.
+    int showKeyword(const QString& keyword);
+    HitHighlight* keywordPlaces() const { return m_hits; }
+    // Chooses the attachment of row `adjunctId` in the attachment list and names `place` (which
+    // attachment, which page) in its tooltip; nothing happens when the list does not hold it.
+    void showAttachmentHit(qint64 adjunctId, const QString& place);
     // The form shows a stored article's update command.
     bool updateButtonShown() const;
 
@@ -133,11 +141,12 @@ private:
     // How many files the form listed then: a new article's files belong to no article until it is saved.
     int m_keptAttachments = 0;
     int attachmentCount() const;
-    QLineEdit* m_txtTitle = nullptr;           // txtTitle
-    QLineEdit* m_txtAuthor = nullptr;          // TxtAuthor
-    QLineEdit* m_txtCollection = nullptr;      // TxtCollection
-    QLineEdit* m_txtDerivation = nullptr;      // TxtDerivation
-    QPlainTextEdit* m_txtContent = nullptr;    // txtContent
+    QLineEdit* m_txtTitle = nullptr;        // txtTitle
+    QLineEdit* m_txtAuthor = nullptr;       // TxtAuthor
+    QLineEdit* m_txtCollection = nullptr;   // TxtCollection
+    QLineEdit* m_txtDerivation = nullptr;   // TxtDerivation
+    QPlainTextEdit* m_txtContent = nullptr; // txtContent
+    HitHighlight* m_hits = nullptr;
     QComboBox* m_cbBoard = nullptr;            // CbBoard
     QComboBox* m_cbClass = nullptr;            // CbClass
     QLabel* m_lbDate = nullptr;                // LbDate

@@ -18,6 +18,8 @@ packages=(
   xdg-utils
   desktop-file-utils appstream dpkg-dev file x11-utils
   clang
+  libpoppler-qt6-dev libtesseract-dev libleptonica-dev tesseract-ocr-chi-sim tesseract-ocr-eng
+  libquazip1-qt6-dev
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "store/ArticleStore.h"
 
+#include "store/AttachmentText.h"
 #include "store/DataAccess.h"
 #include "store/Sql.h"
 #include "store/StoreEvents.h"
@@ -157,6 +158,7 @@ std::optional<ArticleChange> ArticleStore::remove(const QString& id)
         rs->UpdateBatch();
     }
     access.Execute(QStringLiteral("Delete * FROM [Adjunct] WHERE StrID=") + sql::text(id));
+    attachtext::forgetArticle(id);
     ArticleChange change;
     change.oldBoardId = boardId;
     change.oldClassId = classId;

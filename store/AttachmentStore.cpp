@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "store/AttachmentStore.h"
 
+#include "store/AttachmentText.h"
 #include "store/DataAccess.h"
 #include "store/Sql.h"
 #include "store/StoreEvents.h"
@@ -29,8 +30,11 @@ template <typename Match> bool removeFirstWhere(const QString& articleId, Match 
     auto rs = access.Write(byArticle(articleId));
     for (; !rs->Eof(); rs->MoveNext()) {
         if (match(*rs)) {
+            const qint64 rowId = FieldInt(*rs, "ID");
             rs->Delete();
             rs->UpdateBatch();
+            // The text read from the file goes with it, in the same transaction.
+            attachtext::forget(rowId);
             StoreEvents::changed();
             return true;
         }
@@ -96,7 +100,7 @@ void AttachmentStore::append(const QString& articleId, const ArticleBoard& board
     SetFieldInt(*rs, "FileSize", data.size());
     SetFieldBytes(*rs, "FileData", std::move(data));
     rs->UpdateBatch();
-    StoreEvents::changed();
+    StoreEvents::attachmentAdded();
 }
 
 bool AttachmentStore::removeFirst(const QString& articleId, const QString& fileName)

@@ -28,6 +28,10 @@ const QStringList Steps[] = {
     {QStringLiteral(
         "CREATE TABLE [ScrivoraPicture] ([Digest] Text(64) PRIMARY KEY, [MimeType] Text(100) NULL, "
         "[FileSize] Long DEFAULT 0 NOT NULL, [FileData] Image NULL)")},
+    // 3: the text read from attached files, one row per attachment (AttachmentText.h).
+    {QStringLiteral("CREATE TABLE [ScrivoraAttachmentText] ([AdjunctID] Long PRIMARY KEY,"
+                    "[StrID] Text(30) NOT NULL,[FileName] Text(200) NULL,"
+                    "[State] Long DEFAULT 0 NOT NULL,[Pages] Long DEFAULT 0 NOT NULL,[Body] Memo NULL)")},
 };
 static_assert(std::size(Steps) == CurrentVersion, "one upgrade step per version");
 

@@ -21,6 +21,10 @@ struct Request
     qint64 classId = 0; // 0: every sub-category
     bool byBoard = false;
     bool byClass = false;
+    // Where to look: the field above, and with "包括附件" the text read from the articles'
+    // attachments as well (FindRows in AttachmentSearch.h); without `fields` only the attachments.
+    bool fields = true;
+    bool attachments = false;
 };
 
 // "Select * FROM [Article] WHERE " + the condition of the request.
@@ -41,7 +45,8 @@ struct Page
 };
 
 // Opens the statement of `request` (server-side, static, read-only) and reads one page of it;
-// page 1 is the first. A page past the end gives no hits.
+// page 1 is the first. A page past the end gives no hits. Only the articles' own field is searched
+// here, whatever `attachments` says.
 Page FindPage(const Request& request, int page, int pageSize);
 
 } // namespace search

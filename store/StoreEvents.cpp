@@ -13,6 +13,7 @@ struct Pending
 {
     bool inOperation = false;
     bool changed = false;
+    bool attachmentAdded = false;
     QList<BoardRow> rows;
 };
 
@@ -54,7 +55,7 @@ void StoreEvents::categoriesChanged(const QList<BoardRow>& rows)
 
 void StoreEvents::operationStarted()
 {
-    pending() = Pending{true, false, {}};
+    pending() = Pending{true, false, false, {}};
 }
 
 void StoreEvents::operationEnded(bool committed)
@@ -74,9 +75,18 @@ void StoreEvents::send()
         return;
     // Taken first: a listener may start the next operation.
     const QList<BoardRow> rows = std::exchange(held.rows, {});
+    const bool attachmentAdded = std::exchange(held.attachmentAdded, false);
     held.changed = false;
     Global::DataChanged = true;
     Q_EMIT dataChanged();
     if (!rows.isEmpty())
         Q_EMIT categoryRowsChanged(rows);
+    if (attachmentAdded)
+        Q_EMIT attachmentStored();
+}
+
+void StoreEvents::attachmentAdded()
+{
+    pending().attachmentAdded = true;
+    changed();
 }

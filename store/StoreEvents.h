@@ -26,6 +26,8 @@ public:
     // These categories or sub-categories changed their name or their count; each row is as the
     // change left it. Implies changed().
     static void categoriesChanged(const QList<BoardRow>& rows);
+    // An attachment was stored, so that its text gets read. Implies changed().
+    static void attachmentAdded();
 
     // Called by DataAccess as the outermost operation begins and ends (committed or not).
     static void operationStarted();
@@ -35,6 +37,8 @@ Q_SIGNALS:
     void dataChanged();
     // The rows reported during one operation, each once, as last reported.
     void categoryRowsChanged(const QList<BoardRow>& rows);
+    // At least one attachment was stored during the operation.
+    void attachmentStored();
 
 private:
     StoreEvents() = default;

@@ -5,6 +5,7 @@
 #include "app/mainwindow/MainViews.h"
 #include "articles/ArticleList.h"
 #include "articles/ArticlePane.h"
+#include "articles/AttachmentTextBuild.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
 #include "categories/TreeNodes.h"
@@ -54,8 +55,9 @@ QMenu* subMenu(QMenuBar* bar, const char* name, const QString& text)
 
 } // namespace
 
-DataCommands::DataCommands(QWidget* window, QMenuBar* bar, const MainViews& views, TextIndexBuild* textIndex)
-    : QObject(window), window_(window), views_(views), textIndex_(textIndex)
+DataCommands::DataCommands(QWidget* window, QMenuBar* bar, const MainViews& views, TextIndexBuild* textIndex,
+                           AttachmentTextBuild* attachmentText)
+    : QObject(window), window_(window), views_(views), textIndex_(textIndex), attachmentText_(attachmentText)
 {
     QMenu* other = subMenu(bar, "MenuElse", QStringLiteral("其他(&E)"));
     QMenu* db = other->addMenu(QStringLiteral("数据库(&D)"));
@@ -137,6 +139,8 @@ void DataCommands::Compress_Click()
     if (lib.FileExists(path))
         SetFileHeader(path, false);
     WorkProgress progress;
+    // No attachment's text may be stored while the file is rewritten; the reading goes on after.
+    attachmentText_->stop();
     const bool ok = RunWithProgress(window_, QStringLiteral("正在压缩数据库……"), progress, [&] {
         progress.beginWatchedPhase(0, 100, QFileInfo(path).size(), Global::AppPath());
         // The compacted file replaces this one: no log of it may be left beside the new one.
@@ -146,6 +150,7 @@ void DataCommands::Compress_Click()
     // Whichever way the compaction ended, the data file is disguised again at rest.
     if (lib.FileExists(path))
         SetFileHeader(path, true);
+    attachmentText_->start();
     if (ok) {
         if (!Global::StoredPwdDigest.isEmpty())
             WritePasswordSlot(path, Global::StoredPwdDigest);
@@ -208,6 +213,7 @@ void DataCommands::RestoreFrom(const QString& file)
     WorkProgress progress;
     // No text index step may reach the file while it is replaced; the new file's index is built afresh.
     textIndex_->stop();
+    attachmentText_->stop();
     const bool ok = RunWithProgress(window_, QStringLiteral("正在恢复数据……"), progress, [&] {
         return RestoreDataFile(file, backupPassword, Global::StoredPwdDigest, kept, &progress, &error);
     });
@@ -239,6 +245,7 @@ void DataCommands::reloadViews()
     });
     // A restored file from before the text index gets it built now.
     textIndex_->start();
+    attachmentText_->start();
 }
 
 void DataCommands::Option_Click()

@@ -11,14 +11,17 @@ class QAction;
 class QMenuBar;
 class QWidget;
 class TextIndexBuild;
+class AttachmentTextBuild;
 
 class DataCommands : public QObject
 {
     Q_OBJECT
 public:
     // `window` owns the dialogs; the commands go into the menu "其他" of `bar`; a restore reloads
-    // `views` and builds the text index of the new file with `textIndex`.
-    DataCommands(QWidget* window, QMenuBar* bar, const MainViews& views, TextIndexBuild* textIndex);
+    // `views` and builds the text index of the new file with `textIndex`. The reading of
+    // attachments' text (`attachmentText`) pauses while the data file is rewritten or replaced.
+    DataCommands(QWidget* window, QMenuBar* bar, const MainViews& views, TextIndexBuild* textIndex,
+                 AttachmentTextBuild* attachmentText);
 
     QAction* restoreAction() const { return m_resu; }
 
@@ -40,6 +43,7 @@ private:
     QWidget* window_;
     MainViews views_;
     TextIndexBuild* textIndex_;
+    AttachmentTextBuild* attachmentText_;
     QAction* m_backup;   // Backup
     QAction* m_resu;     // Resu
     QAction* m_compress; // Compress

@@ -2,6 +2,7 @@
 #include "app/mainwindow/FrmMain.h"
 
 #include "app/mainwindow/AppIcon.h"
+#include "app/mainwindow/AttachmentTextStatus.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/ContextMenus.h"
 #include "app/mainwindow/DataCommands.h"
@@ -56,8 +57,8 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(Caption());
     setWindowIcon(AppIcon());
     buildPanes();
-    m_dataCommands =
-        new DataCommands(this, menuBar(), {*m_categories, *m_articles, windowTitle()}, m_textIndex);
+    m_dataCommands = new DataCommands(this, menuBar(), {*m_categories, *m_articles, windowTitle()},
+                                      m_textIndex, m_attachmentText);
     m_capture = new CaptureCommands(this, m_articles, m_commands->action(QStringLiteral("AddCode")),
                                     [this] { return WindowStyle; });
     // The tray icon passes its mouse-ups on with the classic button codes (1 left, 2 right).
@@ -140,6 +141,11 @@ void FrmMain::buildPanes()
     });
     connect(m_textIndex, &TextIndexBuild::finished, this,
             [this] { HideStatusNotice(this, QStringLiteral("LbIndexBuild")); });
+    // The text of attached files is read in the background so that searches can reach it.
+    m_attachmentText = MakeAttachmentTextBuild(this);
+    connect(m_articles, &ArticlePane::attachmentHitOpened, this, [this](const QString& place) {
+        ShowStatusNotice(this, QStringLiteral("LbHitPlace"), place, 8000);
+    });
 
     m_area = new MainArea(m_categories, m_articles, m_tb1);
     setCentralWidget(m_area);
@@ -227,6 +233,7 @@ void FrmMain::showEvent(QShowEvent* event)
         loaded_ = true;
         SuSpendTime.start();
         m_textIndex->start();
+        StartAttachmentTextSoon(m_attachmentText);
     }
     Q_EMIT shown();
 }

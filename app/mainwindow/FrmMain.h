@@ -17,6 +17,7 @@ class ContextMenus;
 class FraSearch;
 class MainMenus;
 class TextIndexBuild;
+class AttachmentTextBuild;
 class DataCommands;
 class MainArea;
 class MainCommands;
@@ -109,6 +110,7 @@ private:
     SysTray* m_sysTray = nullptr;
     FraSearch* m_searchPanel = nullptr; // FraSearch
     TextIndexBuild* m_textIndex = nullptr;
+    AttachmentTextBuild* m_attachmentText = nullptr; // reads attachments' text in the background
     DataCommands* m_dataCommands = nullptr;
     CaptureCommands* m_capture = nullptr; // PopFile's commands, clipboard timers and drops
     MainArea* m_area = nullptr;           // the panes and the splitter Pic_SizeWE

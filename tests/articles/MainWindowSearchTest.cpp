@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The search panel in the main window: opened from the toolbar, a keyword with an apostrophe, hits
 // paged through with the page links, narrowed to a category, a search over an open article and
-// with a category removed meanwhile, and a tree click that leaves the search.
+// with a category removed meanwhile, a tree click that leaves the search, and "包括附件" reaching
+// the text read from an attachment.
 #include "DataFolder.h"
 #include "Widgets.h"
 #include "app/mainwindow/FrmMain.h"
@@ -15,8 +16,11 @@
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
 #include "categories/TreeNodes.h"
+#include "controls/XpCheckBox.h"
 #include "controls/XpComboBox.h"
 #include "platform/ui/MsgBox.h"
+#include "store/AttachmentStore.h"
+#include "store/AttachmentText.h"
 #include "store/Global.h"
 
 #include <QAction>
@@ -214,6 +218,39 @@ TEST_F(MainWindowSearchTest, TheListSaysItHoldsHitsEscClosesThePanelAndAClickOnT
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root).center());
     EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->currentItem(),
               widget<QTreeWidget>(main, "Lv1")->topLevelItem(3));
+}
+
+TEST_F(MainWindowSearchTest, WithAttachmentsTheTextReadFromAFileFindsItsArticleAndPagingKeepsIt)
+{
+    // The text of one attachment, as the background reading stores it.
+    const QString id = QStringLiteral("2024%1").arg(36, 12, 10, QLatin1Char('0')); // ONeil 的剧本
+    AttachmentStore::append(id, AttachmentStore::articleBoard(id), QStringLiteral("日记.txt"),
+                            QStringLiteral("txt"), QByteArray("x"));
+    const QList<attachtext::Pending> files = attachtext::pending();
+    ASSERT_EQ(files.size(), 1);
+    attachtext::storePage(files[0], 0, QStringLiteral("海边的灯塔守望者日记"));
+    attachtext::finish(files[0], attachtext::State::Done);
+
+    triggerAction(main, "Search");
+    panel()->fieldBox()->setCurrentIndex(2); // 全部
+    EXPECT_EQ(panel()->attachmentsBox()->value(), XpCheckBox::Unchecked);
+    find(QStringLiteral("灯塔守望"));
+    EXPECT_EQ(records(), QStringLiteral("0"));
+
+    panel()->attachmentsBox()->setValue(XpCheckBox::Checked);
+    find(QStringLiteral("灯塔守望"));
+    EXPECT_EQ(records(), QStringLiteral("1"));
+    QTreeWidget* list = widget<QTreeWidget>(main, "Lv1");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), id);
+    EXPECT_TRUE(list->topLevelItem(0)->toolTip(1).startsWith(QStringLiteral("附件“日记.txt”第 1 页：")));
+
+    // The list keeps the whole request, so the page links page through the same hits.
+    find(QStringLiteral("春雨"));
+    EXPECT_EQ(records(), QStringLiteral("35"));
+    QTest::mouseClick(widget<LinkLabel>(main, "Lbl_NextPage"), Qt::LeftButton);
+    EXPECT_EQ(list->topLevelItemCount(), 5);
+    EXPECT_EQ(records(), QStringLiteral("35"));
 }
 
 } // namespace

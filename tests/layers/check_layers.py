@@ -27,7 +27,7 @@ LAYERS = [
     ["store"],
     ["config"],
     ["tray", "browser"],
-    ["controls", "lib"],
+    ["controls", "lib", "extract"],
     ["platform"],
 ]
 

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+#include "app/cli/CommandLine.h"
+
+#include "lib/ScrivletLib.h"
+#include "store/DataFile.h"
+#include "store/DataFileHealth.h"
+#include "store/Global.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+struct Command
+{
+    const char* name;
+    int (*run)(const QStringList& args, Terminal& terminal);
+};
+
+int help(const QStringList&, Terminal& terminal)
+{
+    terminal.out << HelpText();
+    terminal.out.flush();
+    return Ok;
+}
+
+const Command Commands[] = {
+    {"--search", &SearchCommand},
+    {"--help", &help},
+    {"-h", &help},
+};
+
+// Reads a line from the terminal without showing it.
+std::optional<QString> passwordFromTerminal()
+{
+    std::fputs("请输入访问密码：", stderr);
+    std::fflush(stderr);
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    char line[512];
+    const bool read = std::fgets(line, sizeof line, stdin) != nullptr;
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fputs("\n", stderr);
+    }
+    if (!read)
+        return std::nullopt;
+    QString password = QString::fromLocal8Bit(line);
+    while (password.endsWith(QLatin1Char('\n')) || password.endsWith(QLatin1Char('\r')))
+        password.chop(1);
+    return password;
+}
+
+} // namespace
+
+bool IsCommand(const QStringList& args)
+{
+    if (args.isEmpty())
+        return false;
+    for (const Command& c : Commands)
+        if (args.first() == QLatin1String(c.name))
+            return true;
+    return false;
+}
+
+int Dispatch(const QStringList& args, Terminal& terminal)
+{
+    for (const Command& c : Commands)
+        if (!args.isEmpty() && args.first() == QLatin1String(c.name))
+            return c.run(args.mid(1), terminal);
+    terminal.err << QStringLiteral("未知的命令。") << Qt::endl << HelpText();
+    return Usage;
+}
+
+QString HelpText()
+{
+    return QStringLiteral(
+        "用法：Scrivlet [命令]\n"
+        "不带命令时打开程序窗口。\n"
+        "\n"
+        "命令：\n"
+        "  --search 关键词 [--in 范围] [--exact]\n"
+        "      在程序的数据文件中查找文章，每个结果一行：文章编号、制表符、标题；\n"
+        "      在附件中找到时再加一个制表符和附件名。\n"
+        "      范围：title（标题，默认）、content（内容）、all（全部）、attachments（附件），\n"
+        "      可用逗号组合，例如 --in content,attachments；附件中总是模糊查找。\n"
+        "      --exact  精确查找（标题或内容与关键词完全相同），默认为模糊查找。\n"
+        "      程序正在运行时不能使用；设置了访问密码时会先询问密码。\n"
+        "  --self-test\n"
+        "      检查程序能否在本机正常运行。\n"
+        "  --help\n"
+        "      显示本说明。\n");
+}
+
+struct DataSession::Hold
+{
+    DataFolderHold folder;
+};
+
+DataSession::DataSession(Terminal& terminal) : terminal_(terminal) {}
+
+DataSession::~DataSession() = default;
+
+int DataSession::open()
+{
+    hold_ = std::make_unique<Hold>();
+    if (!hold_->folder.held()) {
+        terminal_.err << QStringLiteral("Scrivora 正在运行，它占用着数据文件。请先退出程序，再从命令行查找。")
+                      << Qt::endl;
+        return Refused;
+    }
+    const QString file = datafile::DataFilePath();
+    if (!QFileInfo(file).isFile()) {
+        terminal_.err << QStringLiteral("没有找到数据文件：") << QDir::toNativeSeparators(file) << Qt::endl;
+        return Failed;
+    }
+    Global::DbConnect = datafile::BuildDbConnect();
+    Global::StoredPwdDigest = DigestFromSlot(ReadPasswordSlot(file));
+    if (!Global::StoredPwdDigest.isEmpty()) {
+        const std::optional<QString> password = terminal_.askPassword();
+        if (!password || Global::Lib().MD5(*password) != Global::StoredPwdDigest) {
+            terminal_.err << QStringLiteral("密码错误！") << Qt::endl;
+            return Refused;
+        }
+    }
+    Global::LoginPassed = true;
+    return Ok;
+}
+
+std::optional<int> Run(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    if (!IsCommand(args))
+        return std::nullopt;
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    Terminal terminal{out, err, &passwordFromTerminal};
+    const int code = Dispatch(args, terminal);
+    out.flush();
+    err.flush();
+    return code;
+}
+
+} // namespace cli

@@ -153,7 +153,9 @@ std::optional<QList<BoardRow>> ArticleStore::remove(const QString& id)
         rs->UpdateBatch();
     }
     access.Execute(QStringLiteral("Delete * FROM [Adjunct] WHERE StrID=") + sql::text(id));
-    return countAndReadBack(access, boardId, classId, -1);
+    auto changed = countAndReadBack(access, boardId, classId, -1);
+    StoreEvents::articlesRemoved();
+    return changed;
 }
 
 long ArticleStore::count()

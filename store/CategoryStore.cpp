@@ -180,6 +180,7 @@ std::optional<qint64> CategoryStore::removeCategory(const QString& id, const QSt
     access.Execute(QStringLiteral("Delete * FROM [Article] WHERE BoardID=") + num(removed));
     access.Execute(QStringLiteral("Delete * FROM [Adjunct] WHERE BoardID=") + num(removed));
     StoreEvents::changed();
+    StoreEvents::articlesRemoved();
     return removed;
 }
 
@@ -199,5 +200,6 @@ std::optional<CategoryStore::SubCategoryRemoval> CategoryStore::removeSubCategor
     access.Execute(QStringLiteral("Delete * FROM [Adjunct] WHERE (BoardID=") + num(parent) +
                    QStringLiteral(") AND (ClassID=") + num(sub) + QLatin1Char(')'));
     StoreEvents::changed();
+    StoreEvents::articlesRemoved();
     return SubCategoryRemoval{*row, byId(parent)};
 }

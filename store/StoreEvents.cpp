@@ -11,3 +11,8 @@ void StoreEvents::changed()
 {
     Q_EMIT instance().dataChanged();
 }
+
+void StoreEvents::articlesRemoved()
+{
+    Q_EMIT instance().articlesDeleted();
+}

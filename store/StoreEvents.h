@@ -12,9 +12,13 @@ public:
     static StoreEvents& instance();
     // Called by the stores after a change.
     static void changed();
+    // Called by the stores after articles were deleted (one, or a category's), once the change is
+    // made; what only those articles used may go now.
+    static void articlesRemoved();
 
 Q_SIGNALS:
     void dataChanged();
+    void articlesDeleted();
 
 private:
     StoreEvents() = default;

@@ -13,11 +13,16 @@
 #include "articles/ArticlePane.h"
 #include "articles/FrmContent.h"
 #include "articles/capture/CaptureController.h"
+#include "articles/capture/CaptureLog.h"
+#include "articles/capture/CapturedPage.h"
 #include "browser/HandOverReceipt.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Window.h"
+#include "store/DataError.h"
 #include "store/Global.h"
+#include "store/PictureStore.h"
+#include "store/StoreEvents.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +45,9 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
     hooks.canAdd = [this] { return canAdd(); };
     hooks.addCode = [main] { main->AddCode(); };
     hooks.setContent = [main](const QString& text) { main->articles->form()->setContentText(text); };
+    hooks.fillHandOver = [main](const QString& payload) {
+        capture::FillForm(*main->articles->form(), payload);
+    };
     hooks.bringBack = [this] { BringBack(); };
     hooks.receipt = [](const QString& payload, HandOverFate fate) {
         const char* state = fate == HandOverFate::Opens              ? bridge::ReceiptOpened
@@ -55,6 +63,19 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
     hooks.caption = FrmMain::Caption();
     capture_ = new CaptureController(std::move(hooks), QApplication::clipboard(), this);
     capture_->acceptDrops(main->articles->form()->dropTarget());
+    // A deleted article's pictures leave the data file, unless the form shows them (a capture not
+    // saved yet). Queued: the deletion's own data operation has ended by then.
+    connect(
+        &StoreEvents::instance(), &StoreEvents::articlesDeleted, this,
+        [main] {
+            const QString shown =
+                main->articles->isPanelOpen() ? main->articles->form()->fields().content : QString();
+            int removed = 0;
+            TryDataCommand([&] { removed = PictureStore::removeUnreferenced(shown); });
+            if (removed > 0)
+                qCInfo(lcCapture) << "removed" << removed << "pictures no article shows any more";
+        },
+        Qt::QueuedConnection);
     connect(capture_, &CaptureController::waitingNoticeChanged, this, [main](const QString& notice) {
         if (notice.isEmpty())
             HideStatusNotice(main, QStringLiteral("LbCaptureWaiting"));

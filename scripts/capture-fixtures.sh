@@ -98,7 +98,7 @@ PREFS
     >"$WORK/browser.log" 2>&1 & pids+=($!)
 else
   chromium --no-sandbox --no-first-run --no-default-browser-check --disable-gpu --password-store=basic \
-    --user-data-dir="$WORK/chromium-profile" --enable-logging=stderr \
+    --enable-logging=stderr \
     --load-extension="$WORK/app/browser-extension" --window-position=0,0 --window-size=1000,700 \
     "http://127.0.0.1:$PAGE_PORT/lazy.html" >"$WORK/browser.log" 2>&1 & pids+=($!)
 fi

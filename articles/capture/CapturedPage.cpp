@@ -6,6 +6,7 @@
 #include "articles/capture/CaptureLog.h"
 #include "lib/ScrivletLib.h"
 #include "store/AttachmentStore.h"
+#include "store/DataAccess.h"
 #include "store/DataError.h"
 #include "store/DataErrorBox.h"
 #include "store/Global.h"
@@ -15,6 +16,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <optional>
 
 namespace capture {
 
@@ -49,12 +54,88 @@ QString unescaped(QStringView text)
     return out;
 }
 
-// One leading element: <meta name="scrivora-…" [data-file="…"] content="…">.
-const QRegularExpression& leadingElement()
+// Strict base64 (the alphabet, '=' only at the end), straight from the text: a capture carries
+// megabytes of it, and the general decoder over a Latin-1 copy took most of the capture's time.
+std::optional<QByteArray> fromBase64(QStringView text)
 {
-    static const QRegularExpression pattern(QString::fromUtf8(
-        R"re(\G\s*<meta name="scrivora-([a-z]+)"(?: data-file="([^"]*)")? content="([^"]*)">)re"));
-    return pattern;
+    static const std::array<qint8, 128> value = [] {
+        std::array<qint8, 128> table{};
+        table.fill(-1);
+        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            table[size_t(alphabet[i])] = qint8(i);
+        return table;
+    }();
+    qsizetype length = text.size();
+    while (length > 0 && text[length - 1] == u'=' && text.size() - length < 2)
+        --length;
+    if ((length + (text.size() - length)) % 4 != 0 || length % 4 == 1)
+        return std::nullopt;
+    QByteArray out(length * 3 / 4, Qt::Uninitialized);
+    char* to = out.data();
+    quint32 bits = 0;
+    int count = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text[i].unicode();
+        const int v = c < 128 ? value[c] : -1;
+        if (v < 0)
+            return std::nullopt;
+        bits = (bits << 6) | quint32(v);
+        if (++count == 4) {
+            *to++ = char(bits >> 16);
+            *to++ = char(bits >> 8);
+            *to++ = char(bits);
+            bits = 0;
+            count = 0;
+        }
+    }
+    if (count == 2)
+        *to++ = char(bits >> 4);
+    else if (count == 3) {
+        *to++ = char(bits >> 10);
+        *to++ = char(bits >> 2);
+    }
+    out.truncate(to - out.data());
+    return out;
+}
+
+// One leading element: <meta name="scrivora-<kind>" [data-file="<file>"] content="<value>">, read
+// by hand: a regular expression would check the whole payload (tens of megabytes) at every element.
+struct Element
+{
+    QStringView kind, file, value;
+    qsizetype end = 0;
+};
+
+std::optional<Element> elementAt(QStringView text, qsizetype at)
+{
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    // The text up to the closing quote that follows `at`, when `text` goes on with `opening`.
+    auto quoted = [&](QStringView opening) -> std::optional<QStringView> {
+        if (!text.mid(at).startsWith(opening))
+            return std::nullopt;
+        const qsizetype from = at + opening.size();
+        const qsizetype close = text.indexOf(u'"', from);
+        if (close < 0)
+            return std::nullopt;
+        at = close + 1;
+        return text.mid(from, close - from);
+    };
+    Element element;
+    const auto kind = quoted(u"<meta name=\"scrivora-");
+    if (!kind || kind->isEmpty() ||
+        !std::all_of(kind->begin(), kind->end(), [](QChar c) { return c >= u'a' && c <= u'z'; }))
+        return std::nullopt;
+    element.kind = *kind;
+    if (const auto file = quoted(u" data-file=\""))
+        element.file = *file;
+    const auto value = quoted(u" content=\"");
+    if (!value || !text.mid(at).startsWith(u'>'))
+        return std::nullopt;
+    element.value = *value;
+    element.end = at + 1;
+    return element;
 }
 
 } // namespace
@@ -63,28 +144,22 @@ CapturedPage ReadCapturedPage(const QString& payload)
 {
     CapturedPage page;
     qsizetype at = 0;
-    for (;;) {
-        const QRegularExpressionMatch m = leadingElement().match(payload, at);
-        if (!m.hasMatch())
-            break;
-        const QString kind = m.captured(1);
-        const QStringView value = m.capturedView(3);
-        if (kind == QLatin1String("title")) {
-            page.title = unescaped(value);
-        } else if (kind == QLatin1String("source")) {
-            page.source = unescaped(value);
-        } else if (kind == QLatin1String("attachment")) {
-            auto decoded =
-                QByteArray::fromBase64Encoding(value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    while (const std::optional<Element> element = elementAt(payload, at)) {
+        if (element->kind == u"title") {
+            page.title = unescaped(element->value);
+        } else if (element->kind == u"source") {
+            page.source = unescaped(element->value);
+        } else if (element->kind == u"attachment") {
+            std::optional<QByteArray> decoded = fromBase64(element->value);
             // A file's name may name no folder: it becomes an attachment's name and a file name.
-            const QString name = QFileInfo(unescaped(m.capturedView(2))).fileName();
+            const QString name = QFileInfo(unescaped(element->file)).fileName();
             if (decoded && !name.isEmpty())
-                page.files.append({name, decoded.decoded});
+                page.files.append({name, *decoded});
             else
                 qCWarning(lcCapture) << "left out an attachment of the hand-over that could not be read";
         }
         // Kinds of a later extension are passed over.
-        at = m.capturedEnd();
+        at = element->end;
     }
     // Without a leading run the payload is the text exactly as it came.
     page.html = at == 0 ? payload : payload.mid(at).trimmed();
@@ -109,47 +184,81 @@ QString WriteCapturedPage(const CapturedPage& page)
     return out + page.html;
 }
 
-KeptPictures KeepPictures(const QString& html)
+namespace {
+
+// An inline picture of the text: where its address stands, and the picture it names.
+struct Inline
+{
+    qsizetype start = 0, end = 0; // the address, between the quotes
+    QStringView key;              // the address itself, in the text: the same picture twice is one key
+};
+
+struct Decoded
+{
+    QByteArray bytes;
+    QString mimeType;
+};
+
+// Every data: address of a picture in a src attribute; the readable ones decoded, once each.
+QList<Inline> findInline(const QString& html, QHash<QStringView, Decoded>& decoded)
 {
     static const QString start = QStringLiteral("src=\"data:image/");
     static const QRegularExpression mimeType(QStringLiteral("^image/[A-Za-z0-9.+-]{1,80}$"));
-    KeptPictures result;
-    result.html.reserve(html.size());
-    QHash<QString, QString> stored; // the inline text of a picture → its reference
-    bool storeWorks = true;
-    qsizetype copied = 0;
+    QList<Inline> found;
     for (qsizetype at = html.indexOf(start); at >= 0; at = html.indexOf(start, at)) {
         const qsizetype value = at + 5; // after src="
         const qsizetype end = html.indexOf(u'"', value);
         if (end < 0)
             break;
         const QStringView address = QStringView(html).mid(value, end - value);
-        QString reference = stored.value(address.toString());
+        Inline picture{value, end, address};
         const qsizetype comma = address.indexOf(QLatin1String(";base64,"));
-        if (reference.isEmpty() && storeWorks && comma > 0) {
+        if (!decoded.contains(picture.key) && comma > 0) {
             const QString mime = address.mid(5, comma - 5).toString();
-            const auto bytes = QByteArray::fromBase64Encoding(address.mid(comma + 8).toLatin1(),
-                                                              QByteArray::AbortOnBase64DecodingErrors);
-            if (mimeType.match(mime).hasMatch() && bytes && !bytes.decoded.isEmpty()) {
-                DataFailure failure;
-                storeWorks = TryDataCommand(
-                    [&] { reference = pictures::referenceTo(PictureStore::put(bytes.decoded, mime)); },
-                    &failure);
-                if (!storeWorks)
-                    qCWarning(lcCapture).noquote() << "pictures stay inline:" << failure.reason;
-                else
-                    stored.insert(address.toString(), reference);
-            }
+            std::optional<QByteArray> bytes = fromBase64(address.mid(comma + 8));
+            if (mimeType.match(mime).hasMatch() && bytes && !bytes->isEmpty())
+                decoded.insert(picture.key, {std::move(*bytes), mime});
         }
+        found.append(picture);
+        at = end;
+    }
+    return found;
+}
+
+} // namespace
+
+KeptPictures KeepPictures(const QString& html)
+{
+    QHash<QStringView, Decoded> decoded;
+    const QList<Inline> found = findInline(html, decoded);
+    // One data operation for all of them: the pictures of a capture are stored together or, when
+    // the file refuses, not at all and the text keeps them inline.
+    QHash<QStringView, QString> references;
+    DataFailure failure;
+    if (!decoded.isEmpty() && !TryDataCommand(
+                                  [&] {
+                                      DataAccess together;
+                                      for (auto it = decoded.cbegin(); it != decoded.cend(); ++it)
+                                          references.insert(it.key(), pictures::referenceTo(PictureStore::put(
+                                                                          it->bytes, it->mimeType)));
+                                  },
+                                  &failure)) {
+        qCWarning(lcCapture).noquote() << "pictures stay inline:" << failure.reason;
+        references.clear();
+    }
+    KeptPictures result;
+    result.html.reserve(html.size());
+    qsizetype copied = 0;
+    for (const Inline& picture : found) {
+        const QString reference = references.value(picture.key);
         if (reference.isEmpty()) {
             ++result.failed;
-        } else {
-            result.html += QStringView(html).mid(copied, value - copied);
-            result.html += reference;
-            copied = end;
-            ++result.kept;
+            continue;
         }
-        at = end;
+        result.html += QStringView(html).mid(copied, picture.start - copied);
+        result.html += reference;
+        copied = picture.end;
+        ++result.kept;
     }
     result.html += QStringView(html).mid(copied);
     return result;

@@ -5,6 +5,7 @@
 // same table of the same file in one transaction. Each round starts from a file without them.
 #include "articles/capture/CapturedPage.h"
 #include "platform/jet/OffsetVfs.h"
+#include "store/DataAccess.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/PictureStore.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -70,10 +73,11 @@ const QString& payload()
 
 void freshStore()
 {
+    // The whole folder goes: a log left beside a removed file would be read into the new one.
+    QDir(Folder).removeRecursively();
     QDir().mkpath(Folder);
     Global::setAppPath(Folder);
     Global::DbConnect = datafile::BuildDbConnect();
-    QFile::remove(datafile::DataFilePath());
     if (!CreateNewDatabase(datafile::FileName, datafile::JetPassword))
         throw std::runtime_error("cannot make the store");
 }
@@ -86,8 +90,24 @@ void BM_ProgramCapture(benchmark::State& state)
         state.ResumeTiming();
         const capture::CapturedPage page = capture::ReadCapturedPage(payload());
         const capture::KeptPictures kept = capture::KeepPictures(page.html);
-        if (kept.kept != Pictures)
+        state.PauseTiming();
+        if (kept.kept != Pictures || PictureStore::count() != Pictures)
             state.SkipWithError("pictures not kept");
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * Pictures * PictureBytes);
+}
+
+// The store's share alone: the same 30 pictures through PictureStore in one data operation.
+void BM_PictureStoreOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshStore();
+        state.ResumeTiming();
+        DataAccess together;
+        for (const QByteArray& data : pictureBytes())
+            PictureStore::put(data, QStringLiteral("image/png"));
     }
     state.SetBytesProcessed(state.iterations() * Pictures * PictureBytes);
 }
@@ -116,8 +136,11 @@ void BM_PlainSqlite(benchmark::State& state)
             sqlite3_bind_text(row, 1, digest.constData(), int(digest.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(row, 2, int(data.size()));
             sqlite3_bind_blob(blob, 1, data.constData(), int(data.size()), SQLITE_STATIC);
-            if (sqlite3_step(row) != SQLITE_DONE || sqlite3_step(blob) != SQLITE_DONE)
+            if (sqlite3_step(row) != SQLITE_DONE || sqlite3_step(blob) != SQLITE_DONE) {
+                std::fprintf(stderr, "plain SQLite: %s\n", sqlite3_errmsg(db));
                 state.SkipWithError(sqlite3_errmsg(db));
+                break;
+            }
             sqlite3_reset(row);
             sqlite3_reset(blob);
         }
@@ -125,6 +148,8 @@ void BM_PlainSqlite(benchmark::State& state)
         sqlite3_finalize(blob);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
+        if (state.error_occurred())
+            break;
         state.PauseTiming();
         SetFileHeader(datafile::DataFilePath(), true);
         state.ResumeTiming();
@@ -135,6 +160,11 @@ void BM_PlainSqlite(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ProgramCapture)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_PictureStoreOnly)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->Repetitions(5)

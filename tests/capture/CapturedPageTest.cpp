@@ -181,6 +181,26 @@ TEST(CapturedPayload, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(back.html, page.html);
 }
 
+TEST(CapturedPayload, FilesOfEveryLengthTravelAndBrokenBase64IsRefused)
+{
+    for (const QByteArray& bytes : {QByteArray("a"), QByteArray("ab"), QByteArray("abc"), QByteArray("abcd"),
+                                    QByteArray("\xff\xfe\x00\x80\x7f", 5)}) {
+        CapturedPage page;
+        page.files = {{QStringLiteral("f.bin"), bytes}};
+        const CapturedPage back = capture::ReadCapturedPage(capture::WriteCapturedPage(page));
+        ASSERT_EQ(back.files.size(), 1) << bytes.toHex().toStdString();
+        EXPECT_EQ(back.files[0].data, bytes);
+    }
+    for (const char* broken : {"A", "AB=C", "ABC==", "AB C", "QUJD\u00e9", "QQ==="}) {
+        const QString payload =
+            QStringLiteral("<meta name=\"scrivora-attachment\" data-file=\"f.bin\" content=\"") +
+            QString::fromUtf8(broken) + QStringLiteral("\">text");
+        const CapturedPage page = capture::ReadCapturedPage(payload);
+        EXPECT_TRUE(page.files.isEmpty()) << broken;
+        EXPECT_EQ(page.html, QStringLiteral("text"));
+    }
+}
+
 class CapturedPictures : public ::testing::Test
 {
 protected:

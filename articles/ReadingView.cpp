@@ -90,10 +90,28 @@ QString WithoutOutsideAddresses(const QString& html)
 
 namespace {
 
+// Qt's HTML knows no sectioning elements of HTML5: their content would run together as one
+// paragraph. As blocks they keep the page's paragraphs apart.
+QString withKnownBlocks(QString html)
+{
+    static const QRegularExpression sectioning(
+        QStringLiteral("<(/?)(article|section|main|header|footer|figure|figcaption|aside|nav|picture)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return html.replace(sectioning, QStringLiteral("<\\1div"));
+}
+
+// A stored article's paragraph and line-break tags were turned into line breaks when it was saved;
+// a blank line marks where a paragraph ended. (A single line break is the HTML's own layout.)
+QString withParagraphBreaks(QString html)
+{
+    static const QRegularExpression blankLines(QStringLiteral("(?:\\r?\\n[ \\t]*){2,}"));
+    return html.replace(blankLines, QStringLiteral("<br><br>"));
+}
+
 void fill(QTextDocument& document, const QString& text)
 {
     if (LooksLikeHtml(text))
-        document.setHtml(WithoutOutsideAddresses(text));
+        document.setHtml(withParagraphBreaks(withKnownBlocks(WithoutOutsideAddresses(text))));
     else
         document.setPlainText(text);
 }

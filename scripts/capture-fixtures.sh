@@ -22,7 +22,8 @@ REPEAT=${REPEAT:-3}
 PAGE_PORT=${PAGE_PORT:-8747}
 PICTURE_PORT=${PICTURE_PORT:-8748}
 browser_cmd=$BROWSER
-[ "$BROWSER" = firefox ] && browser_cmd=firefox-esr
+browser_class=chromium
+[ "$BROWSER" = firefox ] && browser_cmd=firefox-esr browser_class=firefox
 for tool in Xvfb openbox "$browser_cmd" chromium xdotool import python3 node; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh" >&2; exit 2; }
 done
@@ -112,6 +113,10 @@ taken() { grep -c "took a hand-over" "$WORK/program.log" || true; }
 # Prints the seconds from the menu click to the filled form.
 capture() {
   local url=$1 entry=$2 name=$3
+  # The program came to the front with the last capture; the browser goes back there.
+  local window
+  window=$(xdotool search --onlyvisible --class "$browser_class" 2>/dev/null | tail -1)
+  [ -n "$window" ] && xdotool windowactivate --sync "$window" 2>/dev/null; sleep 0.5
   xdotool key ctrl+l; sleep 0.3
   xdotool type --delay 10 "$url"; xdotool key Return; sleep 3
   xdotool mousemove 400 400 click 1; xdotool key ctrl+a; sleep 0.5

@@ -288,6 +288,14 @@ TEST_F(CapturedPictures, TheReadingViewShowsStoredPicturesAndReachesNothingElse)
     QTest::qWait(200);
     EXPECT_FALSE(web.knocked()) << "the reading view reached out to the network";
 
+    // A saved article's paragraphs are blank lines (its paragraph tags became line breaks); they stay
+    // apart, and sections of HTML5 are blocks.
+    view.showArticle(QStringLiteral("<article><h2>题</h2>\n\n第一段。\r\n\r\n第二段。\n<figure><img "
+                                    "src=\"x\"><figcaption>图注</figcaption></figure></article>"));
+    EXPECT_EQ(view.toPlainText().split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("题"), QStringLiteral("第一段。"), QStringLiteral("第二段。 "),
+                           QStringLiteral("\uFFFC"), QStringLiteral("图注")}));
+
     // Plain text stays plain, markup characters and all.
     view.showArticle(QStringLiteral("1 < 2 且 3 > 2"));
     EXPECT_EQ(view.toPlainText(), QStringLiteral("1 < 2 且 3 > 2"));

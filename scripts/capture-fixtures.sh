@@ -125,8 +125,8 @@ capture() {
   local before
   before=$(taken)
   if [ "$BROWSER" = firefox ]; then
-    # Firefox lists an extension's entries in a submenu named after it, near the foot of the menu.
-    xdotool key Up Up Right; sleep 0.5
+    # Firefox lists an extension's entries in a submenu named after it, at the foot of the menu.
+    xdotool key Up Right; sleep 0.5
   else
     # Chromium lists them in a submenu just above "Inspect".
     xdotool key Up Up Right; sleep 0.5

@@ -6,17 +6,20 @@
 #include "articles/ContentLayout.h"
 #include "articles/HitHighlight.h"
 #include "articles/LinkLabel.h"
+#include "articles/ReadingView.h"
 #include "categories/CategoryModel.h"
 #include "controls/Button.h"
 #include "platform/ui/Units.h"
 #include "store/DataErrorBox.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -133,6 +136,23 @@ FrmContent::FrmContent(QWidget* parent) : QGroupBox(parent)
     links->addWidget(new QLabel(QStringLiteral("下一条(N):")));
     links->addWidget(m_lblNext);
     links->addStretch();
+
+    m_reading = new ReadingView(this);
+    m_reading->hide();
+    m_readingCommand = new QAction(QStringLiteral("阅读视图"), this);
+    m_readingCommand->setObjectName(QStringLiteral("ReadingViewCommand"));
+    m_readingCommand->setCheckable(true);
+    m_readingCommand->setToolTip(QStringLiteral("显示排版后的文章和其中的图片（不访问网络）"));
+    auto* readingButton = new QToolButton;
+    readingButton->setObjectName(QStringLiteral("CmdReadingView"));
+    readingButton->setDefaultAction(m_readingCommand);
+    links->addWidget(readingButton);
+    connect(m_readingCommand, &QAction::toggled, this, &FrmContent::setReadingView);
+    // The view follows the text the form is given (an article opened, a capture filled in).
+    connect(m_txtContent, &QPlainTextEdit::textChanged, this, [this] {
+        if (readingViewShown())
+            m_reading->showArticle(m_txtContent->toPlainText());
+    });
 
     connect(m_cbBoard, &QComboBox::currentIndexChanged, this, &FrmContent::CbBoard_Change);
     connect(m_cmdADUP[0], &Button::Click, this, &FrmContent::addClicked);
@@ -272,6 +292,14 @@ void FrmContent::setContentText(const QString& text)
     m_txtContent->setPlainText(text);
 }
 
+void FrmContent::setTitleAndSource(const QString& title, const QString& source)
+{
+    if (!title.isEmpty())
+        m_txtTitle->setText(title.simplified());
+    if (!source.isEmpty())
+        m_txtDerivation->setText(source);
+}
+
 void FrmContent::focusTitle()
 {
     m_txtTitle->setFocus();
@@ -280,6 +308,24 @@ void FrmContent::focusTitle()
 void FrmContent::focusContent()
 {
     m_txtContent->setFocus();
+}
+
+void FrmContent::setReadingView(bool on)
+{
+    m_readingCommand->setChecked(on);
+    if (on) {
+        m_reading->showArticle(m_txtContent->toPlainText());
+        m_reading->setGeometry(m_txtContent->geometry());
+        m_reading->show();
+        m_reading->raise();
+    } else {
+        m_reading->hide();
+    }
+}
+
+bool FrmContent::readingViewShown() const
+{
+    return !m_reading->isHidden();
 }
 
 QWidget* FrmContent::dropTarget() const
@@ -357,6 +403,7 @@ contentlayout::Fields FrmContent::arrange(bool treeShown, int inset, int pageBar
     };
     for (const auto& [widget, rect] : places)
         widget->setGeometry(units::twipsToPx(rect));
+    m_reading->setGeometry(m_txtContent->geometry());
     return f;
 }
 

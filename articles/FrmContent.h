@@ -16,6 +16,8 @@ class QLabel;
 class QLineEdit;
 class HitHighlight;
 class QPlainTextEdit;
+class QAction;
+class ReadingView;
 
 // The article the panel's commands act on: a new form's identifier (not stored yet) or a stored
 // article's.
@@ -74,8 +76,17 @@ public:
     // What the form shows now counts as kept: after a save, or when the user lets the changes go.
     void markUnchanged();
     void setContentText(const QString& text);
+    // A captured page's title and address into the title and source boxes (each within its box's
+    // length); an empty one leaves its box as it is.
+    void setTitleAndSource(const QString& title, const QString& source);
     void focusTitle();
     void focusContent();
+    // The reading view ("阅读视图"): the content shown formatted, with its pictures, over the
+    // content box, which stays as it is underneath. The command toggles it.
+    void setReadingView(bool on);
+    bool readingViewShown() const;
+    QAction* readingViewCommand() const { return m_readingCommand; }
+    const ReadingView* readingView() const { return m_reading; }
     // Where files are dropped into the form.
     QWidget* dropTarget() const;
     // The pictures of the add and delete commands.
@@ -168,4 +179,6 @@ private:
     QLabel* m_labCollection = nullptr; // "收藏人："
     QWidget* m_links = nullptr;        // the previous and next article
     QWidget* m_column = nullptr;       // FrmInfo: attachments and command buttons
+    ReadingView* m_reading = nullptr;  // over txtContent while the reading view is on
+    QAction* m_readingCommand = nullptr;
 };

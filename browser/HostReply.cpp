@@ -13,7 +13,7 @@ QByteArray HostReply(const QString& state, const QString& why)
     bool ok = true;
     QString message;
     if (state == QLatin1String(ReceiptOpened)) {
-        message = QStringLiteral("已添加到 Scrivora：请在程序中填写标题并保存。");
+        message = QStringLiteral("已添加到 Scrivora：请在程序中检查标题等内容并保存。");
     } else if (state == QLatin1String(ReceiptCategory)) {
         message = QStringLiteral("Scrivora 已收到内容，正在等待您在程序中选择类别。");
     } else if (state == QLatin1String(ReceiptConfirm)) {

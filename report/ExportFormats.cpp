@@ -1,17 +1,43 @@
 // SPDX-License-Identifier: MIT
 #include "report/ExportFormats.h"
 
+#include "articles/ReadingExport.h"
 #include "platform/report/Exports.h"
+#include "platform/report/ReportLayout.h"
 
 #include <QFileInfo>
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace {
 
+// A formatted article (a capture with its pictures in the data file): its title and text, written
+// by the reading view's writers so the pictures come along. Nothing for any other report.
+struct Formatted
+{
+    QString title, text;
+};
+
+std::optional<Formatted> formattedArticle(const report::ReportLayout& pages)
+{
+    Formatted found;
+    for (const report::FlowText& flow : pages.flows()) {
+        if (flow.field == QLatin1String("txtTitle"))
+            found.title = flow.text;
+        else if (flow.field == QLatin1String("txtContent"))
+            found.text = flow.text;
+    }
+    if (!reading::HasLocalPictures(found.text))
+        return std::nullopt;
+    return found;
+}
+
 bool writePdf(report::ReportLayout& pages, const QString& path, const QString& title, QString& error)
 {
+    if (const auto article = formattedArticle(pages))
+        return reading::WritePdf(article->title, article->text, path, error);
     report::PdfExport pdf;
     pdf.FileName = path;
     pdf.Title = title;
@@ -36,11 +62,15 @@ bool writeWeb(report::ReportLayout& pages, const QString& path, const QString& t
 
 bool writePage(report::ReportLayout& pages, const QString& path, const QString& title, QString& error)
 {
+    if (const auto article = formattedArticle(pages))
+        return reading::WriteWebPage(article->title, article->text, path, error);
     return writeWeb(pages, path, title, error, false);
 }
 
 bool writeArchive(report::ReportLayout& pages, const QString& path, const QString& title, QString& error)
 {
+    if (const auto article = formattedArticle(pages))
+        return reading::WriteWebArchive(article->title, article->text, path, error);
     return writeWeb(pages, path, title, error, true);
 }
 

@@ -12,6 +12,9 @@ packages=(
   openbox trayer xdotool xclip imagemagick bc
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai
   poppler-utils unrtf chromium python3 unicode-data
+  # Captured pictures come as WebP, GIF, SVG and more: Qt's decoders for the reading view; and the
+  # second browser the capture road is tried in.
+  qt6-image-formats-plugins libqt6svg6 firefox-esr
   clang-format
   fortunes fortunes-zh
   recoll python3-recoll

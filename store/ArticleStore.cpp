@@ -163,6 +163,7 @@ std::optional<ArticleChange> ArticleStore::remove(const QString& id)
     change.oldBoardId = boardId;
     change.oldClassId = classId;
     change.counts = countAndReadBack(access, boardId, classId, -1);
+    StoreEvents::articlesRemoved();
     return change;
 }
 

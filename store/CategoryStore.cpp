@@ -185,6 +185,7 @@ std::optional<qint64> CategoryStore::removeCategory(const QString& id, const QSt
     access.Execute(QStringLiteral("Delete * FROM [Article] WHERE BoardID=") + num(removed));
     access.Execute(QStringLiteral("Delete * FROM [Adjunct] WHERE BoardID=") + num(removed));
     StoreEvents::changed();
+    StoreEvents::articlesRemoved();
     return removed;
 }
 
@@ -208,5 +209,6 @@ std::optional<CategoryStore::SubCategoryRemoval> CategoryStore::removeSubCategor
         StoreEvents::categoriesChanged({*removal.parent});
     else
         StoreEvents::changed();
+    StoreEvents::articlesRemoved();
     return removal;
 }

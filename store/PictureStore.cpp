@@ -112,10 +112,12 @@ qint64 PictureStore::totalBytes()
     return bytes;
 }
 
-int PictureStore::removeUnreferenced()
+int PictureStore::removeUnreferenced(const QString& stillShown)
 {
     DataAccess access;
     QSet<QString> referenced;
+    for (const QString& digest : pictures::digestsIn(stillShown))
+        referenced.insert(digest);
     for (auto rs =
              access.Read(QStringLiteral("Select * FROM [Article] WHERE Content LIKE '%scrivora-picture:%'"));
          !rs->Eof(); rs->MoveNext())

@@ -45,6 +45,7 @@ public:
     // How many pictures and how many bytes the file keeps.
     static qint64 count();
     static qint64 totalBytes();
-    // Deletes every picture that no article's text refers to any more; returns how many.
-    static int removeUnreferenced();
+    // Deletes every picture that no article's text refers to any more, except those named in
+    // `stillShown` (the text of a form not saved yet); returns how many.
+    static int removeUnreferenced(const QString& stillShown = QString());
 };

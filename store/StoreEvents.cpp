@@ -14,6 +14,7 @@ struct Pending
     bool inOperation = false;
     bool changed = false;
     bool attachmentAdded = false;
+    bool articlesRemoved = false;
     QList<BoardRow> rows;
 };
 
@@ -53,9 +54,17 @@ void StoreEvents::categoriesChanged(const QList<BoardRow>& rows)
     changed();
 }
 
+void StoreEvents::articlesRemoved()
+{
+    pending().articlesRemoved = true;
+    changed();
+}
+
 void StoreEvents::operationStarted()
 {
-    pending() = Pending{true, false, false, {}};
+    Pending fresh;
+    fresh.inOperation = true;
+    pending() = fresh;
 }
 
 void StoreEvents::operationEnded(bool committed)
@@ -76,6 +85,7 @@ void StoreEvents::send()
     // Taken first: a listener may start the next operation.
     const QList<BoardRow> rows = std::exchange(held.rows, {});
     const bool attachmentAdded = std::exchange(held.attachmentAdded, false);
+    const bool articlesRemoved = std::exchange(held.articlesRemoved, false);
     held.changed = false;
     Global::DataChanged = true;
     Q_EMIT dataChanged();
@@ -83,6 +93,8 @@ void StoreEvents::send()
         Q_EMIT categoryRowsChanged(rows);
     if (attachmentAdded)
         Q_EMIT attachmentStored();
+    if (articlesRemoved)
+        Q_EMIT articlesDeleted();
 }
 
 void StoreEvents::attachmentAdded()

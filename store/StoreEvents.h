@@ -28,6 +28,9 @@ public:
     static void categoriesChanged(const QList<BoardRow>& rows);
     // An attachment was stored, so that its text gets read. Implies changed().
     static void attachmentAdded();
+    // Articles were deleted (one, or a category's): what only they used may go once the deletion
+    // is stored. Implies changed().
+    static void articlesRemoved();
 
     // Called by DataAccess as the outermost operation begins and ends (committed or not).
     static void operationStarted();
@@ -39,6 +42,8 @@ Q_SIGNALS:
     void categoryRowsChanged(const QList<BoardRow>& rows);
     // At least one attachment was stored during the operation.
     void attachmentStored();
+    // Sent after dataChanged when the operation deleted articles, once however many it deleted.
+    void articlesDeleted();
 
 private:
     StoreEvents() = default;

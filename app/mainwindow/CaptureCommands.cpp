@@ -10,14 +10,19 @@
 #include "articles/ArticlePane.h"
 #include "articles/FrmContent.h"
 #include "articles/capture/CaptureController.h"
+#include "articles/capture/CaptureLog.h"
+#include "articles/capture/CapturedPage.h"
 #include "browser/HandOverReceipt.h"
 #include "config/Config.h"
 #include "config/SettingSave.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Window.h"
+#include "store/DataError.h"
 #include "store/Global.h"
+#include "store/PictureStore.h"
 #include "store/Settings.h"
+#include "store/StoreEvents.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,6 +48,9 @@ CaptureCommands::CaptureCommands(QMainWindow* window, ArticlePane* articles, con
     hooks.canAdd = [this] { return canAdd(); };
     hooks.addCode = [articles] { articles->AddCode(); };
     hooks.setContent = [articles](const QString& text) { articles->form()->setContentText(text); };
+    hooks.fillHandOver = [articles](const QString& payload) {
+        capture::FillForm(*articles->form(), payload);
+    };
     hooks.bringBack = [this] { BringBack(); };
     hooks.receipt = [](const QString& payload, HandOverFate fate) {
         const char* state = fate == HandOverFate::Opens              ? bridge::ReceiptOpened
@@ -58,6 +66,19 @@ CaptureCommands::CaptureCommands(QMainWindow* window, ArticlePane* articles, con
     hooks.caption = FrmMain::Caption();
     capture_ = new CaptureController(std::move(hooks), QApplication::clipboard(), this);
     capture_->acceptDrops(articles->form()->dropTarget());
+    // A deleted article's pictures leave the data file, unless the form shows them (a capture not
+    // saved yet). The report comes once the deletion is stored; queued, so the command that deleted
+    // is done with the form before the sweep reads it.
+    connect(
+        &StoreEvents::instance(), &StoreEvents::articlesDeleted, this,
+        [articles] {
+            const QString shown = articles->isPanelOpen() ? articles->form()->fields().content : QString();
+            int removed = 0;
+            TryDataCommand([&] { removed = PictureStore::removeUnreferenced(shown); });
+            if (removed > 0)
+                qCInfo(lcCapture) << "removed" << removed << "pictures no article shows any more";
+        },
+        Qt::QueuedConnection);
     connect(capture_, &CaptureController::waitingNoticeChanged, this, [window](const QString& notice) {
         if (notice.isEmpty())
             HideStatusNotice(window, QStringLiteral("LbCaptureWaiting"));

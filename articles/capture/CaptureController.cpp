@@ -104,7 +104,10 @@ void CaptureController::openPending()
         later.asked = true;
     hooks_.bringBack();
     hooks_.addCode();
-    hooks_.setContent(text);
+    if (hooks_.fillHandOver)
+        hooks_.fillHandOver(text);
+    else
+        hooks_.setContent(text);
     qCInfo(lcCapture) << "took a hand-over of" << text.size() << "characters";
 }
 

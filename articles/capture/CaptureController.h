@@ -32,7 +32,10 @@ struct CaptureHooks
     std::function<bool()> canAdd;                   // the toolbar button "AddCode" is enabled
     std::function<void()> addCode;                  // opens the empty form
     std::function<void(const QString&)> setContent; // fills the form's content box
-    std::function<void()> bringBack;                // shows a minimised or hidden main window
+    // Fills the form with a browser hand-over (title, source, pictures, files); without it the
+    // payload goes into the content box whole.
+    std::function<void(const QString& payload)> fillHandOver;
+    std::function<void()> bringBack; // shows a minimised or hidden main window
     // Tells the sender of a hand-over (named by its payload) what became of it.
     std::function<void(const QString& payload, HandOverFate fate)> receipt;
     std::function<qint64()> fileSizeLimit;    // "FileSize", in bytes

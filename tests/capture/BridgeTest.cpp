@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -230,6 +231,11 @@ TEST(Extension, IdentityMenuAndHostMatchTheProgram)
     EXPECT_TRUE(source.contains(QStringLiteral("const MENU_TITLE = \"添加到") + FrmMain::Caption() + u'"'));
     EXPECT_TRUE(source.contains(QStringLiteral("const HOST = \"") + QLatin1String(bridge::HostName) + u'"'));
     EXPECT_TRUE(source.contains(QStringLiteral("contexts: [\"selection\", \"link\"]")));
+    EXPECT_TRUE(
+        source.contains(QStringLiteral("const PAGE_MENU_TITLE = \"保存整页到") + FrmMain::Caption() + u'"'));
+    // Readability comes with its licence.
+    EXPECT_TRUE(QFile::exists(sourceFile(QStringLiteral("browser/extension/vendor/Readability.js"))));
+    EXPECT_TRUE(QFile::exists(sourceFile(QStringLiteral("browser/extension/vendor/Readability.LICENSE.md"))));
     // The host must not be found when the library looks for the running program.
     EXPECT_FALSE(QString::fromLatin1(bridge::HostExecutable)
                      .contains(QStringLiteral("scrivlet"), Qt::CaseInsensitive));
@@ -290,11 +296,15 @@ TEST(NativeFrame, CarriesSelectionsOfTensOfMegabytesAndRefusesMoreThanTheBrowser
 // the user saw.
 QJsonObject clickExtension(const QJsonObject& scenario)
 {
+    // In a file: a scenario with large pictures is longer than a command line may be.
+    QTemporaryFile file;
+    EXPECT_TRUE(file.open());
+    file.write(QJsonDocument(scenario).toJson(QJsonDocument::Compact));
+    file.flush();
     QProcess node;
     node.start(QStandardPaths::findExecutable(QStringLiteral("node")),
                {sourceFile(QStringLiteral("tests/capture/ExtensionHarness.js")),
-                sourceFile(QStringLiteral("browser/extension/background.js")),
-                QString::fromUtf8(QJsonDocument(scenario).toJson(QJsonDocument::Compact))});
+                sourceFile(QStringLiteral("browser/extension/background.js")), u'@' + file.fileName()});
     EXPECT_TRUE(node.waitForFinished(60000));
     EXPECT_EQ(node.exitCode(), 0) << node.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(node.readAllStandardOutput()).object();
@@ -356,6 +366,67 @@ TEST(Extension, TheUserHearsWhatBecameOfEveryCaptureLargeOrNot)
         EXPECT_EQ(shown[0][QStringLiteral("title")].toString().contains(QStringLiteral("没有添加")),
                   c.failure);
     }
+}
+
+// The pictures of a selection travel inside its HTML: fetched by the page where it can, else by the
+// extension with the page as referrer; one past the size limit, or that no one could fetch, keeps
+// its web address, and the user is told. Title and address lead the payload.
+TEST(Extension, PicturesTitleAndAddressGoWithTheSelection)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
+        GTEST_SKIP() << "node is not installed: the extension's script is not run";
+    const QString big = QString(48 * 1024 * 1024, u'A'); // 48 MB of base64: one such picture fits, not two
+    const QJsonObject scenario{
+        {QStringLiteral("plainBytes"), 3},
+        {QStringLiteral("echo"), true},
+        {QStringLiteral("reply"),
+         QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("message"), QStringLiteral("已打开")}}},
+        {QStringLiteral("collect"),
+         QJsonObject{
+             {QStringLiteral("html"),
+              QStringLiteral("<p>图</p><img src=\"scrivora-pending:0\"><img src=\"scrivora-pending:1\">"
+                             "<img src=\"scrivora-pending:2\"><img src=\"scrivora-pending:3\"><img "
+                             "src=\"scrivora-pending:4\">")},
+             {QStringLiteral("title"), QStringLiteral("标题 \"引号\"")},
+             {QStringLiteral("source"), QStringLiteral("http://page.test/a?b=1&c=2")},
+             {QStringLiteral("addresses"),
+              QJsonArray{QStringLiteral("http://page.test/0.png"), QStringLiteral("http://pics.test/1.webp"),
+                         QStringLiteral("http://pics.test/2.png"), QStringLiteral("http://page.test/3.png"),
+                         QStringLiteral("http://page.test/4.png")}}}},
+        {QStringLiteral("inPage"),
+         QJsonArray{
+             QJsonObject{{QStringLiteral("data"), QStringLiteral("data:image/png;base64,AAAA")}},
+             QJsonObject{{QStringLiteral("error"), QStringLiteral("cors")}},
+             QJsonObject{{QStringLiteral("error"), QStringLiteral("cors")}},
+             QJsonObject{{QStringLiteral("data"), QString(QStringLiteral("data:image/png;base64,") + big)}},
+             QJsonObject{{QStringLiteral("data"), QString(QStringLiteral("data:image/gif;base64,") + big)}}}},
+        {QStringLiteral("elsewhere"),
+         QJsonObject{{QStringLiteral("http://pics.test/1.webp"),
+                      QJsonArray{QStringLiteral("image/webp"), QStringLiteral("UklGRgAAAABXRUJQ")}}}},
+    };
+    const QJsonObject seen = clickExtension(scenario);
+    const QString text = seen[QStringLiteral("sent")][QStringLiteral("text")].toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral(
+        "<meta name=\"scrivora-title\" content=\"标题 &quot;引号&quot;\">\n"
+        "<meta name=\"scrivora-source\" content=\"http://page.test/a?b=1&amp;c=2\">\n<p>图</p>")))
+        << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<img src=\"data:image/png;base64,AAAA\">")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<img src=\"data:image/webp;base64,UklGRgAAAABXRUJQ\">")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<img src=\"http://pics.test/2.png\">")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<img src=\"data:image/png;base64,<%1>\">").arg(big.size())));
+    EXPECT_TRUE(text.contains(QStringLiteral("<img src=\"http://page.test/4.png\">")));
+    EXPECT_LE(seen[QStringLiteral("sent")][QStringLiteral("bytes")].toInt(), 64 * 1024 * 1024);
+    // The extension's own fetch carried the page as referrer, and the rule went away after.
+    const QJsonArray rules = seen[QStringLiteral("rules")].toArray();
+    ASSERT_EQ(rules.size(), 2);
+    EXPECT_EQ(rules[0][QStringLiteral("addRules")][0][QStringLiteral("action")]
+                   [QStringLiteral("requestHeaders")][0][QStringLiteral("value")]
+                       .toString(),
+              QStringLiteral("http://page.test/a?b=1&c=2"));
+    EXPECT_TRUE(rules[1][QStringLiteral("addRules")].isUndefined());
+    const QString told = seen[QStringLiteral("notifications")][0][QStringLiteral("message")].toString();
+    EXPECT_TRUE(told.contains(QStringLiteral("1 张图片超出大小限制"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("1 张图片无法取得"))) << told.toStdString();
 }
 
 TEST(WindowSystem, WaylandSessionsRunThroughXWaylandUnlessAPlatformWasChosen)

@@ -12,7 +12,9 @@
 #include "app/startup/StartMainWindow.h"
 #include "articles/ArticlePane.h"
 #include "articles/FrmContent.h"
+#include "articles/ReadingView.h"
 #include "articles/capture/CaptureController.h"
+#include "articles/capture/CapturedPage.h"
 #include "browser/HandOverReceipt.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
@@ -21,14 +23,18 @@
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
+#include "store/ArticleStore.h"
 #include "store/Global.h"
+#include "store/PictureStore.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -216,6 +222,57 @@ TEST_F(CaptureWindowTest, HandOverOfHtmlIsStoredAsText)
     QApplication::clipboard()->setText(HandOverMarkerText() + html);
     capture().GetAd_Timer();
     EXPECT_EQ(content()->toPlainText(), html);
+}
+
+TEST_F(CaptureWindowTest, AHandOverWithTitleAddressPicturesAndAFileFillsTheWholeForm)
+{
+    selectNode(QStringLiteral("Board_1"));
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QString inlined =
+        QStringLiteral("<img src=\"data:image/png;base64,%1\">").arg(QString::fromLatin1(picture.toBase64()));
+    capture::CapturedPage page;
+    page.title = QStringLiteral("  一篇很长的标题，") + QString(60, QChar(u'长'));
+    page.source = QStringLiteral("https://mp.weixin.qq.com/s/abc");
+    page.files = {{QStringLiteral("网页存档.mhtml"), QByteArray("MIME-Version: 1.0\r\n")}};
+    page.html = QStringLiteral("<p>正文</p>") + inlined + inlined;
+    QApplication::clipboard()->setText(HandOverMarkerText() + capture::WriteCapturedPage(page));
+    capture().GetAd_Timer();
+    ASSERT_TRUE(formOpen());
+
+    // The title as the page had it, cut to the box's 50 characters; the user may still change it.
+    const auto* title = widget<QLineEdit>(main, "txtTitle");
+    EXPECT_EQ(title->text(), page.title.simplified().left(50));
+    EXPECT_FALSE(title->isReadOnly());
+    EXPECT_EQ(widget<QLineEdit>(main, "TxtDerivation")->text(), page.source);
+    const QString reference = pictures::referenceTo(pictures::digestOf(picture));
+    EXPECT_EQ(content()->toPlainText(),
+              QStringLiteral("<p>正文</p><img src=\"%1\"><img src=\"%1\">").arg(reference));
+    EXPECT_EQ(PictureStore::count(), 1);
+    const auto* files = widget<QComboBox>(main, "CbAdjunct");
+    EXPECT_TRUE(files->findText(QStringLiteral("网页存档.mhtml"), Qt::MatchContains) >= 0);
+
+    // The reading view shows the picture, from the data file.
+    FrmContent* form = main->articles()->form();
+    form->readingViewCommand()->trigger();
+    ASSERT_TRUE(form->readingViewShown());
+    EXPECT_EQ(form->readingView()->picturesShown(), 2); // one picture, standing twice
+    EXPECT_EQ(form->readingView()->picturesMissing(), 0);
+    form->readingViewCommand()->trigger();
+    EXPECT_FALSE(form->readingViewShown());
+
+    // Saved, it keeps its picture; deleted, the picture leaves the data file with it.
+    const QString id = form->captionId();
+    form->runCommand(PanelCommand::Add);
+    ASSERT_TRUE(ArticleStore::load(id).has_value());
+    EXPECT_EQ(ArticleStore::load(id)->derivation, page.source);
+    ASSERT_TRUE(ArticleStore::remove(id).has_value());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PictureStore::count(), 0);
 }
 
 TEST_F(CaptureWindowTest, TheWatchTakesOnlyWhatIsCopiedAfterItIsSwitchedOn)

@@ -116,6 +116,60 @@ TEST_F(StoreEventsTest, WorkTakenBackIsNeverAnnounced)
     EXPECT_EQ(reportedRows(), QStringList{QStringLiteral("B[1]")});
 }
 
+TEST_F(StoreEventsTest, DeletedArticlesAreAnnouncedOnceAfterTheOutermostCommitAndNeverWhenTakenBack)
+{
+    QSignalSpy deleted(&StoreEvents::instance(), &StoreEvents::articlesDeleted);
+    const struct
+    {
+        const char* what;
+        std::function<void()> work;
+    } deletions[] = {
+        {"an article", [&] { ASSERT_TRUE(articles::remove(add("A", "A1"))); }},
+        {"a sub-category's articles",
+         [&] { ASSERT_TRUE(categories::removeSub(QString::number(ids[QStringLiteral("A2")]), QString())); }},
+        {"a category's articles",
+         [&] { ASSERT_TRUE(categories::remove(QString::number(ids[QStringLiteral("B")]), QString())); }},
+    };
+    for (const auto& c : deletions) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        add("A", "A2");
+        add("B", "B1");
+        deleted.clear();
+
+        // Taken back: never announced, and the next deletion is announced alone.
+        EXPECT_THROW(
+            {
+                DataAccess operation;
+                c.work();
+                throw std::runtime_error("the command failed after the deletion");
+            },
+            std::runtime_error);
+        EXPECT_EQ(deleted.size(), 0);
+
+        // Inside a larger operation: once, when that one commits, after the change itself.
+        QStringList order;
+        QObject context;
+        QObject::connect(&StoreEvents::instance(), &StoreEvents::dataChanged, &context,
+                         [&] { order << QStringLiteral("changed"); });
+        QObject::connect(&StoreEvents::instance(), &StoreEvents::articlesDeleted, &context,
+                         [&] { order << QStringLiteral("deleted"); });
+        {
+            DataAccess operation;
+            c.work();
+            ASSERT_TRUE(articles::remove(add("A", "")));
+            EXPECT_EQ(deleted.size(), 0) << "announced before the commit";
+        }
+        EXPECT_EQ(deleted.size(), 1);
+        EXPECT_EQ(order, QStringList({QStringLiteral("changed"), QStringLiteral("deleted")}));
+    }
+
+    // A save deletes nothing.
+    deleted.clear();
+    add("A", "A1");
+    EXPECT_EQ(deleted.size(), 0);
+}
+
 TEST_F(StoreEventsTest, RefusedChangesAndReadsAnnounceNothing)
 {
     const QString id = add("A", "");

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "app/cli/CommandLine.h"
 #include "app/startup/AppFont.h"
 #include "app/startup/ProgramStart.h"
 #include "app/startup/QtTranslations.h"
@@ -6,9 +7,21 @@
 #include "desktop/DesktopIdentity.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 int main(int argc, char** argv)
 {
+    // Commands of the command line need no display: they run without a window.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (cli::wanted(arguments)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return cli::run(QCoreApplication::arguments().mid(1));
+    }
+
     identity::PreferX11();
     QApplication app(argc, argv);
     identity::Apply();

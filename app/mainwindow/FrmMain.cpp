@@ -12,6 +12,7 @@
 #include "app/mainwindow/MainToolTips.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/mainwindow/StatusNotice.h"
+#include "app/mainwindow/TransferCommands.h"
 #include "articles/ArticlePane.h"
 #include "articles/AttachmentsPanel.h"
 #include "articles/FraSearch.h"
@@ -53,6 +54,7 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     // Shutdown asks about a backup when any store changed the data file meanwhile.
     connect(&StoreEvents::instance(), &StoreEvents::dataChanged, this, [] { Global::DataChanged = true; });
     dataCommands = new DataCommands(this);
+    transfer = new TransferCommands(this);
     capture = new CaptureCommands(this);
     connectCommands();
     menus = new MainMenus(this);

@@ -16,6 +16,7 @@ class FraSearch;
 class MainMenus;
 class TextIndexBuild;
 class DataCommands;
+class TransferCommands;
 class MainArea;
 class MainCommands;
 class MainShortcuts;
@@ -48,10 +49,11 @@ public:
     FraSearch* searchPanel = nullptr; // FraSearch
     TextIndexBuild* textIndex = nullptr;
     DataCommands* dataCommands = nullptr;
-    CaptureCommands* capture = nullptr; // PopFile's commands, clipboard timers and drops
-    MainArea* area = nullptr;           // the panes and the splitter Pic_SizeWE
-    MainShortcuts* shortcuts = nullptr; // the keyboard commands
-    MainMenus* menus = nullptr;         // the menu bar: view commands, database, help
+    TransferCommands* transfer = nullptr; // import and export of whole collections
+    CaptureCommands* capture = nullptr;   // PopFile's commands, clipboard timers and drops
+    MainArea* area = nullptr;             // the panes and the splitter Pic_SizeWE
+    MainShortcuts* shortcuts = nullptr;   // the keyboard commands
+    MainMenus* menus = nullptr;           // the menu bar: view commands, database, help
     QTimer SuSpendTime;
 
     // Floating-window and tray step, three seconds after the window loads.

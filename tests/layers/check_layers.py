@@ -23,6 +23,7 @@ LAYERS = [
     ["report"],
     ["articles"],
     ["categories"],
+    ["transfer"],
     ["store"],
     ["tray", "browser"],
     ["controls", "lib"],

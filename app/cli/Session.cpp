@@ -3,6 +3,7 @@
 
 #include "app/startup/ProgramStart.h"
 #include "lib/ScrivletLib.h"
+#include "store/DataAccess.h"
 #include "store/DataFile.h"
 #include "store/DataFileHealth.h"
 #include "store/Global.h"
@@ -94,15 +95,23 @@ bool Session::open()
         }
     }
     try {
-        if (!EnsureDataFile() || !CreateTables()) {
+        if (!EnsureDataFile()) {
             err(StartFailureText());
             return false;
         }
-        const auto upgrade = schema::UpgradeDataFile();
-        if (upgrade.outcome == schema::Upgrade::TooNew) {
-            err(schema::TooNewText(upgrade.fileVersion));
+        // As the program's start does: the tables an older file lacks, with the engine header
+        // restored meanwhile; a file from a newer program is left untouched.
+        DataAccess access;
+        const int found = schema::FileVersion(Global::DbConnect);
+        if (found > schema::CurrentVersion) {
+            err(schema::TooNewText(found));
             return false;
         }
+        if (!CreateTables()) {
+            err(StartFailureText());
+            return false;
+        }
+        schema::UpgradeDataFile();
     } catch (const std::exception& e) {
         err(QStringLiteral("无法打开数据文件：") + QString::fromUtf8(e.what()));
         return false;

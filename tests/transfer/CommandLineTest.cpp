@@ -16,7 +16,7 @@ namespace {
 
 QString fixture(const char* name)
 {
-    return QStringLiteral(TRANSFER_FIXTURES "/") + QLatin1String(name);
+    return QStringLiteral(TRANSFER_FIXTURES "/") + QString::fromUtf8(name);
 }
 
 // The program and its libraries in a folder of their own, which is then its data folder.
@@ -30,14 +30,14 @@ QString installCopy(const TempDir& dir)
     return exe;
 }
 
-struct Run
+struct Outcome
 {
     int code = -1;
     QString out, err;
     QString lastLine() const { return out.trimmed().section(u'\n', -1); }
 };
 
-Run run(const QString& exe, const QStringList& args, const QByteArray& input = {})
+Outcome run(const QString& exe, const QStringList& args, const QByteArray& input = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -47,7 +47,7 @@ Run run(const QString& exe, const QStringList& args, const QByteArray& input = {
     p.start(exe, args);
     p.write(input);
     p.closeWriteChannel();
-    Run result;
+    Outcome result;
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();
@@ -65,19 +65,19 @@ TEST(CommandLine, ImportReportsEndsWithCountsAndFailsWhenAnythingFailed)
 {
     TempDir dir;
     const QString exe = installCopy(dir);
-    const Run damaged = run(exe, {QStringLiteral("--import"), fixture("damaged.enex")});
+    const Outcome damaged = run(exe, {QStringLiteral("--import"), fixture("damaged.enex")});
     EXPECT_EQ(damaged.code, 1) << damaged.err.toStdString();
     EXPECT_EQ(damaged.lastLine(), QStringLiteral("imported 2, skipped 0, failed 2"));
     EXPECT_TRUE(damaged.out.contains(QStringLiteral("broken.png")));
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("Scrivlet.Dat"))));
 
-    const Run again = run(exe, {QStringLiteral("--import"), fixture("damaged.enex")});
+    const Outcome again = run(exe, {QStringLiteral("--import"), fixture("damaged.enex")});
     EXPECT_EQ(again.code, 0);
     EXPECT_EQ(again.lastLine(), QStringLiteral("imported 0, skipped 2, failed 0"));
 
-    const Run folder = run(exe, {QStringLiteral("--import"), fixture("folder/网页"),
-                                 QStringLiteral("--category"), QStringLiteral("网页/收藏")});
-    EXPECT_EQ(folder.code, 0) << folder.out.toStdString();
+    const Outcome folder = run(exe, {QStringLiteral("--import"), fixture("folder/网页"),
+                                     QStringLiteral("--category"), QStringLiteral("网页/收藏")});
+    EXPECT_EQ(folder.code, 0) << folder.err.toStdString();
     EXPECT_EQ(folder.lastLine(), QStringLiteral("imported 3, skipped 0, failed 0"));
 }
 
@@ -88,16 +88,16 @@ TEST(CommandLine, ExportThenImportIntoAnotherDataFolderCarriesEveryArticle)
     ASSERT_EQ(run(exe, {QStringLiteral("--import"), fixture("pictures.enex")}).code, 0);
     ASSERT_EQ(run(exe, {QStringLiteral("--import"), fixture("pdf.enex")}).code, 0);
 
-    const Run enex = run(
+    const Outcome enex = run(
         exe, {QStringLiteral("--export"), out.path(), QStringLiteral("--format"), QStringLiteral("enex")});
     EXPECT_EQ(enex.code, 0) << enex.err.toStdString();
     EXPECT_EQ(enex.lastLine(), QStringLiteral("imported 2, skipped 0, failed 0"));
-    const Run tree = run(exe, {QStringLiteral("--export"), out.file(QStringLiteral("tree")),
-                               QStringLiteral("--category"), QStringLiteral("pdf")});
+    const Outcome tree = run(exe, {QStringLiteral("--export"), out.file(QStringLiteral("tree")),
+                                   QStringLiteral("--category"), QStringLiteral("pdf")});
     EXPECT_EQ(tree.lastLine(), QStringLiteral("imported 1, skipped 0, failed 0"));
     EXPECT_TRUE(QFile::exists(out.file(QStringLiteral("tree/index.html"))));
 
-    const Run back =
+    const Outcome back =
         run(installCopy(second), {QStringLiteral("--import"), out.file(QStringLiteral("Scrivora.enex"))});
     EXPECT_EQ(back.code, 0) << back.out.toStdString();
     EXPECT_EQ(back.lastLine(), QStringLiteral("imported 2, skipped 0, failed 0"));
@@ -122,7 +122,7 @@ TEST(CommandLine, WrongArgumentsAndAMissingCategoryAreRefused)
          QStringLiteral("无此类")},
     };
     for (const auto& c : cases) {
-        const Run result = run(exe, c.args);
+        const Outcome result = run(exe, c.args);
         EXPECT_EQ(result.code, 2) << c.args.join(u' ').toStdString();
         EXPECT_TRUE(result.err.contains(c.says)) << result.err.toStdString();
     }
@@ -134,7 +134,7 @@ TEST(CommandLine, WhileTheProgramHoldsTheFolderNothingIsDone)
     const QString exe = installCopy(dir);
     jet::FolderLock running(QFile::encodeName(dir.path()).toStdString());
     ASSERT_TRUE(running.held());
-    const Run result = run(exe, {QStringLiteral("--import"), fixture("plain.enex")});
+    const Outcome result = run(exe, {QStringLiteral("--import"), fixture("plain.enex")});
     EXPECT_EQ(result.code, 2);
     EXPECT_TRUE(result.err.contains(QStringLiteral("请先退出程序"))) << result.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Scrivlet.Dat"))));
@@ -152,11 +152,11 @@ TEST(CommandLine, TheAccessPasswordIsAskedBeforeAnyWork)
     data.write(QCryptographicHash::hash("secret", QCryptographicHash::Md5).toHex());
     data.close();
 
-    const Run wrong = run(exe, {QStringLiteral("--import"), fixture("pdf.enex")}, "guess\n");
+    const Outcome wrong = run(exe, {QStringLiteral("--import"), fixture("pdf.enex")}, "guess\n");
     EXPECT_EQ(wrong.code, 2);
     EXPECT_TRUE(wrong.err.contains(QStringLiteral("密码错误")));
     EXPECT_FALSE(wrong.out.contains(QStringLiteral("imported")));
-    const Run right = run(exe, {QStringLiteral("--import"), fixture("pdf.enex")}, "secret\n");
+    const Outcome right = run(exe, {QStringLiteral("--import"), fixture("pdf.enex")}, "secret\n");
     EXPECT_EQ(right.code, 0) << right.err.toStdString();
     EXPECT_EQ(right.lastLine(), QStringLiteral("imported 1, skipped 0, failed 0"));
 }
@@ -164,7 +164,7 @@ TEST(CommandLine, TheAccessPasswordIsAskedBeforeAnyWork)
 TEST(CommandLine, HelpListsTheCommands)
 {
     TempDir dir;
-    const Run help = run(installCopy(dir), {QStringLiteral("--help")});
+    const Outcome help = run(installCopy(dir), {QStringLiteral("--help")});
     EXPECT_EQ(help.code, 0);
     for (const char* word :
          {"--import", "--export", "--format", "--category", "imported N, skipped M, failed K"})

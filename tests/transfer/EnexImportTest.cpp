@@ -30,7 +30,6 @@ QString localTime(const char* utc)
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-
 } // namespace
 
 TEST_F(EnexImportTest, PicturesBecomeLocalReferencesAndAttachmentsWithTheNotesFields)

@@ -109,6 +109,12 @@ void ImportJob::listFolder()
     while (it.hasNext())
         files << it.next();
     std::sort(files.begin(), files.end());
+    // A folder with notes of its own is one category and its sub-folders are sub-categories; a
+    // folder of folders (an export's top, a notebook tree) makes each sub-folder a category.
+    const bool rootIsCategory = std::any_of(files.cbegin(), files.cend(), [&](const QString& file) {
+        return !root.relativeFilePath(file).contains(u'/') && filenotes::isNoteFile(file) &&
+               !isExportIndex(file);
+    });
     for (const QString& file : files) {
         QStringList parts = root.relativeFilePath(file).split(u'/');
         parts.removeLast();
@@ -122,9 +128,12 @@ void ImportJob::listFolder()
              QFileInfo::exists(info.path() + u'/' + info.completeBaseName() + QStringLiteral(".htm"))))
             continue;
         FolderItem item{file, target_, QString()};
-        if (target_.category.isEmpty()) {
+        if (target_.category.isEmpty() && !rootIsCategory) {
             item.destination.category = parts.isEmpty() ? root.dirName() : parts.value(0);
             item.destination.subCategory = parts.value(1);
+        } else if (target_.category.isEmpty()) {
+            item.destination.category = root.dirName();
+            item.destination.subCategory = parts.value(0);
         } else if (target_.subCategory.isEmpty()) {
             item.destination.subCategory = parts.value(0);
         }

@@ -19,8 +19,10 @@ class ImportJob
 {
 public:
     // `path` is an .enex file or a folder. With an empty target category, an ENEX file goes into a
-    // category named after the file (or the one each note names), and a folder's sub-folders
-    // become categories; with one, everything goes under it.
+    // category named after the file (or the one each note names); a folder holding notes of its
+    // own becomes a category named after it with its sub-folders as sub-categories, and a folder
+    // of folders makes each sub-folder a category and their sub-folders sub-categories. With a target
+    // category, everything goes under it and the sub-folders become its sub-categories.
     ImportJob(const QString& path, const Destination& target);
     ~ImportJob();
 

@@ -78,6 +78,13 @@ TEST_F(FolderImportTest, AFolderNameNoCategoryMayCarryFailsOnlyItsFiles)
     EXPECT_FALSE(titled(QStringLiteral("note")).has_value());
 }
 
+TEST_F(FolderImportTest, AFolderWithNotesOfItsOwnIsOneCategoryWithItsSubFoldersBelow)
+{
+    importAll(fixture(QStringLiteral("folder/读书笔记")));
+    EXPECT_EQ(categoryPath(*titled(QStringLiteral("红楼梦 读后"))), QStringLiteral("读书笔记"));
+    EXPECT_EQ(categoryPath(*titled(QStringLiteral("no-front-matter"))), QStringLiteral("读书笔记/小说"));
+}
+
 TEST_F(FolderImportTest, ATargetCategoryTakesTheFilesAndSubFoldersBecomeItsSubCategories)
 {
     importAll(fixture(QStringLiteral("folder/读书笔记")), {QStringLiteral("书"), QString()});

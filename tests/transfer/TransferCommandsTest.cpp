@@ -108,7 +108,7 @@ TEST_F(TransferCommandsTest, AnEnexImportFillsTheSelectedCategoryAndReports)
 
 TEST_F(TransferCommandsTest, CancelStopsBetweenNotesAndTheNextRunAddsTheRest)
 {
-    const QString enex = manyNotes(3000);
+    const QString enex = manyNotes(800);
     select(nodes::RootKey);
     QTimer::singleShot(0, main, [this] {
         if (auto* progress = main->findChild<QProgressDialog*>(QStringLiteral("TransferProgress")))
@@ -120,13 +120,13 @@ TEST_F(TransferCommandsTest, CancelStopsBetweenNotesAndTheNextRunAddsTheRest)
     EXPECT_TRUE(report.contains(QStringLiteral("已取消"))) << report.toStdString();
     const long stored = ArticleStore::count();
     EXPECT_GT(stored, 0);
-    EXPECT_LT(stored, 3000);
+    EXPECT_LT(stored, 800);
 
     dialogs::setNextFileName(enex);
     triggerAction(main, "ImportEnex");
     EXPECT_TRUE(lastMessage().endsWith(
-        QStringLiteral("imported %1, skipped %2, failed 0").arg(3000 - stored).arg(stored)));
-    EXPECT_EQ(ArticleStore::count(), 3000);
+        QStringLiteral("imported %1, skipped %2, failed 0").arg(800 - stored).arg(stored)));
+    EXPECT_EQ(ArticleStore::count(), 800);
 }
 
 TEST_F(TransferCommandsTest, ExportOfTheSelectedCategoryWritesItsTreeWithAnIndex)

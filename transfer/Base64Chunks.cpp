@@ -6,16 +6,28 @@ namespace {
 // Characters are decoded in runs of this many (a multiple of four).
 constexpr qsizetype Run = 64 * 1024;
 
-bool inAlphabet(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' ||
-           c == u'/';
-}
+enum Kind : unsigned char { Invalid, Letter, Space, Pad };
 
-bool isSpace(char16_t c)
+// What each byte is in base64 text.
+struct Kinds
 {
-    return c == u' ' || c == u'\n' || c == u'\r' || c == u'\t';
-}
+    Kind of[256] = {};
+    constexpr Kinds()
+    {
+        for (int c = 'A'; c <= 'Z'; ++c)
+            of[c] = Letter;
+        for (int c = 'a'; c <= 'z'; ++c)
+            of[c] = Letter;
+        for (int c = '0'; c <= '9'; ++c)
+            of[c] = Letter;
+        of[int('+')] = Letter;
+        of[int('/')] = Letter;
+        for (char c : {' ', '\n', '\r', '\t'})
+            of[int(c)] = Space;
+        of[int('=')] = Pad;
+    }
+};
+constexpr Kinds kinds;
 
 } // namespace
 
@@ -23,24 +35,34 @@ void Base64Chunks::feed(QStringView text)
 {
     if (damaged())
         return;
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
-        if (isSpace(c))
+    // Characters outside Latin-1 become '?', which is no base64 character either.
+    const QByteArray bytes = text.toLatin1();
+    const qsizetype start = pending_.size();
+    pending_.resize(start + bytes.size());
+    char* out = pending_.data() + start;
+    for (const char c : bytes) {
+        switch (kinds.of[static_cast<unsigned char>(c)]) {
+        case Space:
             continue;
-        if (c == u'=') {
+        case Pad:
             padded_ = true;
-            pending_.append('=');
+            *out++ = '=';
             continue;
-        }
-        if (!inAlphabet(c) || padded_) {
-            problem_ = padded_ ? QStringLiteral("base64 数据在结束标记“=”之后仍有内容")
-                               : QStringLiteral("base64 数据含有非法字符“%1”").arg(qc);
+        case Letter:
+            if (!padded_) {
+                *out++ = c;
+                continue;
+            }
+            problem_ = QStringLiteral("base64 数据在结束标记“=”之后仍有内容");
+            return;
+        case Invalid:
+            problem_ = QStringLiteral("base64 数据含有非法字符“%1”").arg(QLatin1Char(c));
             return;
         }
-        pending_.append(char(c));
-        if (pending_.size() >= Run)
-            decodePending();
     }
+    pending_.truncate(out - pending_.constData());
+    if (pending_.size() >= Run)
+        decodePending();
 }
 
 void Base64Chunks::decodePending()

@@ -29,6 +29,9 @@
 
 namespace {
 
+// Articles written by one step.
+constexpr qsizetype ArticlesPerStep = 20;
+
 constexpr QFile::Permissions OwnerFile = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions OwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
@@ -169,7 +172,18 @@ bool ExportJob::start()
 bool ExportJob::step()
 {
     if (next_ < ids_.size()) {
-        exportArticle(ids_[next_++]);
+        // A few articles share one opening of the data file: an export only reads, and the
+        // header switch and transaction of each operation would otherwise cost more than the
+        // reading itself.
+        const qsizetype end = std::min(ids_.size(), next_ + ArticlesPerStep);
+        try {
+            DataAccess access;
+            while (next_ < end)
+                exportArticle(ids_[next_++]);
+        } catch (const std::exception& e) {
+            report_.fail(QString(), QStringLiteral("读取数据文件失败：") + QString::fromUtf8(e.what()));
+            next_ = end;
+        }
         return true;
     }
     if (!finished_) {

@@ -37,7 +37,7 @@ public:
     ~ExportJob();
 
     bool start();
-    // Writes the next article; false when none is left (the index or the ENEX file is finished
+    // Writes the next few articles; false when none is left (the index or the ENEX file is finished
     // then).
     bool step();
     // Stops: what was written stays (an ENEX file is not written at all).

@@ -7,7 +7,6 @@
 // Counters: peak_rss_mb, the peak resident memory of the process during the run (VmHWM after
 // clearing it); notes / articles per second.
 #include "../StoreCorpus.h"
-#include "platform/jet/OffsetVfs.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/Schema.h"
@@ -187,20 +186,31 @@ void exec(sqlite3* db, const char* statement)
     }
 }
 
-// The same rows and blobs, written straight into the same tables with plain SQLite: one
-// transaction per note, the files made in memory (no file to parse, no base64 to decode).
+// The same rows and blobs written with plain SQLite into a file of the same layout (the small
+// columns in one table, the article text and the file bytes in a side table), in WAL mode with
+// synchronous=NORMAL as the engine runs: one transaction per note, the files made in memory (no
+// file to parse, no base64 to decode, no text index to keep).
 void BM_PlainSqliteInserts(benchmark::State& state)
 {
+    std::string error;
+    const QString folder = QStringLiteral("/tmp/scrivora-bench-plain-%1").arg(::getpid());
     for (auto _ : state) {
         state.PauseTiming();
-        const QString folder = freshStore("plain");
-        SetFileHeader(datafile::DataFilePath(), false);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
         sqlite3* db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(datafile::DataFilePath()).constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, jet::detail::offsetVfsName());
-        exec(db, "PRAGMA journal_mode=WAL");
+        sqlite3_open(QFile::encodeName(folder + QStringLiteral("/plain.db")).constData(), &db);
         state.ResumeTiming();
         try {
+            exec(db, "PRAGMA journal_mode=WAL");
+            exec(db, "PRAGMA synchronous=NORMAL");
+            exec(db, "CREATE TABLE Article(rid INTEGER PRIMARY KEY, ID TEXT UNIQUE, BoardID INTEGER, ClassID INTEGER, "
+                     "Title TEXT, Author TEXT, Collection TEXT, Derivation TEXT, DateAndTime TEXT)");
+            exec(db, "CREATE TABLE ArticleText(rid INTEGER PRIMARY KEY, Content TEXT)");
+            exec(db, "CREATE TABLE Adjunct(ID INTEGER PRIMARY KEY, StrID TEXT, BoardID INTEGER, ClassID INTEGER, "
+                     "FileName TEXT, FileExt TEXT, FileSize INTEGER)");
+            exec(db, "CREATE TABLE AdjunctData(rid INTEGER PRIMARY KEY, FileData BLOB)");
+            exec(db, "CREATE INDEX AdjunctStr ON Adjunct(StrID)");
             sqlite3_stmt* article = nullptr;
             sqlite3_stmt* body = nullptr;
             sqlite3_stmt* adjunct = nullptr;
@@ -209,16 +219,14 @@ void BM_PlainSqliteInserts(benchmark::State& state)
                                "INSERT INTO Article(ID, BoardID, ClassID, Title, Author, DateAndTime) "
                                "VALUES(?, 1, 0, ?, 'bench', '2020-01-01 08:00:00')",
                                -1, &article, nullptr);
-            sqlite3_prepare_v2(
-                db, "INSERT INTO \"Article$large\"(\"jet$rid\", Content) VALUES(last_insert_rowid(), ?)", -1,
-                &body, nullptr);
+            sqlite3_prepare_v2(db, "INSERT INTO ArticleText(rid, Content) VALUES(last_insert_rowid(), ?)", -1, &body,
+                               nullptr);
             sqlite3_prepare_v2(db,
                                "INSERT INTO Adjunct(StrID, BoardID, ClassID, FileName, FileExt, FileSize) "
                                "VALUES(?, 1, 0, ?, '.png', ?)",
                                -1, &adjunct, nullptr);
-            sqlite3_prepare_v2(
-                db, "INSERT INTO \"Adjunct$large\"(\"jet$rid\", FileData) VALUES(last_insert_rowid(), ?)", -1,
-                &blob, nullptr);
+            sqlite3_prepare_v2(db, "INSERT INTO AdjunctData(rid, FileData) VALUES(last_insert_rowid(), ?)", -1, &blob,
+                               nullptr);
             if (!article || !body || !adjunct || !blob)
                 throw std::runtime_error(sqlite3_errmsg(db));
             for (int n = 0; n < noteCount(); ++n) {
@@ -251,15 +259,18 @@ void BM_PlainSqliteInserts(benchmark::State& state)
             for (sqlite3_stmt* s : {article, body, adjunct, blob})
                 sqlite3_finalize(s);
         } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
+            error = e.what();
         }
-        state.PauseTiming();
         sqlite3_close(db);
+        state.PauseTiming();
         QDir(folder).removeRecursively();
         state.ResumeTiming();
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
     }
-    state.counters["notes_per_s"] =
-        benchmark::Counter(double(noteCount()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["notes_per_s"] = benchmark::Counter(double(noteCount()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 int exportCount()

@@ -51,6 +51,15 @@ QStringList TransferStore::tagsOf(const QString& articleId)
     return tags;
 }
 
+QHash<QString, QStringList> TransferStore::allTags()
+{
+    DataAccess access;
+    QHash<QString, QStringList> tags;
+    for (auto rs = access.Read(QStringLiteral("Select * FROM [ScrivoraTag]")); !rs->Eof(); rs->MoveNext())
+        tags[FieldText(*rs, "StrID")] << FieldText(*rs, "Tag");
+    return tags;
+}
+
 void TransferStore::setTags(const QString& articleId, const QStringList& tags)
 {
     DataAccess access;

@@ -6,6 +6,7 @@
 // Every call is one data operation; several nest into one transaction under an outer DataAccess.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,9 @@ public:
     // The tags kept for an article, in the order they were given.
     static QStringList tagsOf(const QString& articleId);
     static void setTags(const QString& articleId, const QStringList& tags);
+    // Every article's tags at once, by article ID (for an export, which would otherwise ask
+    // for each article).
+    static QHash<QString, QStringList> allTags();
 
     // The IDs of the articles of a scope, oldest first: (0, 0) every article, (category, 0) a
     // category with its sub-categories, (category, sub-category) one sub-category.

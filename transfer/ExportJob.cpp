@@ -53,12 +53,10 @@ void makeFolder(const QString& path)
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    const bool existed = file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // A new file is made for its owner only; one written over keeps its mode.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerFile))
         throw WriteError{
             QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString())};
-    if (!existed)
-        file.setPermissions(OwnerFile);
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw WriteError{
             QStringLiteral("写入 %1 失败：%2").arg(QDir::toNativeSeparators(path), file.errorString())};
@@ -137,6 +135,7 @@ bool ExportJob::start()
         for (const BoardRow& row : CategoryStore::subCategories())
             names_.insert(row.id, row.name);
         ids_ = TransferStore::articleIds(scope_.category, scope_.subCategory);
+        tags_ = TransferStore::allTags();
     } catch (const std::exception& e) {
         report_.fail(QString(), QStringLiteral("读取数据文件失败：") + QString::fromUtf8(e.what()));
         return false;
@@ -298,7 +297,7 @@ void ExportJob::writeTree(const ArticleRow& row)
 
     const bool plain = !enml::isHtml(row.content);
     const QString content = withPictureLinks(row.content, pictureLinks);
-    const QStringList tags = TransferStore::tagsOf(row.id);
+    const QStringList tags = tags_.value(row.id);
     QString attachmentsHtml, attachmentsMd;
     if (!files.isEmpty()) {
         attachmentsHtml = QStringLiteral("<!--scrivora:attachments--><h2>附件</h2><ul>");
@@ -432,7 +431,7 @@ void ExportJob::writeEnex(const ArticleRow& row)
         xml.writeTextElement(QStringLiteral("created"), enexTimeText(time));
         xml.writeTextElement(QStringLiteral("updated"), enexTimeText(time));
     }
-    for (const QString& tag : TransferStore::tagsOf(row.id))
+    for (const QString& tag : tags_.value(row.id))
         xml.writeTextElement(QStringLiteral("tag"), tag);
     xml.writeStartElement(QStringLiteral("note-attributes"));
     if (!row.author.isEmpty())

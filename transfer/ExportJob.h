@@ -74,6 +74,7 @@ private:
     QStringList ids_;
     qsizetype next_ = 0;
     QHash<qint64, QString> names_;            // category and sub-category names by ID
+    QHash<QString, QStringList> tags_;        // the tags of imported notes, by article ID
     QHash<QString, safenames::Folder> taken_; // names given in each folder written
     QHash<QString, QString> folders_;         // "category/sub-category" IDs → folder path
     QList<IndexEntry> index_;

@@ -70,7 +70,8 @@ QString attachmentName(const NoteFile& file, int index, QSet<QString>& taken)
     name.replace(u'/', u'_').replace(u'\\', u'_');
     if (name.trimmed().isEmpty()) {
         const QString suffix = QMimeDatabase().mimeTypeForName(file.mimeType).preferredSuffix();
-        name = QStringLiteral("附件%1").arg(index + 1) + (suffix.isEmpty() ? QString() : QString(u'.' + suffix));
+        name =
+            QStringLiteral("附件%1").arg(index + 1) + (suffix.isEmpty() ? QString() : QString(u'.' + suffix));
     }
     QString ext = Global::Lib().GetFileExt(name);
     if (ext.size() > AttachmentStore::MaxFileExtLength)
@@ -166,8 +167,10 @@ WriteOutcome write(const Note& note, const Destination& destination)
             note.title.trimmed().isEmpty() ? QStringLiteral("无标题") : note.title.trimmed();
         fields.title = fittedTitle(title);
         if (fields.title != title)
-            content = plain ? QString(title + QStringLiteral("\n\n") + content)
-                            : QString(QStringLiteral("<p data-scrivora-title>%1</p>").arg(htmltext::escape(title)) + content);
+            content =
+                plain ? QString(title + QStringLiteral("\n\n") + content)
+                      : QString(QStringLiteral("<p data-scrivora-title>%1</p>").arg(htmltext::escape(title)) +
+                                content);
         fields.content = content;
         fields.author = cutToCharacters(note.author, 200);
         fields.derivation = cutToCharacters(note.source, 200);

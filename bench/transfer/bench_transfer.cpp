@@ -204,11 +204,13 @@ void BM_PlainSqliteInserts(benchmark::State& state)
         try {
             exec(db, "PRAGMA journal_mode=WAL");
             exec(db, "PRAGMA synchronous=NORMAL");
-            exec(db, "CREATE TABLE Article(rid INTEGER PRIMARY KEY, ID TEXT UNIQUE, BoardID INTEGER, ClassID INTEGER, "
+            exec(db, "CREATE TABLE Article(rid INTEGER PRIMARY KEY, ID TEXT UNIQUE, BoardID INTEGER, ClassID "
+                     "INTEGER, "
                      "Title TEXT, Author TEXT, Collection TEXT, Derivation TEXT, DateAndTime TEXT)");
             exec(db, "CREATE TABLE ArticleText(rid INTEGER PRIMARY KEY, Content TEXT)");
-            exec(db, "CREATE TABLE Adjunct(ID INTEGER PRIMARY KEY, StrID TEXT, BoardID INTEGER, ClassID INTEGER, "
-                     "FileName TEXT, FileExt TEXT, FileSize INTEGER)");
+            exec(db,
+                 "CREATE TABLE Adjunct(ID INTEGER PRIMARY KEY, StrID TEXT, BoardID INTEGER, ClassID INTEGER, "
+                 "FileName TEXT, FileExt TEXT, FileSize INTEGER)");
             exec(db, "CREATE TABLE AdjunctData(rid INTEGER PRIMARY KEY, FileData BLOB)");
             exec(db, "CREATE INDEX AdjunctStr ON Adjunct(StrID)");
             sqlite3_stmt* article = nullptr;
@@ -219,14 +221,14 @@ void BM_PlainSqliteInserts(benchmark::State& state)
                                "INSERT INTO Article(ID, BoardID, ClassID, Title, Author, DateAndTime) "
                                "VALUES(?, 1, 0, ?, 'bench', '2020-01-01 08:00:00')",
                                -1, &article, nullptr);
-            sqlite3_prepare_v2(db, "INSERT INTO ArticleText(rid, Content) VALUES(last_insert_rowid(), ?)", -1, &body,
-                               nullptr);
+            sqlite3_prepare_v2(db, "INSERT INTO ArticleText(rid, Content) VALUES(last_insert_rowid(), ?)", -1,
+                               &body, nullptr);
             sqlite3_prepare_v2(db,
                                "INSERT INTO Adjunct(StrID, BoardID, ClassID, FileName, FileExt, FileSize) "
                                "VALUES(?, 1, 0, ?, '.png', ?)",
                                -1, &adjunct, nullptr);
-            sqlite3_prepare_v2(db, "INSERT INTO AdjunctData(rid, FileData) VALUES(last_insert_rowid(), ?)", -1, &blob,
-                               nullptr);
+            sqlite3_prepare_v2(db, "INSERT INTO AdjunctData(rid, FileData) VALUES(last_insert_rowid(), ?)",
+                               -1, &blob, nullptr);
             if (!article || !body || !adjunct || !blob)
                 throw std::runtime_error(sqlite3_errmsg(db));
             for (int n = 0; n < noteCount(); ++n) {
@@ -270,7 +272,8 @@ void BM_PlainSqliteInserts(benchmark::State& state)
             break;
         }
     }
-    state.counters["notes_per_s"] = benchmark::Counter(double(noteCount()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["notes_per_s"] =
+        benchmark::Counter(double(noteCount()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 int exportCount()

@@ -4,6 +4,7 @@
 // import, beside plain SQLite inserting the same article rows and file blobs into the same kind of
 // data file, one transaction per note. Export of a generated store (SCRIVORA_EXPORT_ARTICLES,
 // default 20 000) as a folder tree, beside plain file writes of the same bytes.
+// SCRIVORA_BENCH_REPETITIONS sets the runs of each (default 3).
 // Counters: peak_rss_mb, the peak resident memory of the process during the run (VmHWM after
 // clearing it); notes / articles per second.
 #include "../StoreCorpus.h"
@@ -38,6 +39,12 @@ int fromEnvironment(const char* name, int fallback)
     bool ok = false;
     const int value = qEnvironmentVariableIntValue(name, &ok);
     return ok && value > 0 ? value : fallback;
+}
+
+// Runs of each measurement (SCRIVORA_BENCH_REPETITIONS, default 3); the medians are quoted.
+int repetitions()
+{
+    return fromEnvironment("SCRIVORA_BENCH_REPETITIONS", 3);
 }
 
 int noteCount()
@@ -383,17 +390,25 @@ void BM_PlainFileWrites(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ImportEnex)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_ImportEnex)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(repetitions())
+    ->ReportAggregatesOnly();
 BENCHMARK(BM_PlainSqliteInserts)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(repetitions())
     ->ReportAggregatesOnly();
-BENCHMARK(BM_ExportTree)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_ExportTree)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(repetitions())
+    ->ReportAggregatesOnly();
 BENCHMARK(BM_PlainFileWrites)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(repetitions())
     ->ReportAggregatesOnly();
 
 int main(int argc, char** argv)

@@ -9,6 +9,7 @@
 #include "store/ArticleStore.h"
 #include "store/DataAccess.h"
 #include "store/Global.h"
+#include "store/Settings.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -40,7 +41,7 @@ QIcon ArticleIcon()
 
 int PageSize()
 {
-    return Global::PageSize >= 1 ? Global::PageSize : 30;
+    return Settings::instance().pageSize();
 }
 
 QString NameOfID(const QString& list, qint64 id)

@@ -19,6 +19,7 @@
 #include "platform/ui/Units.h"
 #include "store/DataErrorBox.h"
 #include "store/Global.h"
+#include "store/Settings.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -50,6 +51,7 @@ ArticlePane::ArticlePane(CategoryPane* categories, QWidget* parent) : QWidget(pa
     // A right-click offers the row's own commands, never the window's menu.
     m_lv1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_lv1, &QWidget::customContextMenuRequested, this, &ArticlePane::Lv1_ContextMenu);
+    connect(&Settings::instance(), &Settings::pageSizeChanged, this, &ArticlePane::repage);
     connect(m_pageBar, &FrmPage::pageRequested, this, &ArticlePane::ShowInfo);
     connect(m_content, &FrmContent::addClicked, this, [this] { CmdADUP_Click(0); });
     connect(m_content, &FrmContent::updateClicked, this, [this] { CmdADUP_Click(1); });
@@ -150,15 +152,20 @@ void ArticlePane::ShowInfo()
 
 void ArticlePane::fillList()
 {
+    fillListAt(m_pageBar->pageNumber());
+}
+
+void ArticlePane::fillListAt(int page)
+{
+    m_listFilled = true;
     QTreeWidgetItem* node = categories_->currentNode();
     const QString key = nodes::Key(node);
     const std::optional<NodeKind> kind = nodes::Kind(key);
     m_lv1->clear();
-    const int page = m_pageBar->pageNumber();
     RunDataCommand(
         [&] {
             if (m_searchMode) {
-                ShowFindList(m_searchSql, m_lv1, page, *m_pageBar);
+                ShowFindList(m_search, m_lv1, page, *m_pageBar);
                 return;
             }
             if (kind == NodeKind::Tavix)
@@ -170,19 +177,18 @@ void ArticlePane::fillList()
                          *m_pageBar);
         },
         caption());
-    m_pageBar->showSearchNote(m_searchMode ? std::optional<QString>(m_searchKeyword) : std::nullopt);
+    m_pageBar->showSearchNote(m_searchMode ? std::optional<QString>(m_search.keyword) : std::nullopt);
 }
 
-void ArticlePane::showSearch(const QString& statement, const QString& keyword)
+void ArticlePane::showSearch(const search::Request& request)
 {
     if (!confirmLeave())
         return;
-    m_searchSql = statement;
-    m_searchKeyword = keyword;
-    const bool listed = RunDataCommand([&] { ShowFindList(statement, m_lv1, 1, *m_pageBar); }, caption());
+    m_search = request;
+    const bool listed = RunDataCommand([&] { ShowFindList(m_search, m_lv1, 1, *m_pageBar); }, caption());
     closePanel();
     m_searchMode = listed;
-    m_pageBar->showSearchNote(listed ? std::optional<QString>(keyword) : std::nullopt);
+    m_pageBar->showSearchNote(listed ? std::optional<QString>(m_search.keyword) : std::nullopt);
 }
 
 void ArticlePane::refreshCategoryNames()
@@ -197,7 +203,18 @@ void ArticlePane::refreshCodeTotal()
 
 void ArticlePane::listAll()
 {
+    m_listFilled = true;
     ShowList(QStringLiteral("0"), QStringLiteral("0"), m_lv1, m_pageBar->pageNumber(), *m_pageBar);
+}
+
+void ArticlePane::repage(int size, int previous)
+{
+    // Nothing is listed before the start sequence loads the first page.
+    if (!m_listFilled)
+        return;
+    // The page that holds the first article shown until now, so the reader keeps his place.
+    const int firstShown = (qMax(m_pageBar->pageNumber(), 1) - 1) * previous;
+    fillListAt(firstShown / size + 1);
 }
 
 void ArticlePane::clearList()
@@ -378,9 +395,9 @@ bool ArticlePane::storeForm(const FormFields& form, const EditedArticle& edited)
     bool saved = false;
     const bool ran = RunDataCommand(
         [&] {
-            saved =
-                SaveArticle(edited.id, form.board, form.subCategory, form.title, form.author, form.collection,
-                            form.derivation, form.content, categories_->views().tree, edited.isNew);
+            // The tree's captions follow the stored counts through StoreEvents.
+            saved = SaveArticle(edited.id, form.board, form.subCategory, form.title, form.author,
+                                form.collection, form.derivation, form.content, nullptr, edited.isNew);
         },
         caption());
     if (!ran)
@@ -466,7 +483,7 @@ void ArticlePane::CmdDel_Click()
     const std::optional<EditedArticle>& edited = m_content->editing();
     const QString id = fromPanel ? (edited && !edited->isNew ? edited->id : QString()) : row->text(0);
     bool deleted = false;
-    if (!RunDataCommand([&] { deleted = DeleteArticle(id, categories_->views().tree, m_lv1); }, caption()))
+    if (!RunDataCommand([&] { deleted = DeleteArticle(id, nullptr, m_lv1); }, caption()))
         return;
     if (!deleted) {
         articleGone();

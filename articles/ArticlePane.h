@@ -5,6 +5,7 @@
 
 #include "articles/ContentLayout.h"
 #include "articles/PanelCommand.h"
+#include "store/SearchStore.h"
 
 #include <QWidget>
 #include <optional>
@@ -30,9 +31,9 @@ public:
 
     // True while the list shows search results.
     bool isSearchMode() const { return m_searchMode; }
-    // Runs a search statement: keeps it, lists its first page, brings the list into view and sets
+    // Runs a search: keeps the request, lists its first page, brings the list into view and sets
     // search mode, so that the page links page through the hits.
-    void showSearch(const QString& statement, const QString& keyword);
+    void showSearch(const search::Request& request);
     // The list shows a tree node's articles again (from the page in the box).
     void leaveSearch() { m_searchMode = false; }
     // Category names were changed: the list's category column shows the stored names.
@@ -122,6 +123,9 @@ private:
     QString caption() const;
     // Refills the list for the selected tree node (or the active search) at the page in the box.
     void fillList();
+    void fillListAt(int page);
+    // The page size changed: list again at the page that holds the first article shown so far.
+    void repage(int size, int previous);
     // The save's checks of title and content, with their messages.
     bool fieldsComplete();
     // Adds or updates the form's article; false after its message when the store refused it.
@@ -144,8 +148,8 @@ private:
     EmptyListHint* m_hint = nullptr;
     bool m_searchMode = false; // SearchMode
     bool askingToLeave_ = false;
-    QString m_searchSql;     // SearchSQL
-    QString m_searchKeyword; // the keyword of SearchSQL, as the list's note names it
+    bool m_listFilled = false; // a list has been loaded, so a new page size reloads it
+    search::Request m_search;  // SearchSQL, kept as the request the store makes it from
     bool treeShown_ = true;
     int contentInset_ = contentlayout::InsetAfterResize;
 };

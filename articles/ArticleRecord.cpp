@@ -5,11 +5,6 @@
 #include "articles/Tag.h"
 #include "categories/CategoryModel.h"
 #include "categories/TreeNodes.h"
-#include "lib/ScrivletLib.h"
-#include "platform/clock/Clock.h"
-#include "store/ArticleStore.h"
-#include "store/DataAccess.h"
-#include "store/Global.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,20 +14,13 @@
 
 namespace {
 
-QString ChkStr(const QString& text)
+void selectText(QComboBox* box, const QString& text)
 {
-    return Global::Lib().ChkStr(text);
-}
-
-QString orUnknown(const QString& text)
-{
-    return text.isEmpty() ? article::Unknown : text;
-}
-
-void refreshCaptions(const QList<BoardRow>& rows, QTreeWidget* TV1)
-{
-    for (const BoardRow& row : rows)
-        RefreshNodeCaption(row, TV1);
+    if (text.isEmpty())
+        return;
+    const int index = box->findText(text, Qt::MatchExactly);
+    if (index >= 0)
+        box->setCurrentIndex(index);
 }
 
 } // namespace
@@ -51,40 +39,32 @@ void RefreshNodeCaption(const BoardRow& row, QTreeWidget* TV1)
     }
 }
 
+void RefreshNodeCaptions(const QList<BoardRow>& rows, QTreeWidget* TV1)
+{
+    for (const BoardRow& row : rows)
+        RefreshNodeCaption(row, TV1);
+}
+
 bool LoadArticle(const QString& ID, QComboBox* CbBoard, QComboBox* CbClass, QLineEdit* txtTitle,
                  QLineEdit* TxtAuthor, QLineEdit* TxtCollection, QLineEdit* TxtDerivation,
                  QLabel* LbDateAndTime, QPlainTextEdit* txtContent, QComboBox* CbAdjunct)
 {
-    DataAccess operation;
-    const std::optional<ArticleRow> row = ArticleStore::load(ChkStr(ID));
-    if (!row)
+    const std::optional<articles::ArticleView> view = articles::load(ID);
+    if (!view)
         return false;
-    txtTitle->setText(row->title);
-    SetTag(txtTitle, row->id);
-    TxtAuthor->setText(row->author);
-    TxtCollection->setText(row->collection);
-    TxtDerivation->setText(row->derivation);
-    LbDateAndTime->setText(row->dateAndTime);
-    txtContent->setPlainText(Global::Lib().ChkContent(row->content));
-    if (const auto board = CategoryStore::byId(row->boardId)) {
-        const int index = CbBoard->findText(board->name, Qt::MatchExactly);
-        if (index >= 0)
-            CbBoard->setCurrentIndex(index);
-    }
+    txtTitle->setText(view->title);
+    SetTag(txtTitle, view->id);
+    TxtAuthor->setText(view->author);
+    TxtCollection->setText(view->collection);
+    TxtDerivation->setText(view->derivation);
+    LbDateAndTime->setText(view->dateAndTime);
+    txtContent->setPlainText(view->content);
+    selectText(CbBoard, view->categoryName);
     // Choosing the category refills the sub-category box, also when the choice did not change.
     FillClassList(CbBoard->currentText(), CbClass);
-    if (row->classId != 0) {
-        for (const BoardRow& sub : CategoryStore::childrenOf(row->boardId)) {
-            if (sub.id != row->classId)
-                continue;
-            const int index = CbClass->findText(sub.name, Qt::MatchExactly);
-            if (index >= 0)
-                CbClass->setCurrentIndex(index);
-            break;
-        }
-    }
+    selectText(CbClass, view->subCategoryName);
     if (CbAdjunct)
-        ListAttachments(ID, CbAdjunct);
+        attachments::showList(view->attachments, CbAdjunct);
     return true;
 }
 
@@ -92,38 +72,22 @@ bool SaveArticle(const QString& ID, const QString& boardName, const QString& cla
                  const QString& Author, const QString& Collection, const QString& Derivation,
                  const QString& Content, QTreeWidget* TV1, bool add)
 {
-    const QString id = ChkStr(ID);
-    std::optional<QList<BoardRow>> changed;
-    {
-        // The article and its counts are one transaction, committed as this block ends.
-        DataAccess operation;
-        ArticleFields fields;
-        fields.boardId = CategoryStore::categoryId(ChkStr(boardName));
-        // Without a category there is no sub-category: Type=0 would find a category of that name.
-        fields.classId =
-            fields.boardId == 0 ? 0 : CategoryStore::subCategoryIdIn(ChkStr(className), fields.boardId);
-        fields.title = ChkStr(Title);
-        fields.collection = orUnknown(Collection);
-        fields.derivation = orUnknown(Derivation);
-        fields.content = Global::Lib().ChkContent(Content);
-        fields.author = orUnknown(Author);
-        fields.dateAndTime = appclock::now().toString(article::DateFormat);
-        changed = add ? ArticleStore::add(id, fields) : ArticleStore::update(id, fields);
-    }
-    if (!changed)
+    const articles::ArticleDraft draft{ID,     boardName,  className,  Title,
+                                       Author, Collection, Derivation, Content};
+    // A commit that fails (a full disk) throws here and leaves the captions as they were.
+    const auto saved = articles::save(draft, add ? articles::SaveMode::Add : articles::SaveMode::Update);
+    if (!saved)
         return false;
-    // The tree shows the new counts only once they are stored: a commit that fails (a full disk)
-    // throws before this line and leaves the captions as they were.
-    refreshCaptions(*changed, TV1);
+    RefreshNodeCaptions(saved->counts, TV1);
     return true;
 }
 
 bool DeleteArticle(const QString& ID, QTreeWidget* TV1, QTreeWidget* Lv1)
 {
-    const auto changed = ArticleStore::remove(ChkStr(ID));
-    if (!changed)
+    const auto removed = articles::remove(ID);
+    if (!removed)
         return false;
-    refreshCaptions(*changed, TV1);
+    RefreshNodeCaptions(removed->counts, TV1);
     if (Lv1)
         delete Lv1->currentItem();
     return true;
@@ -131,13 +95,5 @@ bool DeleteArticle(const QString& ID, QTreeWidget* TV1, QTreeWidget* Lv1)
 
 QString GetArticleTitle(const QString& ID)
 {
-    const auto row = ArticleStore::load(ChkStr(ID));
-    if (!row)
-        return QString();
-    const QString& title = row->title;
-    if (title.size() <= 20)
-        return title;
-    // Cut before a character that needs two code units rather than through it.
-    const qsizetype cut = title.at(19).isHighSurrogate() ? 19 : 20;
-    return title.left(cut) + QStringLiteral("...");
+    return articles::linkTitle(ID);
 }

@@ -1,31 +1,22 @@
 // SPDX-License-Identifier: MIT
-// An article is one row of the table Article. These routines load it into the editor's controls,
-// save it (add or update) and delete it, keeping the article counts of its category and
-// sub-category (Board.Num) and the counts shown in the category tree current.
+// An article is one row of the table Article. These routines are the editor's side of the article
+// use cases (usecases/ArticleUseCases.h): each runs one and fills the controls it is given from
+// the result, keeping the counts shown in the category tree current.
 //
 // Category and sub-category IDs are carried as 64-bit numbers, so any Board ID works.
 #pragma once
 
 #include "store/CategoryStore.h"
+#include "usecases/ArticleUseCases.h"
 
-#include <QDateTime>
+#include <QList>
 #include <QString>
-#include <functional>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTreeWidget;
-
-namespace article {
-
-// Stored for an empty author, collector or source.
-inline const QString Unknown = QStringLiteral("不详");
-// How saved times are written and shown.
-inline const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-} // namespace article
 
 // Fills the controls from the article's row. False, changing no control, when the row is gone.
 bool LoadArticle(const QString& ID, QComboBox* CbBoard, QComboBox* CbClass, QLineEdit* txtTitle,
@@ -49,3 +40,5 @@ QString GetArticleTitle(const QString& ID);
 // Rewrites the caption name[Num] of the tree node whose number is the row's ID; no such node
 // changes nothing.
 void RefreshNodeCaption(const BoardRow& row, QTreeWidget* TV1);
+// The same for each row, as StoreEvents::categoryRowsChanged reports them.
+void RefreshNodeCaptions(const QList<BoardRow>& rows, QTreeWidget* TV1);

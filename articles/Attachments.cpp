@@ -2,14 +2,12 @@
 #include "articles/Attachments.h"
 
 #include "lib/ScrivletLib.h"
-#include "store/AttachmentStore.h"
 #include "store/Global.h"
+#include "store/Settings.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <csignal>
@@ -18,8 +16,6 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
-
-Q_LOGGING_CATEGORY(lcAttachments, "scrivora.attachments", QtInfoMsg)
 
 namespace {
 
@@ -31,73 +27,32 @@ QString& ownFolder()
     return path;
 }
 
-// The whole file in one buffer of its exact size: the bytes are held once while they move into
-// the data file.
-QByteArray readWhole(const QString& path)
+// Lists the attachments again, whether or not the removal went through, so the list shows what
+// is stored.
+bool removeAndRelist(const QString& ID, QComboBox* CbAdjunct, const std::function<bool()>& remove)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!file.exists())
-            throw AttachmentError(QStringLiteral("文件“%1”已不存在，附件未添加。").arg(path));
-        throw AttachmentError(QStringLiteral("无法读取文件“%1”：%2").arg(path, file.errorString()));
+    bool removed = false;
+    try {
+        removed = remove();
+    } catch (...) {
+        if (CbAdjunct)
+            ListAttachments(ID, CbAdjunct);
+        throw;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw AttachmentError(QStringLiteral("无法读取文件“%1”：%2").arg(path, file.errorString()));
-    return bytes;
-}
-
-bool isBidiControl(char32_t c)
-{
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F ||
-           c == 0x061C;
-}
-
-// Names longer than their columns hold are refused here, in words the user reads, before any
-// byte is read or written.
-void checkNameFits(const QString& name, const QString& ext)
-{
-    const qsizetype nameLength = name.toUcs4().size();
-    if (nameLength > AttachmentStore::MaxFileNameLength)
-        throw AttachmentError(
-            QStringLiteral("附件未添加：文件名“%1”有 %2 个字符，附件的文件名最多只能有 %3 个字符。")
-                .arg(attachments::displayName(name))
-                .arg(nameLength)
-                .arg(AttachmentStore::MaxFileNameLength));
-    const qsizetype extLength = ext.toUcs4().size();
-    if (extLength > AttachmentStore::MaxFileExtLength)
-        throw AttachmentError(
-            QStringLiteral("附件未添加：扩展名“%1”有 %2 个字符（含“.”），附件的扩展名最多只能有 %3 个字符。")
-                .arg(attachments::displayName(ext))
-                .arg(extLength)
-                .arg(AttachmentStore::MaxFileExtLength));
-}
-
-// Writes `data` to target under a temporary name and renames it into place, so a failed write
-// leaves the target as it was and no partial file behind.
-void writeCopy(const QString& target, const QByteArray& data)
-{
-    // QSaveFile writes beside the target and renames into place, so a failed write leaves the
-    // target as it was and no partial file behind.
-    QSaveFile file(target);
-    const bool existed = QFileInfo::exists(target);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AttachmentError(QStringLiteral("无法写入“%1”：%2").arg(target, file.errorString()));
-    // A new copy (a viewed attachment included) is its owner's only; a file replaced keeps its mode.
-    if (!existed)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(data) != data.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw AttachmentError(QStringLiteral("写入“%1”失败（磁盘已满或无权写入）：%2").arg(target, reason));
-    }
+    if (CbAdjunct)
+        ListAttachments(ID, CbAdjunct);
+    return removed;
 }
 
 } // namespace
 
 void ListAttachments(const QString& ID, QComboBox* CbAdjunct)
 {
-    const QList<AttachmentRow> rows = AttachmentStore::list(ID);
+    attachments::showList(attachments::list(ID), CbAdjunct);
+}
+
+void attachments::showList(const QList<AttachmentRow>& rows, QComboBox* CbAdjunct)
+{
     qint64 totalKb = 0;
     for (const AttachmentRow& row : rows)
         totalKb += attachments::kilobytes(row.fileSize);
@@ -126,83 +81,38 @@ void GetArticleBoard(const QString& ID, qint64& BoardID, qint64& ClassID)
 
 bool AddAttachment(const QString& ID, const QString& path, QComboBox* CbAdjunct)
 {
-    ArticleBoard board;
-    GetArticleBoard(ID, board.boardId, board.classId);
-    const QString name = QFileInfo(path).fileName();
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw AttachmentError(QStringLiteral("文件“%1”已不存在，附件未添加。").arg(path));
-    // A pipe or a device would be read until it ends, if ever.
-    if (!info.isFile())
-        throw AttachmentError(QStringLiteral("“%1”不是普通文件，附件未添加。").arg(path));
-    const QString ext = Global::Lib().GetFileExt(name);
-    checkNameFits(name, ext);
-    if (AttachmentStore::holds(ID, name, info.size()))
+    if (!attachments::add(ID, path))
         return false;
-    // The length stored is the length read, so a file that changed meanwhile is stored as read.
-    QByteArray data = readWhole(path);
-    const qint64 size = data.size();
-    AttachmentStore::append(ID, board, name, ext, std::move(data));
-    qCInfo(lcAttachments) << "attached" << size << "bytes to" << ID;
     if (CbAdjunct)
         ListAttachments(ID, CbAdjunct);
     return true;
 }
-
-namespace {
-
-// Runs a removal and lists the attachments again, whether or not it went through, so the list
-// shows what is stored.
-bool removeAndRelist(const QString& ID, QComboBox* CbAdjunct, const std::function<bool()>& remove)
-{
-    bool removed = false;
-    try {
-        removed = remove();
-    } catch (...) {
-        if (CbAdjunct)
-            ListAttachments(ID, CbAdjunct);
-        throw;
-    }
-    if (CbAdjunct)
-        ListAttachments(ID, CbAdjunct);
-    return removed;
-}
-
-bool saveCopy(const QString& target, const std::optional<QByteArray>& data)
-{
-    if (!data)
-        return false;
-    writeCopy(target, *data);
-    return true;
-}
-
-} // namespace
 
 bool RemoveAttachment(const QString& ID, const QString& fileName, QComboBox* CbAdjunct)
 {
-    return removeAndRelist(ID, CbAdjunct, [&] { return AttachmentStore::removeFirst(ID, fileName); });
+    return removeAndRelist(ID, CbAdjunct, [&] { return attachments::remove(ID, fileName); });
 }
 
 bool SaveAttachment(const QString& ID, const QString& target, const QString& fileName)
 {
-    return saveCopy(target, AttachmentStore::data(ID, fileName));
+    return attachments::saveTo(ID, target, fileName);
 }
 
 bool RemoveAttachmentRow(const QString& ID, qint64 rowId, QComboBox* CbAdjunct)
 {
-    return removeAndRelist(ID, CbAdjunct, [&] { return AttachmentStore::removeRow(ID, rowId); });
+    return removeAndRelist(ID, CbAdjunct, [&] { return attachments::removeRow(ID, rowId); });
 }
 
 bool SaveAttachmentRow(const QString& ID, const QString& target, qint64 rowId)
 {
-    return saveCopy(target, AttachmentStore::rowData(ID, rowId));
+    return attachments::saveRowTo(ID, target, rowId);
 }
 
 namespace attachments {
 
 qint64 sizeLimit()
 {
-    return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000);
+    return Settings::instance().fileSizeLimit();
 }
 
 qint64 kilobytes(qint64 bytes)
@@ -213,15 +123,6 @@ qint64 kilobytes(qint64 bytes)
 QString sizeText(qint64 bytes)
 {
     return QString::number(kilobytes(bytes)) + QStringLiteral("KB");
-}
-
-QString displayName(const QString& storedName)
-{
-    QString shown = storedName;
-    for (QChar& c : shown)
-        if (isBidiControl(c.unicode()))
-            c = QChar(0xFFFD);
-    return shown;
 }
 
 QString itemFileName(const QString& itemText)

@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The attachment routines: they move whole files between disk and the data file and fill the
-// list box CbAdjunct. File errors (unreadable source, vanished file, unwritable target, full
-// disk) are thrown as AttachmentError with a message for the user; nothing is half stored.
+// The attachment routines: each runs its use case (usecases/AttachmentUseCases.h) and fills the
+// list box CbAdjunct from the result. File errors are thrown as AttachmentError with a message for
+// the user; nothing is half stored.
 #pragma once
+
+#include "usecases/AttachmentUseCases.h"
 
 #include <QString>
 #include <QtCore/qnamespace.h>
-#include <stdexcept>
 
 class QComboBox;
-
-class AttachmentError : public std::runtime_error
-{
-public:
-    explicit AttachmentError(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
 
 // Fills the box: the summary line, then one item per file, newest first; selects the summary.
 void ListAttachments(const QString& ID, QComboBox* CbAdjunct);
@@ -39,15 +34,13 @@ inline constexpr int StoredNameRole = Qt::UserRole + 1; // the name as stored
 
 // The attachment size limit in bytes, from the configured text.
 qint64 sizeLimit();
+// Fills the box as ListAttachments does, from rows already read.
+void showList(const QList<AttachmentRow>& rows, QComboBox* CbAdjunct);
 // A size in bytes as the list shows it: whole kilobytes, rounded up, so that a small file never
 // reads as empty ("1KB" for 51 bytes, "0KB" for nothing). The summary adds up these figures, so
 // that it agrees with the items above it.
 qint64 kilobytes(qint64 bytes);
 QString sizeText(qint64 bytes);
-// A stored name as the list and the messages show it: the controls that reorder text on screen
-// (bidirectional embeddings, overrides, isolates and marks) are shown as U+FFFD, so that a
-// name cannot pass for another ("invoice_<override>txt.exe" would read as "invoice_exe.txt").
-QString displayName(const QString& storedName);
 // The file name of a list item shown as "name / size": the text before the last " / ".
 QString itemFileName(const QString& itemText);
 // A stored name made safe as the name of a file in a folder of ours: no folders, no leading dots,

@@ -11,6 +11,7 @@
 #include "platform/ui/ShellOpen.h"
 #include "store/DataErrorBox.h"
 #include "store/Global.h"
+#include "store/StoreEvents.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -117,7 +118,6 @@ void AttachmentsPanel::CmdAdd_Click()
                         title()))
         return;
     if (added) {
-        Global::DataChanged = true;
         MsgBox(QStringLiteral("添加附件成功！"), msgbox::Information, title());
     } else {
         MsgBox(QStringLiteral("添加附件失败！"), msgbox::Critical, title());
@@ -139,7 +139,6 @@ void AttachmentsPanel::CmdRemove_Click()
             title()))
         return;
     if (removed) {
-        Global::DataChanged = true;
         MsgBox(QStringLiteral("附件删除成功！"), msgbox::Information, title());
     } else {
         MsgBox(QStringLiteral("附件删除失败！"), msgbox::Critical, title());
@@ -174,7 +173,8 @@ void AttachmentsPanel::CmdSaveTo_Click()
     if (!RunDataCommand([&] { saved = SaveAttachmentRow(articleId(), target, file->rowId); }, title()))
         return;
     if (saved) {
-        Global::DataChanged = true;
+        // The exit offers a backup after a copy was saved too.
+        StoreEvents::changed();
         MsgBox(QStringLiteral("附件另存为成功！"), msgbox::Information, title());
     } else {
         MsgBox(QStringLiteral("附件另存为失败！"), msgbox::Critical, title());

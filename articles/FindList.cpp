@@ -3,18 +3,17 @@
 
 #include "articles/ArticleList.h"
 #include "articles/FrmPage.h"
-#include "store/SearchStore.h"
 
 #include <QTreeWidget>
 #include <cmath>
 
-int ShowFindList(const QString& statement, QTreeWidget* Lv1, int page, FrmPage& bar)
+int ShowFindList(const search::Request& request, QTreeWidget* Lv1, int page, FrmPage& bar)
 {
     articlelist::RowWriter rows(Lv1);
     Lv1->clear();
 
     const int pageSize = articlelist::PageSize();
-    search::Page found = search::FindPage(statement, page < 1 ? 1 : page, pageSize);
+    search::Page found = search::FindPage(request, page < 1 ? 1 : page, pageSize);
     if (found.count == 0) {
         bar.showNoHits();
         return 0;
@@ -26,7 +25,7 @@ int ShowFindList(const QString& statement, QTreeWidget* Lv1, int page, FrmPage& 
     if (page > pages) {
         // Fewer hits than when the page was chosen (articles removed meanwhile): the last page.
         page = int(pages);
-        found = search::FindPage(statement, page, pageSize);
+        found = search::FindPage(request, page, pageSize);
     }
     for (const search::Hit& hit : found.hits)
         rows.add(hit.id, hit.title, hit.boardId, hit.classId);

@@ -175,7 +175,6 @@ void FraSearch::CmdFind_Click()
     m_cbFindKey->setText(k);
     request.keyword = k;
     request.fuzzy = m_chkFind->value() == XpCheckBox::Checked;
-    QString statement;
     const bool built = RunDataCommand(
         [&] {
             if (m_cbFindBoard->currentIndex() > 0) {
@@ -190,8 +189,7 @@ void FraSearch::CmdFind_Click()
         window()->windowTitle());
     if (!built)
         return;
-    statement = search::Statement(request);
-    Q_EMIT Search(statement, k);
+    Q_EMIT Search(request);
     bool known = false;
     for (int i = 0; i < m_cbFindKey->ListCount() && !known; ++i)
         known = m_cbFindKey->List(i) == k;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The search panel: a small frame floating over the main window, dragged by its title strip. It
-// builds the search statement from the keyword, where to look, exact or fuzzy matching and an
-// optional category and sub-category, and hands it to the article list.
+// makes a search request of the keyword, where to look, exact or fuzzy matching and an optional
+// category and sub-category, and hands it to the article list; the store makes the statement.
 #pragma once
 
 #include "store/SearchStore.h"
@@ -37,8 +37,8 @@ public:
     QLabel* closeImage() const { return m_imgSearchClose; }
 
 Q_SIGNALS:
-    // A search was asked for; the statement goes to the list, the keyword to what the list says.
-    void Search(const QString& statement, const QString& keyword);
+    // A search was asked for; the list shows its hits and names its keyword.
+    void Search(const search::Request& request);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,20 +2,13 @@
 #include "categories/CategoryModel.h"
 
 #include "categories/TreeNodes.h"
-#include "lib/ScrivletLib.h"
-#include "store/CategoryStore.h"
 #include "store/DataAccess.h"
-#include "store/Global.h"
+#include "usecases/CategoryUseCases.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
 
 namespace {
-
-QString ChkStr(const QString& text)
-{
-    return Global::Lib().ChkStr(text);
-}
 
 // The ID held in the selected node's key when the node is of the given kind, else empty. Renames
 // and removals use it so that they touch only the selected row, even when another row has the
@@ -90,25 +83,19 @@ void LoadTree(QTreeWidget* tree, QComboBox* box, const QString& rootText)
 
 bool NewBoard(const QString& name, const CategoryViews& views)
 {
-    const QString n = ChkStr(name);
-    const auto row = CategoryStore::addCategory(n);
+    const auto row = categories::add(name);
     if (!row)
         return false;
     addNode(views.tree, *row);
     if (views.CbBoard)
-        views.CbBoard->addItem(n);
+        views.CbBoard->addItem(row->name);
     return true;
 }
 
 bool RenameBoard(const QString& oldName, const QString& newName, const CategoryViews& views)
 {
-    std::optional<BoardRow> row;
-    {
-        // Committed as the block ends; the tree and the box show the name once it is stored.
-        DataAccess operation;
-        row = CategoryStore::renameCategory(selectedId(views.tree, NodeKind::Board), ChkStr(oldName),
-                                            ChkStr(newName));
-    }
+    // The tree and the box show the name once it is stored.
+    const auto row = categories::rename(selectedId(views.tree, NodeKind::Board), oldName, newName);
     if (!row)
         return false;
     renameSelectedNode(views.tree, *row);
@@ -118,13 +105,8 @@ bool RenameBoard(const QString& oldName, const QString& newName, const CategoryV
 
 bool RemoveBoard(const QString& nodeText, const CategoryViews& views)
 {
-    std::optional<qint64> removed;
-    {
-        // Committed as the block ends; the tree and the box change once the removal is stored.
-        DataAccess operation;
-        removed = CategoryStore::removeCategory(selectedId(views.tree, NodeKind::Board),
-                                                ChkStr(nodes::Name(nodeText)));
-    }
+    // The tree and the box change once the removal is stored.
+    const auto removed = categories::remove(selectedId(views.tree, NodeKind::Board), nodes::Name(nodeText));
     if (!removed)
         return false;
     refillBoardBox(views.CbBoard);
@@ -134,7 +116,7 @@ bool RemoveBoard(const QString& nodeText, const CategoryViews& views)
 
 bool NewClass(const QString& parentId, const QString& name, const CategoryViews& views)
 {
-    const auto row = CategoryStore::addSubCategory(parentId.toLongLong(), ChkStr(name));
+    const auto row = categories::addSub(parentId.toLongLong(), name);
     if (!row)
         return false;
     addNode(views.tree, *row);
@@ -149,7 +131,7 @@ bool NewClass(const QString& parentId, const QString& name, const CategoryViews&
 bool RenameClass(const QString& id, const QString& oldName, const QString& newName,
                  const CategoryViews& views)
 {
-    const auto row = CategoryStore::renameSubCategory(id, ChkStr(oldName), ChkStr(newName));
+    const auto row = categories::renameSub(id, oldName, newName);
     if (!row)
         return false;
     renameSelectedNode(views.tree, *row);
@@ -159,8 +141,8 @@ bool RenameClass(const QString& id, const QString& oldName, const QString& newNa
 
 bool RemoveClass(const QString& nodeText, const CategoryViews& views)
 {
-    const auto removal = CategoryStore::removeSubCategory(selectedId(views.tree, NodeKind::Class),
-                                                          ChkStr(nodes::Name(nodeText)));
+    const auto removal =
+        categories::removeSub(selectedId(views.tree, NodeKind::Class), nodes::Name(nodeText));
     if (!removal)
         return false;
     if (removal->parent && views.tree) {
@@ -174,14 +156,10 @@ bool RemoveClass(const QString& nodeText, const CategoryViews& views)
 
 void FillClassList(const QString& categoryName, QComboBox* box)
 {
-    // Only a category's row may supply the ID: a sub-category elsewhere can carry the same name.
-    const qint64 id = CategoryStore::categoryId(ChkStr(categoryName));
+    const QStringList names = categories::subCategoryNames(categoryName);
     box->clear();
     box->addItem(NoClassPlaceholder);
-    if (id != 0) {
-        for (const BoardRow& row : CategoryStore::childrenOf(id))
-            box->addItem(row.name);
-    }
+    box->addItems(names);
     box->setCurrentIndex(0);
 }
 
@@ -199,10 +177,10 @@ void BuildNameLists(QString& boardList, QString& classList, QComboBox* box)
 
 qint64 GetBoardID(const QString& name)
 {
-    return CategoryStore::categoryId(ChkStr(name));
+    return categories::categoryId(name);
 }
 
 qint64 GetClassID(const QString& name)
 {
-    return CategoryStore::anySubCategoryId(ChkStr(name));
+    return categories::anySubCategoryId(name);
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/Units.h"
 #include "store/DataErrorBox.h"
 #include "store/Global.h"
+#include "store/StoreEvents.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +21,8 @@
 CategoryPane::CategoryPane(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CategoryPane"));
+    // The captions and counts follow every change once it is stored.
+    connect(&StoreEvents::instance(), &StoreEvents::categoryRowsChanged, this, &CategoryPane::showRows);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -223,6 +226,15 @@ void CategoryPane::DelClass()
 QTreeWidgetItem* CategoryPane::currentNode() const
 {
     return m_tv1->currentItem();
+}
+
+void CategoryPane::showRows(const QList<BoardRow>& rows)
+{
+    for (const BoardRow& row : rows) {
+        const QString key = row.type == 0 ? nodes::BoardKey(row.id) : nodes::ClassKey(row.id);
+        if (QTreeWidgetItem* node = nodes::Find(m_tv1, key))
+            node->setText(0, nodes::Text(row.name, row.num));
+    }
 }
 
 void CategoryPane::loadTree(const QString& caption)

@@ -4,6 +4,7 @@
 #include "categories/CategoryModel.h"
 #include "categories/FrmBoard.h"
 #include "categories/TreeNodes.h"
+#include "store/CategoryStore.h"
 
 #include <QWidget>
 #include <functional>
@@ -35,6 +36,10 @@ public:
     QTreeWidgetItem* currentNode() const;
     // Reads the tree from the data file, filling the editor's category box too.
     void loadTree(const QString& caption);
+    // Shows each row's name and count in the caption of its node; rows without a node are
+    // passed over. The pane runs it on StoreEvents::categoryRowsChanged, so its captions follow
+    // each stored change and never one that was not stored.
+    void showRows(const QList<BoardRow>& rows);
     // Selects the root as the listed node and shows its commands; false when the tree is empty.
     bool selectRoot();
     // True once the tree is loaded and its root holds no category.

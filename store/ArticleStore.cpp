@@ -55,7 +55,7 @@ QList<BoardRow> countAndReadBack(DataAccess& access, qint64 boardId, qint64 clas
     readBack(changed, CategoryStore::byId(boardId));
     if (classId != 0)
         readBack(changed, CategoryStore::subCategoryOf(classId, boardId));
-    StoreEvents::changed();
+    StoreEvents::categoriesChanged(changed);
     return changed;
 }
 
@@ -80,7 +80,7 @@ std::optional<ArticleRow> ArticleStore::load(const QString& id)
     return row;
 }
 
-std::optional<QList<BoardRow>> ArticleStore::add(const QString& id, const ArticleFields& fields)
+std::optional<ArticleChange> ArticleStore::add(const QString& id, const ArticleFields& fields)
 {
     DataAccess access;
     {
@@ -92,10 +92,14 @@ std::optional<QList<BoardRow>> ArticleStore::add(const QString& id, const Articl
         writeColumns(*rs, fields);
         rs->UpdateBatch();
     }
-    return countAndReadBack(access, fields.boardId, fields.classId, +1);
+    ArticleChange change;
+    change.boardId = fields.boardId;
+    change.classId = fields.classId;
+    change.counts = countAndReadBack(access, fields.boardId, fields.classId, +1);
+    return change;
 }
 
-std::optional<QList<BoardRow>> ArticleStore::update(const QString& id, const ArticleFields& fields)
+std::optional<ArticleChange> ArticleStore::update(const QString& id, const ArticleFields& fields)
 {
     DataAccess access;
     qint64 oldBoardId = 0, oldClassId = 0;
@@ -135,11 +139,11 @@ std::optional<QList<BoardRow>> ArticleStore::update(const QString& id, const Art
         if (classId != 0)
             readBack(changed, CategoryStore::subCategoryOf(classId, boardId));
     }
-    StoreEvents::changed();
-    return changed;
+    StoreEvents::categoriesChanged(changed);
+    return ArticleChange{oldBoardId, oldClassId, boardId, classId, changed};
 }
 
-std::optional<QList<BoardRow>> ArticleStore::remove(const QString& id)
+std::optional<ArticleChange> ArticleStore::remove(const QString& id)
 {
     DataAccess access;
     qint64 boardId = 0, classId = 0;
@@ -153,7 +157,11 @@ std::optional<QList<BoardRow>> ArticleStore::remove(const QString& id)
         rs->UpdateBatch();
     }
     access.Execute(QStringLiteral("Delete * FROM [Adjunct] WHERE StrID=") + sql::text(id));
-    return countAndReadBack(access, boardId, classId, -1);
+    ArticleChange change;
+    change.oldBoardId = boardId;
+    change.oldClassId = classId;
+    change.counts = countAndReadBack(access, boardId, classId, -1);
+    return change;
 }
 
 long ArticleStore::count()

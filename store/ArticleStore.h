@@ -28,6 +28,16 @@ struct ArticleFields
     QString dateAndTime; // "yyyy-MM-dd HH:mm:ss"
 };
 
+// What an add, an update or a delete changed.
+struct ArticleChange
+{
+    qint64 oldBoardId = 0, oldClassId = 0; // where the row was filed (0 for an add)
+    qint64 boardId = 0, classId = 0;       // where it is filed now (0 after a delete)
+    // The Board rows whose counts moved, read back afterwards in the order their tree captions
+    // are refreshed.
+    QList<BoardRow> counts;
+};
+
 struct ArticleListRow
 {
     QString id, title;
@@ -46,13 +56,13 @@ class ArticleStore
 public:
     static std::optional<ArticleRow> load(const QString& id);
 
-    // Each change returns the Board rows whose counts it moved, read back afterwards in the order
-    // their tree captions are refreshed, or nothing when it was refused (an add whose ID is taken,
-    // an update or delete whose row is gone) and nothing was written.
-    static std::optional<QList<BoardRow>> add(const QString& id, const ArticleFields& fields);
-    static std::optional<QList<BoardRow>> update(const QString& id, const ArticleFields& fields);
+    // Each change returns what it changed, or nothing when it was refused (an add whose ID is
+    // taken, an update or delete whose row is gone) and nothing was written. The moved counts
+    // are announced through StoreEvents.
+    static std::optional<ArticleChange> add(const QString& id, const ArticleFields& fields);
+    static std::optional<ArticleChange> update(const QString& id, const ArticleFields& fields);
     // Deletes the article and its attachments.
-    static std::optional<QList<BoardRow>> remove(const QString& id);
+    static std::optional<ArticleChange> remove(const QString& id);
 
     // How many articles are stored.
     static long count();

@@ -3,6 +3,7 @@
 
 #include "store/DataAccess.h"
 #include "store/Sql.h"
+#include "store/StoreEvents.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ template <typename Match> bool removeFirstWhere(const QString& articleId, Match 
         if (match(*rs)) {
             rs->Delete();
             rs->UpdateBatch();
+            StoreEvents::changed();
             return true;
         }
     }
@@ -95,6 +97,7 @@ void AttachmentStore::append(const QString& articleId, const ArticleBoard& board
     SetFieldInt(*rs, "FileSize", data.size());
     SetFieldBytes(*rs, "FileData", std::move(data));
     rs->UpdateBatch();
+    StoreEvents::changed();
 }
 
 bool AttachmentStore::removeFirst(const QString& articleId, const QString& fileName)

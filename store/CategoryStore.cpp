@@ -71,8 +71,12 @@ std::optional<BoardRow> addUnlessFound(const QString& where, qint64 parent, cons
         SetFieldText(*rs, "Class", name);
         rs->UpdateBatch();
     }
-    StoreEvents::changed();
-    return first(where);
+    const std::optional<BoardRow> added = first(where);
+    if (added)
+        StoreEvents::categoriesChanged({*added});
+    else
+        StoreEvents::changed();
+    return added;
 }
 
 std::optional<BoardRow> rename(const QString& where, const QString& newName)
@@ -83,8 +87,9 @@ std::optional<BoardRow> rename(const QString& where, const QString& newName)
         return std::nullopt;
     SetFieldText(*rs, "Class", newName);
     rs->UpdateBatch();
-    StoreEvents::changed();
-    return rowOf(*rs);
+    const BoardRow renamed = rowOf(*rs);
+    StoreEvents::categoriesChanged({renamed});
+    return renamed;
 }
 
 } // namespace
@@ -198,6 +203,10 @@ std::optional<CategoryStore::SubCategoryRemoval> CategoryStore::removeSubCategor
                    QStringLiteral(") AND (ClassID=") + num(sub) + QLatin1Char(')'));
     access.Execute(QStringLiteral("Delete * FROM [Adjunct] WHERE (BoardID=") + num(parent) +
                    QStringLiteral(") AND (ClassID=") + num(sub) + QLatin1Char(')'));
-    StoreEvents::changed();
-    return SubCategoryRemoval{*row, byId(parent)};
+    SubCategoryRemoval removal{*row, byId(parent)};
+    if (removal.parent)
+        StoreEvents::categoriesChanged({*removal.parent});
+    else
+        StoreEvents::changed();
+    return removal;
 }

@@ -4,49 +4,108 @@
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/Logging.h"
+#include "store/StoreEvents.h"
 
 #include <QFile>
 
 #include <exception>
+#include <mutex>
 
 namespace {
 
-int depth = 0;
-std::unique_ptr<jet::Transaction> transaction;
+// The header is a property of the file, not of a thread: it stays restored while any thread of the
+// process has an operation open, and the last one to finish disguises it again.
+class EngineHeader
+{
+public:
+    static void hold()
+    {
+        const std::lock_guard lock(mutex());
+        if (users()++ == 0)
+            SetFileHeader(datafile::DataFilePath(), false);
+    }
+    static void release()
+    {
+        const std::lock_guard lock(mutex());
+        if (--users() == 0)
+            SetFileHeader(datafile::DataFilePath(), true);
+    }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static int& users()
+    {
+        static int count = 0;
+        return count;
+    }
+};
 
 } // namespace
 
-DataAccess::DataAccess() : exceptionsAtStart_(std::uncaught_exceptions())
+TransactionContext& TransactionContext::current()
 {
-    if (depth++ == 0) {
-        // The program's own file: its connections wait between operations, with the log.
-        jet::KeptFiles::Keep(QFile::encodeName(datafile::DataFilePath()).toStdString());
-        SetFileHeader(datafile::DataFilePath(), false);
-        transaction = std::make_unique<jet::Transaction>();
-    }
+    thread_local TransactionContext context;
+    return context;
 }
 
-DataAccess::~DataAccess() noexcept(false)
+void TransactionContext::enter()
 {
-    if (--depth != 0)
+    if (m_depth == 0) {
+        // The program's own file: its connections wait between operations, with the log.
+        jet::KeptFiles::Keep(QFile::encodeName(datafile::DataFilePath()).toStdString());
+        EngineHeader::hold();
+        try {
+            m_transaction = std::make_unique<jet::Transaction>();
+        } catch (...) {
+            // No operation of this thread is open, so none would release the header.
+            EngineHeader::release();
+            throw;
+        }
+        StoreEvents::operationStarted();
+    }
+    ++m_depth;
+}
+
+void TransactionContext::leave(bool failed)
+{
+    if (--m_depth != 0)
         return;
-    std::unique_ptr<jet::Transaction> work = std::move(transaction);
+    std::unique_ptr<jet::Transaction> work = std::move(m_transaction);
     std::exception_ptr failure;
-    if (std::uncaught_exceptions() > exceptionsAtStart_) {
+    bool committed = false;
+    if (failed) {
         qCInfo(lcStore) << "operation failed; its changes were taken back";
         work->Rollback();
     } else {
         try {
             work->Commit();
+            committed = true;
         } catch (const std::exception& e) {
             qCWarning(lcStore) << "commit failed:" << e.what();
             failure = std::current_exception();
         }
     }
     work.reset();
-    SetFileHeader(datafile::DataFilePath(), true);
+    EngineHeader::release();
+    // What the operation changed is told only now that it is stored, and never when it is not.
+    StoreEvents::operationEnded(committed);
     if (failure)
         std::rethrow_exception(failure);
+}
+
+DataAccess::DataAccess()
+    : context_(TransactionContext::current()), exceptionsAtStart_(std::uncaught_exceptions())
+{
+    context_.enter();
+}
+
+DataAccess::~DataAccess() noexcept(false)
+{
+    context_.leave(std::uncaught_exceptions() > exceptionsAtStart_);
 }
 
 RecordsetPtr DataAccess::Open(const QString& sql, jet::CursorLocationEnum location, jet::LockTypeEnum lock)

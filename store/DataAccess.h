@@ -20,6 +20,31 @@
 
 using RecordsetPtr = std::unique_ptr<jet::Recordset>;
 
+// The unit of work of one thread: how deeply its data operations nest and the engine transaction
+// the outermost one opened. Each thread owns its own (the engine keeps its transaction per thread),
+// so work on another thread (a backup's progress worker, the data-file check) never joins, nor
+// commits, the window's operation.
+class TransactionContext
+{
+public:
+    // The context of the calling thread.
+    static TransactionContext& current();
+
+    // Enters one operation; the outermost one restores the engine header (unless an operation of
+    // another thread holds it restored already) and begins the work.
+    void enter();
+    // Leaves one operation; the outermost one commits (or, when `failed`, takes everything back)
+    // and lets the file be disguised again once no thread works on it. A failed commit is thrown
+    // after that.
+    void leave(bool failed);
+    // How many operations are open on this thread.
+    int depth() const { return m_depth; }
+
+private:
+    int m_depth = 0;
+    std::unique_ptr<jet::Transaction> m_transaction;
+};
+
 class DataAccess
 {
 public:
@@ -43,6 +68,7 @@ public:
     static RecordsetPtr Open(const QString& sql, jet::CursorLocationEnum location, jet::LockTypeEnum lock);
 
 private:
+    TransactionContext& context_;
     int exceptionsAtStart_ = 0;
 };
 

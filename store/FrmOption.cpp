@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "store/FrmOption.h"
 
-#include "app/config/Config.h"
-#include "app/config/SettingSave.h"
+#include "config/Config.h"
+#include "config/SettingSave.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
 #include "store/BoxGuard.h"
 #include "store/Global.h"
 #include "store/PasswordStore.h"
+#include "store/Settings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -131,8 +132,8 @@ void FrmOption::showEvent(QShowEvent* event)
 
 void FrmOption::Form_Activate()
 {
-    m_txtMaxPage->setText(QString::number(Global::PageSize));
-    m_txtFileSize->setText(QString::number(Global::FileSizeLimit));
+    m_txtMaxPage->setText(QString::number(Settings::instance().pageSize()));
+    m_txtFileSize->setText(QString::number(Settings::instance().fileSizeLimit()));
 
     const bool passwordSet = !Global::StoredPwdDigest.isEmpty();
     const PasswordLayout& l = passwordSet ? WithPassword : WithoutPassword;
@@ -198,8 +199,8 @@ void FrmOption::CmdOk_Click()
         return;
     const QString configPath = config::ConfigPath(Global::AppPath());
     // Both boxes hold whole numbers in range by now; Config.ini keeps the texts as typed.
-    Global::PageSize = m_txtMaxPage->text().trimmed().toInt();
-    Global::FileSizeLimit = m_txtFileSize->text().trimmed().toLongLong();
+    Settings::instance().setPageSize(m_txtMaxPage->text().trimmed().toInt());
+    Settings::instance().setFileSizeLimit(m_txtFileSize->text().trimmed().toLongLong());
     config::SaveSettings(Global::Lib(), configPath,
                          {{"MAX_RECORD", m_txtMaxPage->text()}, {"FileSize", m_txtFileSize->text()}},
                          windowTitle());

@@ -23,8 +23,6 @@ inline QString DbConnect;       // connection string of the data file
 inline QString StoredPwdDigest; // access-password digest from the data file; empty = none
 inline bool LoginPassed = false;
 inline bool DataChanged = false;
-inline int PageSize = 30;               // articles per page ("MAX_RECORD")
-inline qint64 FileSizeLimit = 10240000; // attachment size limit in bytes ("FileSize")
 
 // The one library object, created on first use; throws LibraryError when it cannot be created.
 _Scrivlet& Lib();

@@ -4,6 +4,7 @@
 #include "lib/ScrivletLib.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
+#include "store/StoreEvents.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ bool storeDigest(const QString& digest)
     if (!WritePasswordSlot(datafile::DataFilePath(), digest))
         return false;
     Global::StoredPwdDigest = digest;
-    Global::DataChanged = true;
+    StoreEvents::changed();
     return true;
 }
 

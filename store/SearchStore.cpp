@@ -2,16 +2,26 @@
 #include "store/SearchStore.h"
 
 #include "store/DataAccess.h"
+#include "store/Sql.h"
 
 namespace search {
 
+namespace {
+
+// The test of one field: "(Title Like '%k%')" when fuzzy, "(Title='k')" when exact.
+QString FieldTest(const QString& field, const Request& r)
+{
+    if (r.fuzzy)
+        return QStringLiteral("(") + field + QStringLiteral(" Like ") +
+               sql::text(QLatin1Char('%') + r.keyword + QLatin1Char('%')) + QStringLiteral(")");
+    return QStringLiteral("(") + field + QStringLiteral("=") + sql::text(r.keyword) + QStringLiteral(")");
+}
+
+} // namespace
+
 QString Statement(const Request& r)
 {
-    const QString& k = r.keyword;
-    auto test = [&](const QString& field) -> QString {
-        return r.fuzzy ? QStringLiteral("(") + field + QStringLiteral(" Like '%") + k + QStringLiteral("%')")
-                       : QStringLiteral("(") + field + QStringLiteral("='") + k + QStringLiteral("')");
-    };
+    auto test = [&](const QString& field) { return FieldTest(field, r); };
     QString s = QStringLiteral("Select * FROM [Article] WHERE ");
     switch (r.field) {
     case Field::All:
@@ -32,11 +42,11 @@ QString Statement(const Request& r)
     return s;
 }
 
-Page FindPage(const QString& statement, int page, int pageSize)
+Page FindPage(const Request& request, int page, int pageSize)
 {
     Page out;
     DataAccess access;
-    RecordsetPtr rs = DataAccess::Open(statement, jet::adUseServer, jet::adLockReadOnly);
+    RecordsetPtr rs = DataAccess::Open(Statement(request), jet::adUseServer, jet::adLockReadOnly);
     out.count = rs->RecordCount();
     if (out.count == 0)
         return out;

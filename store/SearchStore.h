@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The search statement and its pages. The statement is built by concatenation, as every statement
-// of the program is; the keyword has passed through ChkStr, so it holds no apostrophe.
+// Searching the articles: what a search asks for (a Request, made by the search panel and kept by
+// the list while it pages through the hits), the statement the store makes of it, and its pages.
+// The statement is built by concatenation, as every statement of the program is; the keyword goes
+// in through sql::text, so even a keyword that did not pass ChkStr cannot change its meaning.
 #pragma once
 
 #include <QList>
@@ -38,8 +40,8 @@ struct Page
     QList<Hit> hits; // the rows of the asked page, at most pageSize
 };
 
-// Opens a search statement (server-side, static, read-only) and reads one page of it; page 1 is
-// the first. A page past the end gives no hits.
-Page FindPage(const QString& statement, int page, int pageSize);
+// Opens the statement of `request` (server-side, static, read-only) and reads one page of it;
+// page 1 is the first. A page past the end gives no hits.
+Page FindPage(const Request& request, int page, int pageSize);
 
 } // namespace search

@@ -3,6 +3,7 @@
 
 #include "store/DataAccess.h"
 #include "store/Sql.h"
+#include "store/StoreEvents.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void TransferStore::recordImport(const QString& key, const QString& articleId)
     }
     SetFieldText(*rs, "StrID", articleId);
     rs->UpdateBatch();
+    StoreEvents::changed();
 }
 
 QStringList TransferStore::tagsOf(const QString& articleId)
@@ -64,6 +66,7 @@ void TransferStore::setTags(const QString& articleId, const QStringList& tags)
 {
     DataAccess access;
     access.Execute(QStringLiteral("Delete * FROM [ScrivoraTag] WHERE StrID=") + sql::text(articleId));
+    StoreEvents::changed();
     if (tags.isEmpty())
         return;
     auto rs = access.Write(QStringLiteral("Select * FROM [ScrivoraTag] WHERE StrID=") + sql::text(articleId));

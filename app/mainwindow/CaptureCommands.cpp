@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow/CaptureCommands.h"
 
-#include "app/config/Config.h"
-#include "app/config/SettingSave.h"
 #include "app/mainwindow/AboutBox.h"
 #include "app/mainwindow/FrmAd.h"
 #include "app/mainwindow/FrmMain.h"
-#include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/MainToolTips.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/mainwindow/StatusNotice.h"
@@ -14,14 +11,18 @@
 #include "articles/FrmContent.h"
 #include "articles/capture/CaptureController.h"
 #include "browser/HandOverReceipt.h"
+#include "config/Config.h"
+#include "config/SettingSave.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Window.h"
 #include "store/Global.h"
+#include "store/Settings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMainWindow>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -34,12 +35,14 @@ QString configPath()
 
 } // namespace
 
-CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
+CaptureCommands::CaptureCommands(QMainWindow* window, ArticlePane* articles, const QAction* addCode,
+                                 std::function<int()> windowStyle)
+    : QObject(window), window_(window), addCode_(addCode), windowStyle_(std::move(windowStyle))
 {
     CaptureHooks hooks;
     hooks.canAdd = [this] { return canAdd(); };
-    hooks.addCode = [main] { main->AddCode(); };
-    hooks.setContent = [main](const QString& text) { main->articles->form()->setContentText(text); };
+    hooks.addCode = [articles] { articles->AddCode(); };
+    hooks.setContent = [articles](const QString& text) { articles->form()->setContentText(text); };
     hooks.bringBack = [this] { BringBack(); };
     hooks.receipt = [](const QString& payload, HandOverFate fate) {
         const char* state = fate == HandOverFate::Opens              ? bridge::ReceiptOpened
@@ -47,19 +50,19 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
                                                                      : bridge::ReceiptConfirm;
         bridge::WriteReceipt(payload, QLatin1String(state));
     };
-    hooks.fileSizeLimit = [] { return Global::FileSizeLimit > 0 ? Global::FileSizeLimit : qint64(10240000); };
-    hooks.formHasUnsavedText = [main] {
-        return main->articles->isPanelOpen() && main->articles->form()->hasUnsavedChanges();
+    hooks.fileSizeLimit = [] { return Settings::instance().fileSizeLimit(); };
+    hooks.formHasUnsavedText = [articles] {
+        return articles->isPanelOpen() && articles->form()->hasUnsavedChanges();
     };
-    hooks.mayLeaveForm = [main] { return main->articles->confirmLeave(); };
+    hooks.mayLeaveForm = [articles] { return articles->confirmLeave(); };
     hooks.caption = FrmMain::Caption();
     capture_ = new CaptureController(std::move(hooks), QApplication::clipboard(), this);
-    capture_->acceptDrops(main->articles->form()->dropTarget());
-    connect(capture_, &CaptureController::waitingNoticeChanged, this, [main](const QString& notice) {
+    capture_->acceptDrops(articles->form()->dropTarget());
+    connect(capture_, &CaptureController::waitingNoticeChanged, this, [window](const QString& notice) {
         if (notice.isEmpty())
-            HideStatusNotice(main, QStringLiteral("LbCaptureWaiting"));
+            HideStatusNotice(window, QStringLiteral("LbCaptureWaiting"));
         else
-            ShowStatusNotice(main, QStringLiteral("LbCaptureWaiting"), notice);
+            ShowStatusNotice(window, QStringLiteral("LbCaptureWaiting"), notice);
     });
 
     auto action = [this](const char* name, const QString& text) {
@@ -84,11 +87,6 @@ CaptureCommands::CaptureCommands(FrmMain* main) : QObject(main), main_(main)
     connect(Affix, &QAction::triggered, capture_, &CaptureController::AffixCip);
     connect(MenAbout, &QAction::triggered, this, [] { ShowAbout(); });
     connect(Quit, &QAction::triggered, this, [] { ShutdownApp(); });
-
-    // The tray icon passes its mouse-ups on with the classic button codes (1 left, 2 right).
-    connect(main, &FrmMain::MenE, this, [this](qint16 button, bool allowDrag) {
-        MenE(button == 2 ? Qt::RightButton : button == 1 ? Qt::LeftButton : Qt::NoButton, allowDrag);
-    });
 
     PopFile = new QMenu;
     PopFile->setObjectName(QStringLiteral("PopFile"));
@@ -118,8 +116,7 @@ FrmAd* CaptureCommands::floatingWindow() const
 
 bool CaptureCommands::canAdd() const
 {
-    const QAction* button = main_->commands->action(QStringLiteral("AddCode"));
-    return button && button->isEnabled();
+    return addCode_ && addCode_->isEnabled();
 }
 
 void CaptureCommands::ShowHideFrm()
@@ -130,21 +127,21 @@ void CaptureCommands::ShowHideFrm()
         // Hidden straight away, not minimised first: the window manager answers a minimise request
         // late, and its answer reached a window already brought back (a drop on the floating window,
         // the tray), which then went away again while the form it opened was filled.
-        main_->hide();
+        window_->hide();
         ShowFrm->setText(HiddenCaption);
     }
 }
 
 void CaptureCommands::BringBack()
 {
-    if (main_->isMinimized() || !main_->isVisible()) {
-        if (main_->WindowStyle == 2)
-            main_->showMaximized();
+    if (window_->isMinimized() || !window_->isVisible()) {
+        if (windowStyle_() == 2)
+            window_->showMaximized();
         else
-            main_->showNormal();
+            window_->showNormal();
     }
-    main_->raise();
-    main_->activateWindow();
+    window_->raise();
+    window_->activateWindow();
     ShowFrm->setText(ShownCaption);
 }
 

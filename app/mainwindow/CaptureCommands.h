@@ -8,18 +8,24 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 #include <optional>
 
+class ArticlePane;
 class CaptureController;
 class FrmAd;
-class FrmMain;
 class QAction;
+class QMainWindow;
 
 class CaptureCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit CaptureCommands(FrmMain* main);
+    // `window` is shown, hidden and brought back (maximised when `windowStyle` answers 2); captures
+    // open their form in `articles`; a capture may open one only while `addCode` is enabled.
+    CaptureCommands(QMainWindow* window, ArticlePane* articles, const QAction* addCode,
+                    std::function<int()> windowStyle);
     ~CaptureCommands() override;
 
     // The captions of ShowFrm while the window is shown and while it is hidden, access key kept.
@@ -65,7 +71,9 @@ private:
     void unloadFloatingWindow();
     bool canAdd() const;
 
-    FrmMain* main_;
+    QMainWindow* window_;
+    const QAction* addCode_;
+    std::function<int()> windowStyle_;
     CaptureController* capture_ = nullptr;
     QPointer<FrmAd> frmAd_;
 };

@@ -48,14 +48,9 @@ void ContextMenus::showNodeMenu(const QPoint& globalPos)
     nodeMenu_->clear();
     for (const QString& key : keys)
         nodeMenu_->addAction(commands_->action(key));
-    // Import into the node and export it, when the window has those commands.
-    QList<QAction*> transfer;
-    for (const char* name : {"ImportEnex", "ImportFolder", "Export"})
-        if (auto* action = parent()->findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly))
-            transfer << action;
-    if (!transfer.isEmpty()) {
+    if (!nodeTail_.isEmpty()) {
         nodeMenu_->addSeparator();
-        nodeMenu_->addActions(transfer);
+        nodeMenu_->addActions(nodeTail_);
     }
     nodeMenu_->popup(globalPos);
 }

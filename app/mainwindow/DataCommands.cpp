@@ -23,6 +23,7 @@
 #include "store/ReasonText.h"
 #include "store/Restore.h"
 #include "store/SchemaVersion.h"
+#include "store/StoreEvents.h"
 #include "store/TextIndexBuild.h"
 #include "store/WorkProgress.h"
 
@@ -53,9 +54,10 @@ QMenu* subMenu(QMenuBar* bar, const char* name, const QString& text)
 
 } // namespace
 
-DataCommands::DataCommands(FrmMain* main) : QObject(main), main_(main)
+DataCommands::DataCommands(QWidget* window, QMenuBar* bar, const MainViews& views, TextIndexBuild* textIndex)
+    : QObject(window), window_(window), views_(views), textIndex_(textIndex)
 {
-    QMenu* other = subMenu(main->menuBar(), "MenuElse", QStringLiteral("其他(&E)"));
+    QMenu* other = subMenu(bar, "MenuElse", QStringLiteral("其他(&E)"));
     QMenu* db = other->addMenu(QStringLiteral("数据库(&D)"));
     db->setObjectName(QStringLiteral("DB"));
     m_backup = command(db, "Backup", QStringLiteral("备份数据库(&B)"));
@@ -81,7 +83,7 @@ void DataCommands::Backup_Click()
         MsgBox(QStringLiteral("您要为备份文件设置一个密码吗？"),
                msgbox::YesNoCancel | msgbox::Question | msgbox::DefaultButton2, QStringLiteral("提示"));
     if (answer == msgbox::Yes) {
-        FrmBakPwd dialog(main_, [this](const QString& password) { BakToFile(password); });
+        FrmBakPwd dialog(window_, [this](const QString& password) { BakToFile(password); });
         dialog.exec();
     } else if (answer == msgbox::No) {
         BakToFile(QString());
@@ -96,7 +98,7 @@ void DataCommands::BakToFile(const QString& backupPassword)
     bool ok = mayReplaceDataFile() && backup::EnsureBackupFolder();
     if (ok) {
         WorkProgress progress;
-        ok = RunWithProgress(main_, QStringLiteral("正在备份数据库……"), progress, [&] {
+        ok = RunWithProgress(window_, QStringLiteral("正在备份数据库……"), progress, [&] {
             // A copy of a damaged file would pass for a good backup and could later replace the
             // last good one; refuse it and say why.
             if (!DataFileIsSound(&damage)) {
@@ -135,7 +137,7 @@ void DataCommands::Compress_Click()
     if (lib.FileExists(path))
         SetFileHeader(path, false);
     WorkProgress progress;
-    const bool ok = RunWithProgress(main_, QStringLiteral("正在压缩数据库……"), progress, [&] {
+    const bool ok = RunWithProgress(window_, QStringLiteral("正在压缩数据库……"), progress, [&] {
         progress.beginWatchedPhase(0, 100, QFileInfo(path).size(), Global::AppPath());
         // The compacted file replaces this one: no log of it may be left beside the new one.
         return WithSettledFile(
@@ -147,7 +149,7 @@ void DataCommands::Compress_Click()
     if (ok) {
         if (!Global::StoredPwdDigest.isEmpty())
             WritePasswordSlot(path, Global::StoredPwdDigest);
-        Global::DataChanged = true;
+        StoreEvents::changed();
         MsgBox(QStringLiteral("压缩数据库成功完成！"), msgbox::Information, FrmMain::Caption());
     } else {
         if (!Global::StoredPwdDigest.isEmpty())
@@ -161,7 +163,7 @@ void DataCommands::Resu_Click()
     _Scrivlet& lib = Global::Lib();
     qint16 filterIndex = 1;
     const QString file =
-        lib.ShowOpen(main_->winId(), 4100, QStringLiteral("数据库文件(*.mdb)|*.mdb"), filterIndex,
+        lib.ShowOpen(window_->winId(), 4100, QStringLiteral("数据库文件(*.mdb)|*.mdb"), filterIndex,
                      QStringLiteral("数据恢复"), QString(), backup::BackupFolder());
     if (file.isEmpty() || !lib.FileExists(file))
         return;
@@ -176,7 +178,7 @@ void DataCommands::RestoreFrom(const QString& file)
     QString backupPassword;
     RestoreSource source = CheckRestoreSource(file);
     if (source.state == SourceState::NeedsPassword) {
-        const std::optional<QString> typed = FrmRestorePwd::Ask(main_, file);
+        const std::optional<QString> typed = FrmRestorePwd::Ask(window_, file);
         if (!typed)
             return;
         backupPassword = *typed;
@@ -205,8 +207,8 @@ void DataCommands::RestoreFrom(const QString& file)
     QString error;
     WorkProgress progress;
     // No text index step may reach the file while it is replaced; the new file's index is built afresh.
-    main_->textIndex->stop();
-    const bool ok = RunWithProgress(main_, QStringLiteral("正在恢复数据……"), progress, [&] {
+    textIndex_->stop();
+    const bool ok = RunWithProgress(window_, QStringLiteral("正在恢复数据……"), progress, [&] {
         return RestoreDataFile(file, backupPassword, Global::StoredPwdDigest, kept, &progress, &error);
     });
     if (!ok) {
@@ -226,21 +228,21 @@ void DataCommands::RestoreFrom(const QString& file)
 void DataCommands::reloadViews()
 {
     // As at start: the tree, the class list, and the first view of every article under the root.
-    main_->articles->leaveSearch();
-    main_->articles->clearList();
+    views_.articles.leaveSearch();
+    views_.articles.clearList();
     // A restored file from an older program gets the tables this one adds.
     bool failed = !RunDataCommand([] { schema::UpgradeDataFile(); });
-    LoadMainViews(main_, [&](const QString&, const std::function<void()>& step) {
+    LoadMainViews(views_, [&](const QString&, const std::function<void()>& step) {
         // One failure ends the reload: the steps after it would only fail again.
         failed = failed || !RunDataCommand(step);
         return !failed;
     });
     // A restored file from before the text index gets it built now.
-    main_->textIndex->start();
+    textIndex_->start();
 }
 
 void DataCommands::Option_Click()
 {
-    FrmOption dialog(main_);
+    FrmOption dialog(window_);
     dialog.exec();
 }

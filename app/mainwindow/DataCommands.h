@@ -3,16 +3,22 @@
 // dialog. The main window owns one instance; its menu items are QActions of this object.
 #pragma once
 
+#include "app/mainwindow/MainViews.h"
+
 #include <QObject>
 
-class FrmMain;
 class QAction;
+class QMenuBar;
+class QWidget;
+class TextIndexBuild;
 
 class DataCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit DataCommands(FrmMain* main);
+    // `window` owns the dialogs; the commands go into the menu "其他" of `bar`; a restore reloads
+    // `views` and builds the text index of the new file with `textIndex`.
+    DataCommands(QWidget* window, QMenuBar* bar, const MainViews& views, TextIndexBuild* textIndex);
 
     QAction* restoreAction() const { return m_resu; }
 
@@ -31,7 +37,9 @@ private:
     bool mayReplaceDataFile();
     void reloadViews();
 
-    FrmMain* main_;
+    QWidget* window_;
+    MainViews views_;
+    TextIndexBuild* textIndex_;
     QAction* m_backup;   // Backup
     QAction* m_resu;     // Resu
     QAction* m_compress; // Compress

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow/FrmAd.h"
 
-#include "app/config/Config.h"
 #include "app/mainwindow/AppIcon.h"
+#include "config/Config.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/Units.h"
 #include "platform/ui/Window.h"

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/config/Config.h"
+#include "config/Config.h"
 
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
+
+#include <memory>
 
 class ArticlePane;
 class AttachmentsPanel;
@@ -33,28 +35,22 @@ public:
     ~FrmMain() override;
 
     static QString Caption() { return QStringLiteral("Scrivora"); }
-    // The main window of this process, or null before it is made and after it is gone.
-    static FrmMain* instance();
 
+    // The parts the window is assembled from. The commands receive only the parts they use when the
+    // window makes them; these getters are for the start sequence and for tests.
+    MainCommands* commands() const { return m_commands; }         // the toolbar commands
+    ContextMenus* contextMenus() const { return m_contextMenus; } // the right-click menus
+    MainToolbar* Tb1() const { return m_tb1; }
+    CategoryPane* categories() const { return m_categories; }
+    ArticlePane* articles() const { return m_articles; }
+    FraSearch* searchPanel() const { return m_searchPanel; } // null until first opened
+    DataCommands* dataCommands() const { return m_dataCommands; }
+    TransferCommands* transfer() const { return m_transfer; } // import and export of collections
+    CaptureCommands* capture() const { return m_capture; }
+    MainArea* area() const { return m_area; }
+    MainMenus* menus() const { return m_menus; }
     // Temporary files written while viewing attachments; deleted at shutdown.
-    QStringList TmpFileList;
-
-    MainCommands* commands = nullptr;     // the toolbar commands, one QAction each
-    ContextMenus* contextMenus = nullptr; // the right-click menus of the tree and the list
-    MainToolbar* Tb1 = nullptr;
-    CategoryPane* categories = nullptr;
-    ArticlePane* articles = nullptr;
-    AttachmentsPanel* attachmentsPanel = nullptr;
-    SysTray* sysTray = nullptr;
-    FraSearch* searchPanel = nullptr; // FraSearch
-    TextIndexBuild* textIndex = nullptr;
-    DataCommands* dataCommands = nullptr;
-    TransferCommands* transfer = nullptr; // import and export of whole collections
-    CaptureCommands* capture = nullptr;   // PopFile's commands, clipboard timers and drops
-    MainArea* area = nullptr;             // the panes and the splitter Pic_SizeWE
-    MainShortcuts* shortcuts = nullptr;   // the keyboard commands
-    MainMenus* menus = nullptr;           // the menu bar: view commands, database, help
-    QTimer SuSpendTime;
+    QStringList* temporaryFiles() { return &m_tmpFileList; }
 
     // Floating-window and tray step, three seconds after the window loads.
     void SuSpendTime_Timer();
@@ -71,10 +67,10 @@ public:
     void TreeShow();
     bool treeShown() const { return ShowHideTree; }
 
-    // Config.ini as read at start; list look settings are applied by the list pane.
-    config::ConfigSettings settings;
+    // Applies what Config.ini says about the window and its panes (read at start).
+    void applyConfig(const config::ConfigSettings& settings);
     // The last window state that was not minimised: 0 normal, 2 maximised.
-    int WindowStyle = 2;
+    int windowStyle() const { return WindowStyle; }
 
     // Brings the window back from the tray: its last state, shown and active.
     void RestoreFromTray();
@@ -96,6 +92,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    class ShutdownSide;
+
     void buildPanes();
     void connectTray();
     void connectCommands();
@@ -103,6 +101,26 @@ private:
     void watchSessionEnd();
     void windowResized();
 
+    QStringList m_tmpFileList; // TmpFileList
+    MainCommands* m_commands = nullptr;
+    ContextMenus* m_contextMenus = nullptr;
+    MainToolbar* m_tb1 = nullptr; // Tb1
+    CategoryPane* m_categories = nullptr;
+    ArticlePane* m_articles = nullptr;
+    AttachmentsPanel* m_attachmentsPanel = nullptr;
+    SysTray* m_sysTray = nullptr;
+    FraSearch* m_searchPanel = nullptr; // FraSearch
+    TextIndexBuild* m_textIndex = nullptr;
+    DataCommands* m_dataCommands = nullptr;
+    TransferCommands* m_transfer = nullptr; // import and export of whole collections
+    CaptureCommands* m_capture = nullptr;   // PopFile's commands, clipboard timers and drops
+    MainArea* m_area = nullptr;             // the panes and the splitter Pic_SizeWE
+    MainShortcuts* m_shortcuts = nullptr;   // the keyboard commands
+    MainMenus* m_menus = nullptr;           // the menu bar: view commands, database, help
+    QTimer SuSpendTime;
+
+    std::unique_ptr<ShutdownSide> m_shutdownSide;
+    int WindowStyle = 2;
     bool ShowHideTree = true; // the checked state of the tree menu item
     bool loaded_ = false;
 };

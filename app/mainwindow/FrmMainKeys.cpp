@@ -8,38 +8,42 @@
 
 #include <QAction>
 
+#include <functional>
+
 namespace {
 
 class WindowKeys : public KeyTarget
 {
 public:
-    explicit WindowKeys(FrmMain* main) : main_(main) {}
+    WindowKeys(ArticlePane& articles, const QAction* search, std::function<void()> openSearch)
+        : articles_(articles), search_(search), openSearch_(std::move(openSearch))
+    {
+    }
 
-    bool panelShown() const override { return main_->articles->isPanelOpen(); }
-    bool updateButtonShown() const override { return main_->articles->updateButtonShown(); }
+    bool panelShown() const override { return articles_.isPanelOpen(); }
+    bool updateButtonShown() const override { return articles_.updateButtonShown(); }
 
     bool available(KeyCommand command) const override
     {
         if (const auto panel = panelCommand(command))
-            return main_->articles->canRun(*panel);
+            return articles_.canRun(*panel);
         if (const auto link = pageLink(command))
-            return main_->articles->pageBar()->linkUsable(*link);
+            return articles_.pageBar()->linkUsable(*link);
         if (command == KeyCommand::SelectAll)
             return panelShown();
-        const QAction* search = main_->commands->action(QStringLiteral("Search"));
-        return search && search->isEnabled();
+        return search_ && search_->isEnabled();
     }
 
     void run(KeyCommand command) override
     {
         if (const auto panel = panelCommand(command))
-            main_->articles->run(*panel);
+            articles_.run(*panel);
         else if (const auto link = pageLink(command))
-            main_->articles->pageBar()->followLink(*link);
+            articles_.pageBar()->followLink(*link);
         else if (command == KeyCommand::SelectAll)
-            main_->articles->selectAllContent();
+            articles_.selectAllContent();
         else
-            main_->OpenSearchPanel();
+            openSearch_();
     }
 
 private:
@@ -82,12 +86,16 @@ private:
         }
     }
 
-    FrmMain* main_;
+    ArticlePane& articles_;
+    const QAction* search_;
+    std::function<void()> openSearch_;
 };
 
 } // namespace
 
 void FrmMain::installKeys()
 {
-    shortcuts = new MainShortcuts(this, std::make_unique<WindowKeys>(this));
+    m_shortcuts = new MainShortcuts(
+        this, std::make_unique<WindowKeys>(*m_articles, m_commands->action(QStringLiteral("Search")),
+                                           [this] { OpenSearchPanel(); }));
 }

@@ -12,11 +12,11 @@ Q_LOGGING_CATEGORY(lcMainTray, "scrivora.mainwindow.tray", QtInfoMsg)
 
 void FrmMain::connectTray()
 {
-    connect(sysTray, &SysTray::MouseDblClick, this, [this](qint16& button, qint32&, qint32&, qint32&) {
+    connect(m_sysTray, &SysTray::MouseDblClick, this, [this](qint16& button, qint32&, qint32&, qint32&) {
         if (button == 1)
             RestoreFromTray();
     });
-    connect(sysTray, &SysTray::MouseUp, this, [this](qint16& button, qint32&, qint32&, qint32&) {
+    connect(m_sysTray, &SysTray::MouseUp, this, [this](qint16& button, qint32&, qint32&, qint32&) {
         qCDebug(lcMainTray) << "MenE" << button;
         Q_EMIT MenE(button, false);
     });
@@ -25,5 +25,5 @@ void FrmMain::connectTray()
 void FrmMain::RestoreFromTray()
 {
     // The same road as the menu item ShowFrm: the remembered state, shown, and the item's caption.
-    capture->BringBack();
+    m_capture->BringBack();
 }

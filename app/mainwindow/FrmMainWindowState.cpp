@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The main window's size and state: never smaller than its minimum, hidden to the tray when it is
 // minimised, and its last state other than minimised kept in WindowStyle and in Config.ini.
-#include "app/config/Config.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/MainLayout.h"
+#include "config/Config.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/Units.h"
 #include "store/Global.h"
@@ -39,10 +39,10 @@ void FrmMain::windowResized()
     if (isMinimized()) {
         // With neither a tray icon nor the floating window to bring it back, a hidden window would
         // be out of reach: it stays minimised on the task bar instead.
-        if (!capture || !capture->canBringBack())
+        if (!m_capture || !m_capture->canBringBack())
             return;
         // Minimising puts the window away to the tray; hidden once the state change is through.
-        capture->ShowFrm->setText(CaptureCommands::HiddenCaption);
+        m_capture->ShowFrm->setText(CaptureCommands::HiddenCaption);
         QTimer::singleShot(0, this, [this] {
             if (isMinimized())
                 hide();

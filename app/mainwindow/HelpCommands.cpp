@@ -16,7 +16,7 @@
 
 Q_LOGGING_CATEGORY(lcHelp, "scrivora.mainwindow.help", QtInfoMsg)
 
-HelpCommands::HelpCommands(FrmMain* main) : QObject(main), main_(main)
+HelpCommands::HelpCommands(QWidget* window) : QObject(window), window_(window)
 {
     auto action = [this](const char* name, const QString& text) {
         auto* a = new QAction(text, this);
@@ -61,7 +61,7 @@ void HelpCommands::MenHelp_Click()
 void HelpCommands::showInViewer(const QString& file)
 {
     if (!viewer_) {
-        viewer_ = new QTextBrowser(main_);
+        viewer_ = new QTextBrowser(window_);
         viewer_->setObjectName(QStringLiteral("HelpViewer"));
         viewer_->setWindowFlag(Qt::Window);
         viewer_->setAttribute(Qt::WA_DeleteOnClose);

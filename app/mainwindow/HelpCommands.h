@@ -7,14 +7,15 @@
 #include <QPointer>
 #include <QTextBrowser>
 
-class FrmMain;
+class QWidget;
 class QAction;
 
 class HelpCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit HelpCommands(FrmMain* main);
+    // `window` owns the guide's viewer.
+    explicit HelpCommands(QWidget* window);
 
     QAction* MenHelp = nullptr;      // "帮助(&H)"
     QAction* HomePage = nullptr;     // "主页(&W)"
@@ -33,6 +34,6 @@ private:
     void openPage(const QString& address);
     void showInViewer(const QString& file);
 
-    FrmMain* main_;
+    QWidget* window_;
     QPointer<QTextBrowser> viewer_;
 };

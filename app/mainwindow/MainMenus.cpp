@@ -2,7 +2,6 @@
 #include "app/mainwindow/MainMenus.h"
 
 #include "app/mainwindow/CaptureCommands.h"
-#include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/HelpCommands.h"
 #include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/ViewCommands.h"
@@ -11,15 +10,16 @@
 #include "categories/MainToolbar.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 
-MainMenus::MainMenus(FrmMain* main) : QObject(main)
+MainMenus::MainMenus(QMainWindow* window, const Parts& parts) : QObject(window)
 {
-    view = new ViewCommands(main);
-    help = new HelpCommands(main);
+    view = new ViewCommands(window, parts.articles, parts.treeShown);
+    help = new HelpCommands(window);
 
-    QMenuBar* bar = main->menuBar();
+    QMenuBar* bar = window->menuBar();
     // The database commands made this menu with their sub-menu; the view commands go above it.
     auto* other = bar->findChild<QMenu*>(QStringLiteral("MenuElse"));
     if (!other) {
@@ -37,22 +37,24 @@ MainMenus::MainMenus(FrmMain* main) : QObject(main)
     helpMenu->addAction(help->About);
 
     // The toolbar's about command shows the same box.
-    connect(main->commands->action(QStringLiteral("TbAbout")), &QAction::triggered, help->About,
+    connect(parts.commands->action(QStringLiteral("TbAbout")), &QAction::triggered, help->About,
             &QAction::trigger);
 
     // A right-click on the toolbar or the menu bar would offer to hide the toolbar, and nothing
     // would bring it back. It offers the popup menu of the tray icon instead, so that the floating
     // window and the clipboard watch can be reached on a desktop without a notification area.
-    main->Tb1->toggleViewAction()->setVisible(false);
-    main->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(main, &QWidget::customContextMenuRequested, this,
-            [main](const QPoint& at) { main->capture->showPopFile(main->mapToGlobal(at)); });
+    parts.toolbar->toggleViewAction()->setVisible(false);
+    window->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(window, &QWidget::customContextMenuRequested, this,
+            [window, capture = parts.capture](const QPoint& at) {
+                capture->showPopFile(window->mapToGlobal(at));
+            });
 
     // A store without categories shows the new user where to begin.
-    connect(main->categories, &CategoryPane::treeChanged, this, [main] {
-        main->articles->setEmptyHint(main->categories->loadedWithoutCategories() ? FirstStepHint()
-                                                                                 : QString());
-    });
+    connect(parts.categories, &CategoryPane::treeChanged, this,
+            [categories = parts.categories, articles = parts.articles] {
+                articles->setEmptyHint(categories->loadedWithoutCategories() ? FirstStepHint() : QString());
+            });
 }
 
 QString MainMenus::FirstStepHint()

@@ -6,15 +6,32 @@
 
 #include <QObject>
 
-class FrmMain;
+#include <functional>
+
+class ArticlePane;
+class CaptureCommands;
+class CategoryPane;
 class HelpCommands;
+class MainCommands;
+class MainToolbar;
+class QMainWindow;
 class ViewCommands;
 
 class MainMenus : public QObject
 {
     Q_OBJECT
 public:
-    explicit MainMenus(FrmMain* main);
+    // What the menus are made of and act on.
+    struct Parts
+    {
+        MainCommands* commands;
+        MainToolbar* toolbar;
+        CaptureCommands* capture;
+        CategoryPane* categories;
+        ArticlePane* articles;
+        std::function<bool()> treeShown;
+    };
+    MainMenus(QMainWindow* window, const Parts& parts);
 
     // What the empty list says while no category exists.
     static QString FirstStepHint();

@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow/MainViews.h"
 
-#include "app/mainwindow/FrmMain.h"
 #include "articles/ArticlePane.h"
 #include "articles/FrmContent.h"
 #include "categories/CategoryPane.h"
 
-void LoadMainViews(FrmMain* main, const ViewLoadStep& run)
+void LoadMainViews(const MainViews& views, const ViewLoadStep& run)
 {
-    FrmContent* form = main->articles->form();
+    FrmContent* form = views.articles.form();
     const bool treeLoaded = run(QStringLiteral("读取类别目录"), [&] {
-        main->categories->loadTree(main->windowTitle());
+        views.categories.loadTree(views.caption);
         form->refillSubCategories();
     });
-    run(QStringLiteral("读取文章列表"), [&] { main->articles->listAll(); });
+    run(QStringLiteral("读取文章列表"), [&] { views.articles.listAll(); });
     // The list starts with every article: the root is the selected and listed node.
     if (treeLoaded)
-        main->categories->selectRoot();
+        views.categories.selectRoot();
 }

@@ -6,11 +6,20 @@
 #include <QString>
 #include <functional>
 
-class FrmMain;
+class ArticlePane;
+class CategoryPane;
+
+// The panes the first views fill, and the window caption the tree's root shows.
+struct MainViews
+{
+    CategoryPane& categories;
+    ArticlePane& articles;
+    QString caption;
+};
 
 // Runs one named step of the load and says whether it succeeded.
 using ViewLoadStep = std::function<bool(const QString& what, const std::function<void()>& step)>;
 
 // Loads the tree and the boxes, then the list of every article; selects and lists the root when
 // the tree loaded. Start-up and a restore each run the steps their own way.
-void LoadMainViews(FrmMain* main, const ViewLoadStep& run);
+void LoadMainViews(const MainViews& views, const ViewLoadStep& run);

@@ -1,15 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow/Shutdown.h"
 
-#include "app/mainwindow/CaptureCommands.h"
-#include "app/mainwindow/FrmMain.h"
-#include "articles/ArticlePane.h"
 #include "articles/Attachments.h"
-#include "articles/capture/CaptureController.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Global.h"
-#include "tray/SysTray.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,6 +15,7 @@ namespace {
 
 bool running = false;
 bool done = false;
+shutdown::Window* mainWindow = nullptr;
 
 std::function<void()>& backupCommand()
 {
@@ -35,7 +31,7 @@ void deleteTemporaryFiles(const QStringList& files)
     }
 }
 
-void offerBackup(FrmMain* main)
+void offerBackup(shutdown::Window* main)
 {
     if (!Global::DataChanged)
         return;
@@ -46,17 +42,17 @@ void offerBackup(FrmMain* main)
         if (backupCommand())
             backupCommand()();
         else if (main)
-            main->Backup_Click();
+            main->backup();
     }
     Global::DataChanged = false;
 }
 
 // Captures waiting for a category live only in this process: quitting lets them go, so ask first.
-bool waitingCapturesMayGo(FrmMain* main)
+bool waitingCapturesMayGo(const shutdown::Window* main)
 {
-    if (!main || !main->capture)
+    if (!main)
         return true;
-    const qsizetype waiting = main->capture->capture().pendingCount();
+    const qsizetype waiting = main->waitingCaptures();
     if (waiting == 0)
         return true;
     return MsgBox(QStringLiteral("还有 %1 篇待收录的文章没有打开，退出后它们将丢失。\r\n确定要退出吗？")
@@ -71,21 +67,21 @@ bool ShutdownApp()
 {
     if (running)
         return true;
-    FrmMain* main = FrmMain::instance();
-    if (main && main->articles && !main->articles->confirmLeave())
+    shutdown::Window* main = mainWindow;
+    if (main && !main->mayLeaveArticle())
         return false;
     if (!waitingCapturesMayGo(main))
         return false;
     running = true;
 
     if (main)
-        deleteTemporaryFiles(main->TmpFileList);
+        deleteTemporaryFiles(main->temporaryFiles());
     attachments::removeViewFolder();
     attachments::removeStaleViewFolders();
     offerBackup(main);
     Global::ReleaseLib();
     if (main)
-        main->sysTray->setInTray(false);
+        main->leaveTray();
     for (QWidget* window : QApplication::topLevelWidgets())
         window->close();
     // Ending the event loop ends the process. Outside any loop (tests drive windows directly)
@@ -99,6 +95,17 @@ bool ShutdownApp()
 }
 
 namespace shutdown {
+
+void setWindow(Window* window)
+{
+    mainWindow = window;
+}
+
+void unsetWindow(const Window* window)
+{
+    if (mainWindow == window)
+        mainWindow = nullptr;
+}
 
 void setBackupCommand(std::function<void()> command)
 {

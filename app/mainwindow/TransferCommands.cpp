@@ -2,7 +2,6 @@
 #include "app/mainwindow/TransferCommands.h"
 
 #include "app/mainwindow/FrmMain.h"
-#include "app/mainwindow/MainViews.h"
 #include "articles/ArticlePane.h"
 #include "categories/CategoryPane.h"
 #include "categories/TreeNodes.h"
@@ -48,16 +47,17 @@ QString reportText(const TransferReport& report, const QString& heading)
 
 } // namespace
 
-TransferCommands::TransferCommands(FrmMain* main) : QObject(main), main_(main)
+TransferCommands::TransferCommands(QWidget* window, QMenuBar* bar, const MainViews& views)
+    : QObject(window), window_(window), views_(views)
 {
     setObjectName(QStringLiteral("TransferCommands"));
-    importEnex = command(main, "ImportEnex", QStringLiteral("导入 ENEX…"));
-    importFolder = command(main, "ImportFolder", QStringLiteral("导入文件夹…"));
-    exportAll = command(main, "Export", QStringLiteral("导出…"));
+    importEnex = command(this, "ImportEnex", QStringLiteral("导入 ENEX…"));
+    importFolder = command(this, "ImportFolder", QStringLiteral("导入文件夹…"));
+    exportAll = command(this, "Export", QStringLiteral("导出…"));
     connect(importEnex, &QAction::triggered, this, &TransferCommands::ImportEnex_Click);
     connect(importFolder, &QAction::triggered, this, &TransferCommands::ImportFolder_Click);
     connect(exportAll, &QAction::triggered, this, &TransferCommands::Export_Click);
-    if (auto* db = main->menuBar()->findChild<QMenu*>(QStringLiteral("DB"))) {
+    if (auto* db = bar->findChild<QMenu*>(QStringLiteral("DB"))) {
         db->addSeparator();
         db->addActions({importEnex, importFolder, exportAll});
     }
@@ -65,7 +65,7 @@ TransferCommands::TransferCommands(FrmMain* main) : QObject(main), main_(main)
 
 Destination TransferCommands::selectedDestination() const
 {
-    const QTreeWidgetItem* node = main_->categories->currentNode();
+    const QTreeWidgetItem* node = views_.categories.currentNode();
     if (!node)
         return {};
     const QString key = nodes::Key(node);
@@ -79,7 +79,7 @@ Destination TransferCommands::selectedDestination() const
 
 ExportScope TransferCommands::selectedScope() const
 {
-    const QTreeWidgetItem* node = main_->categories->currentNode();
+    const QTreeWidgetItem* node = views_.categories.currentNode();
     if (!node)
         return {};
     const QString key = nodes::Key(node);
@@ -93,7 +93,7 @@ ExportScope TransferCommands::selectedScope() const
 
 template <class Job> bool TransferCommands::runWithProgress(Job& job, const QString& title)
 {
-    QProgressDialog dialog(job.heading(), QStringLiteral("取消"), 0, 100, main_);
+    QProgressDialog dialog(job.heading(), QStringLiteral("取消"), 0, 100, window_);
     dialog.setObjectName(QStringLiteral("TransferProgress"));
     dialog.setWindowTitle(title);
     dialog.setWindowModality(Qt::WindowModal);
@@ -136,7 +136,7 @@ void TransferCommands::importFrom(const QString& path, const Destination& target
 void TransferCommands::ImportEnex_Click()
 {
     dialogs::FileRequest request;
-    request.owner = main_;
+    request.owner = window_;
     request.title = QStringLiteral("导入 ENEX 文件");
     request.filters = {QStringLiteral("ENEX 文件 (*.enex)"), QStringLiteral("所有文件 (*)")};
     request.flags = dialogs::FileMustExist;
@@ -150,7 +150,7 @@ void TransferCommands::ImportFolder_Click()
 {
     dialogs::FileRequest request;
     request.mode = dialogs::FileRequest::Mode::Folder;
-    request.owner = main_;
+    request.owner = window_;
     request.title = QStringLiteral("导入文件夹（Markdown、网页、文本文件）");
     const auto answer = dialogs::askFileName(request);
     if (!answer.accepted || answer.path.isEmpty())
@@ -163,7 +163,7 @@ void TransferCommands::Export_Click()
     const ExportScope scope = selectedScope();
     dialogs::FileRequest request;
     request.mode = dialogs::FileRequest::Mode::Save;
-    request.owner = main_;
+    request.owner = window_;
     request.title = scope.category ? QStringLiteral("导出所选类别") : QStringLiteral("导出全部文章");
     // The filter chosen is the format; the name is a new folder the export is written into.
     request.filters = {QStringLiteral("网页和 Markdown 文件夹，带目录 index.html (*)"),
@@ -193,10 +193,10 @@ void TransferCommands::Export_Click()
 
 void TransferCommands::reloadViews()
 {
-    main_->articles->leaveSearch();
-    main_->articles->clearList();
+    views_.articles.leaveSearch();
+    views_.articles.clearList();
     bool failed = false;
-    LoadMainViews(main_, [&](const QString&, const std::function<void()>& step) {
+    LoadMainViews(views_, [&](const QString&, const std::function<void()>& step) {
         failed = failed || !RunDataCommand(step);
         return !failed;
     });

@@ -5,10 +5,14 @@
 // a report, and the tree and the list are loaded again.
 #pragma once
 
+#include "app/mainwindow/MainViews.h"
+
+#include <QList>
 #include <QObject>
 
-class FrmMain;
 class QAction;
+class QMenuBar;
+class QWidget;
 struct Destination;
 struct ExportScope;
 
@@ -16,7 +20,13 @@ class TransferCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit TransferCommands(FrmMain* main);
+    // `window` owns the dialogs; the commands go into the menu "数据库" of `bar`; the node selected
+    // in `views.categories` is what an import fills and an export takes, and `views` is loaded
+    // again after an import.
+    TransferCommands(QWidget* window, QMenuBar* bar, const MainViews& views);
+
+    // The three commands, in menu order.
+    QList<QAction*> actions() const { return {importEnex, importFolder, exportAll}; }
 
     QAction* importEnex = nullptr;   // "ImportEnex"
     QAction* importFolder = nullptr; // "ImportFolder"
@@ -37,5 +47,6 @@ private:
     template <class Job> bool runWithProgress(Job& job, const QString& title);
     void reloadViews();
 
-    FrmMain* main_;
+    QWidget* window_;
+    MainViews views_;
 };

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/mainwindow/ViewCommands.h"
 
-#include "app/config/Config.h"
-#include "app/config/SettingSave.h"
 #include "app/mainwindow/FrmMain.h"
 #include "articles/ArticlePane.h"
+#include "config/Config.h"
+#include "config/SettingSave.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Window.h"
@@ -33,7 +33,8 @@ QString pictureFilter()
 
 } // namespace
 
-ViewCommands::ViewCommands(FrmMain* main) : QObject(main), main_(main)
+ViewCommands::ViewCommands(QWidget* window, ArticlePane* articles, std::function<bool()> treeShown)
+    : QObject(window), window_(window), articles_(articles), treeShown_(std::move(treeShown))
 {
     auto action = [this](const char* name, const QString& text) {
         auto* a = new QAction(text, this);
@@ -50,17 +51,13 @@ ViewCommands::ViewCommands(FrmMain* main) : QObject(main), main_(main)
     connect(LvPic, &QAction::triggered, this, &ViewCommands::LvPic_Click);
     connect(LvBgColor, &QAction::triggered, this, &ViewCommands::LvBgColor_Click);
     connect(ShowHideGd, &QAction::triggered, this, &ViewCommands::ShowHideGd_Click);
-    connect(ShowHideTree, &QAction::triggered, main, &FrmMain::TreeShow);
-    // The close picture of the pane and the start-up toggle the pane too.
-    connect(main, &FrmMain::treeShownChanged, ShowHideTree, &QAction::setChecked);
-    connect(main, &FrmMain::shown, this, &ViewCommands::syncChecks);
     syncChecks();
 }
 
 void ViewCommands::syncChecks()
 {
-    ShowHideGd->setChecked(main_->articles->gridLines());
-    ShowHideTree->setChecked(main_->treeShown());
+    ShowHideGd->setChecked(articles_->gridLines());
+    ShowHideTree->setChecked(treeShown_());
 }
 
 void ViewCommands::LvPic_Click()
@@ -68,10 +65,10 @@ void ViewCommands::LvPic_Click()
     _Scrivlet& lib = Global::Lib();
     qint16 filterIndex = 0;
     const QString path =
-        lib.ShowOpen(WindowHandle(main_), 4100, pictureFilter(), filterIndex, QStringLiteral("选择图片"));
+        lib.ShowOpen(WindowHandle(window_), 4100, pictureFilter(), filterIndex, QStringLiteral("选择图片"));
     if (path.isEmpty() || !lib.FileExists(path))
         return;
-    if (main_->articles->setListPicture(path)) {
+    if (articles_->setListPicture(path)) {
         config::SaveSettings(lib, configPath(), {{"BgPic", path}}, FrmMain::Caption());
         return;
     }
@@ -85,16 +82,16 @@ void ViewCommands::LvBgColor_Click()
 {
     _Scrivlet& lib = Global::Lib();
     quint32 color = 0;
-    if (!lib.ShowColor(WindowHandle(main_), color))
+    if (!lib.ShowColor(WindowHandle(window_), color))
         return;
-    main_->articles->setListBackColor(color);
+    articles_->setListBackColor(color);
     config::SaveSettings(lib, configPath(), {{"BgColor", QString::number(color)}}, FrmMain::Caption());
 }
 
 void ViewCommands::ShowHideGd_Click()
 {
-    const bool on = !main_->articles->gridLines();
-    main_->articles->setGridLines(on);
+    const bool on = !articles_->gridLines();
+    articles_->setGridLines(on);
     ShowHideGd->setChecked(on);
     config::SaveSettings(Global::Lib(), configPath(), {{"GridLines", config::BoolText(on)}},
                          FrmMain::Caption());

@@ -6,14 +6,19 @@
 
 #include <QObject>
 
-class FrmMain;
+#include <functional>
+
+class ArticlePane;
 class QAction;
+class QWidget;
 
 class ViewCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit ViewCommands(FrmMain* main);
+    // The list's look is set on `articles`; `window` owns the dialogs; `treeShown` says whether the
+    // category pane shows. The window connects ShowHideTree to its own toggle.
+    ViewCommands(QWidget* window, ArticlePane* articles, std::function<bool()> treeShown);
 
     QAction* LvPic = nullptr;        // "设置列表背景图"
     QAction* LvBgColor = nullptr;    // "设置列表背景色"
@@ -27,5 +32,7 @@ public:
     void syncChecks();
 
 private:
-    FrmMain* main_;
+    QWidget* window_;
+    ArticlePane* articles_;
+    std::function<bool()> treeShown_;
 };

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/startup/ProgramStart.h"
 
-#include "app/config/Config.h"
 #include "app/startup/DataFileWatch.h"
 #include "app/startup/FrmLogo.h"
+#include "config/Config.h"
 #include "lib/LibraryObject.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"

@@ -79,7 +79,11 @@ int RunSelfTest()
 
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-        FrmMain* main = FrmMain::instance();
+        // The start sequence makes the window after the splash, so it is looked for among the windows.
+        FrmMain* main = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<FrmMain*>(window))
+                main = found;
         if (!main || !main->isVisible())
             return;
         poll.stop();

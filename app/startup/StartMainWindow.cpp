@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "app/startup/StartMainWindow.h"
 
-#include "app/config/Config.h"
-#include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/FrmMain.h"
-#include "app/mainwindow/MainCommands.h"
 #include "app/mainwindow/MainViews.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/mainwindow/StatusNotice.h"
 #include "app/startup/DataFileWatch.h"
 #include "app/startup/FrmLogin.h"
 #include "articles/ArticlePane.h"
-#include "articles/AttachmentsPanel.h"
 #include "browser/BrowserBridge.h"
+#include "categories/CategoryPane.h"
+#include "config/Config.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
@@ -22,6 +20,7 @@
 #include "store/Logging.h"
 #include "store/Schema.h"
 #include "store/SchemaVersion.h"
+#include "store/Settings.h"
 
 #include <QAction>
 #include <functional>
@@ -68,27 +67,19 @@ Prepared prepareTables(QString* refusal)
 
 namespace {
 
-// Reads Config.ini and applies what the window has; the rest waits in main->settings.
+// Reads Config.ini: the numbers go to the settings object, the rest to the window.
 void applyConfig(FrmMain* main)
 {
-    main->settings = config::LoadConfig(Global::Lib(), config::ConfigPath(Global::AppPath()));
+    const config::ConfigSettings settings =
+        config::LoadConfig(Global::Lib(), config::ConfigPath(Global::AppPath()));
     // Both texts are whole numbers by now; one too large for its type keeps the default.
     bool ok = false;
-    const int pageSize = main->settings.pageSize.trimmed().toInt(&ok);
-    Global::PageSize = ok ? pageSize : QByteArray(config::DefaultPageSize).toInt();
-    const qint64 sizeLimit = main->settings.fileSizeLimit.trimmed().toLongLong(&ok);
-    Global::FileSizeLimit = ok ? sizeLimit : QByteArray(config::DefaultFileSizeLimit).toLongLong();
-    if (main->settings.windowStyle)
-        main->WindowStyle = *main->settings.windowStyle;
-    main->capture->ApplyConfig(main->settings.suspend, main->settings.cut);
-    // Grid lines are on unless the file says "False"; colour and picture only when given.
-    main->articles->applyListLook(main->settings.gridLines.value_or(true), main->settings.bgColor,
-                                  main->settings.bgPic);
-    // The toggle flips the pane, so start from the opposite of the wanted state.
-    const bool wantTree = main->settings.typeTree.value_or(true);
-    if (main->treeShown() == wantTree)
-        main->TreeShow();
-    main->TreeShow();
+    const int pageSize = settings.pageSize.trimmed().toInt(&ok);
+    Settings::instance().setPageSize(ok ? pageSize : QByteArray(config::DefaultPageSize).toInt());
+    const qint64 sizeLimit = settings.fileSizeLimit.trimmed().toLongLong(&ok);
+    Settings::instance().setFileSizeLimit(ok ? sizeLimit
+                                             : QByteArray(config::DefaultFileSizeLimit).toLongLong());
+    main->applyConfig(settings);
 }
 
 // One step of the first load. A failure is told in Chinese with the engine's reason, and start-up
@@ -120,12 +111,6 @@ FrmMain* StartMainWindow()
         ShowStatusNotice(main, QStringLiteral("LbBrowserBridge"), bridgeRefused, 60 * 1000);
     applyConfig(main);
 
-    // The panel's command buttons take the add and delete pictures of the toolbar.
-    const QPixmap add = main->commands->action(QStringLiteral("AddCode"))->icon().pixmap(16);
-    const QPixmap remove = main->commands->action(QStringLiteral("DelCode"))->icon().pixmap(16);
-    main->articles->setPictures(add, remove);
-    main->attachmentsPanel->setPictures(add, remove);
-
     QString refusal;
     const Prepared prepared = prepareTables(&refusal);
     if (prepared != Prepared::Ready) {
@@ -136,17 +121,16 @@ FrmMain* StartMainWindow()
         return nullptr;
     }
 
-    LoadMainViews(main, loadStep);
+    LoadMainViews({*main->categories(), *main->articles(), main->windowTitle()}, loadStep);
 
     main->resize(units::twipsToPx(11250), units::twipsToPx(8280));
-    if (main->WindowStyle == 2)
+    if (main->windowStyle() == 2)
         main->showMaximized();
     else
         main->show();
     // Damage found by the background check offers the restore command.
-    if (main->dataCommands)
-        QObject::connect(&DataFileWatch::instance(), &DataFileWatch::restoreRequested,
-                         main->dataCommands->restoreAction(), &QAction::trigger, Qt::UniqueConnection);
+    QObject::connect(&DataFileWatch::instance(), &DataFileWatch::restoreRequested,
+                     main->dataCommands()->restoreAction(), &QAction::trigger, Qt::UniqueConnection);
     DataFileWatch::instance().setWindow(main);
     return main;
 }

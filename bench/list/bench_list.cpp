@@ -7,6 +7,7 @@
 #include "articles/FrmPage.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
+#include "store/Settings.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -20,7 +21,7 @@ void useCorpus()
 {
     Global::setAppPath(benchlist::corpusFolder(Articles));
     Global::DbConnect = datafile::BuildDbConnect();
-    Global::PageSize = 30;
+    Settings::instance().setPageSize(30);
 }
 
 void listPage(benchmark::State& state, bool last)

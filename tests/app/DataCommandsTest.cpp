@@ -3,6 +3,7 @@
 #include "app/mainwindow/DataCommands.h"
 #include "../store/StoreFixture.h"
 #include "FileBytes.h"
+#include "Widgets.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/StartMainWindow.h"
@@ -15,7 +16,6 @@
 #include "store/FrmOption.h"
 #include "store/FrmRestorePwd.h"
 #include "store/Global.h"
-#include "Widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -152,10 +152,10 @@ TEST_F(DataCommandsTest, RestoreProtectedBackupAsksItsPasswordAndCanBeUndone)
 
     // Cancel in the password dialog, then a wrong password: nothing is restored.
     FrmRestorePwd::setNextAnswer(std::nullopt);
-    main->dataCommands->RestoreFrom(file);
+    main->dataCommands()->RestoreFrom(file);
     EXPECT_TRUE(msgbox::takeShown().isEmpty());
     FrmRestorePwd::setNextAnswer(QStringLiteral("nope"));
-    main->dataCommands->RestoreFrom(file);
+    main->dataCommands()->RestoreFrom(file);
     auto shown = msgbox::takeShown();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].title, QStringLiteral("错误"));
@@ -163,7 +163,7 @@ TEST_F(DataCommandsTest, RestoreProtectedBackupAsksItsPasswordAndCanBeUndone)
 
     FrmRestorePwd::setNextAnswer(QStringLiteral("bk"));
     msgbox::setNextAnswer(msgbox::Yes);
-    main->dataCommands->RestoreFrom(file);
+    main->dataCommands()->RestoreFrom(file);
     shown = msgbox::takeShown();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].text, QStringLiteral("系统数据将全部丢失，确认要从数据文件") + file +
@@ -177,7 +177,7 @@ TEST_F(DataCommandsTest, RestoreProtectedBackupAsksItsPasswordAndCanBeUndone)
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(shown[1].text.contains(kept[0]));
     msgbox::setNextAnswer(msgbox::Yes);
-    main->dataCommands->RestoreFrom(backup::BackupFolder() + QLatin1Char('/') + kept[0]);
+    main->dataCommands()->RestoreFrom(backup::BackupFolder() + QLatin1Char('/') + kept[0]);
     msgbox::takeShown();
     EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 7);
 }
@@ -188,7 +188,7 @@ TEST_F(DataCommandsTest, ForeignFileOfferedToRestoreLeavesTheDataUntouched)
     const QByteArray before = fileBytes(data);
     const QString foreign = folder.file(QStringLiteral("foreign.mdb"));
     writeFile(foreign, QByteArray(9000, 'x'));
-    main->dataCommands->RestoreFrom(foreign);
+    main->dataCommands()->RestoreFrom(foreign);
     const auto shown = msgbox::takeShown();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].flags, int(msgbox::Critical));

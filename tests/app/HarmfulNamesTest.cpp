@@ -18,6 +18,7 @@
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/Schema.h"
+#include "store/Settings.h"
 #include "store/StoreEvents.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ protected:
         shutdown::reset();
         folder.createDataFile();
         msgbox::takeShown();
-        Global::PageSize = 30;
+        Settings::instance().setPageSize(30);
     }
     void TearDown() override
     {

@@ -231,19 +231,19 @@ protected:
     Panes expected()
     {
         Frame f;
-        const int toolbar = main->Tb1->height();
-        f.width = units::pxToTwips(main->area->width());
-        f.height = units::pxToTwips(main->area->height() + toolbar);
+        const int toolbar = main->Tb1()->height();
+        f.width = units::pxToTwips(main->area()->width());
+        f.height = units::pxToTwips(main->area()->height() + toolbar);
         f.toolbarHeight = units::pxToTwips(toolbar);
-        f.headerHeight = units::pxToTwips(main->categories->headerHeight());
+        f.headerHeight = units::pxToTwips(main->categories()->headerHeight());
         f.treeShown = main->treeShown();
-        return ArrangeOnResize(f, main->area->treeWidth());
+        return ArrangeOnResize(f, main->area()->treeWidth());
     }
-    QRect inArea(const QRect& twips) { return ToPixels(twips).translated(0, -main->Tb1->height()); }
+    QRect inArea(const QRect& twips) { return ToPixels(twips).translated(0, -main->Tb1()->height()); }
     // The mouse as the splitter sees it: pressed on it, moved to a screen position, released.
     void drag(int toScreenX)
     {
-        SplitterBar* bar = main->area->Pic_SizeWE();
+        SplitterBar* bar = main->area()->Pic_SizeWE();
         const QPointF local(2, 10);
         const QPointF from = bar->mapToGlobal(local);
         const QPointF to(toScreenX, from.y());
@@ -272,17 +272,17 @@ TEST_F(MainWindowLayoutTest, PanesStandWhereTheLayoutPutsThemAtAnyScale)
         if (main->treeShown() != shown)
             main->TreeShow();
         const Panes p = expected();
-        EXPECT_EQ(main->categories->isVisible(), shown);
-        EXPECT_EQ(main->area->Pic_SizeWE()->isVisible(), shown);
+        EXPECT_EQ(main->categories()->isVisible(), shown);
+        EXPECT_EQ(main->area()->Pic_SizeWE()->isVisible(), shown);
         if (shown) {
-            EXPECT_EQ(main->categories->geometry(), inArea(p.PicTree.united(p.TV1)));
-            EXPECT_EQ(main->area->Pic_SizeWE()->geometry(), inArea(p.Pic_SizeWE));
+            EXPECT_EQ(main->categories()->geometry(), inArea(p.PicTree.united(p.TV1)));
+            EXPECT_EQ(main->area()->Pic_SizeWE()->geometry(), inArea(p.Pic_SizeWE));
         }
-        EXPECT_EQ(main->articles->geometry(), inArea(p.rightPane));
+        EXPECT_EQ(main->articles()->geometry(), inArea(p.rightPane));
         // The page bar lies under the list, narrower by the command column.
-        const QRect bar = main->articles->pageBar()->geometry();
+        const QRect bar = main->articles()->pageBar()->geometry();
         EXPECT_EQ(bar.left(), units::twipsToPx(contentlayout::TextLeft));
-        EXPECT_EQ(bar.bottom(), main->articles->height() - 1);
+        EXPECT_EQ(bar.bottom(), main->articles()->height() - 1);
         EXPECT_LT(widget<QTreeWidget>(main, "Lv1")->geometry().bottom(), bar.top());
     }
     // The window draws at the screen's density: its picture has ratio × its logical size.
@@ -292,34 +292,35 @@ TEST_F(MainWindowLayoutTest, PanesStandWhereTheLayoutPutsThemAtAnyScale)
 
 TEST_F(MainWindowLayoutTest, SplitterMovesOnlyWithinItsBounds)
 {
-    const int before = main->area->treeWidth();
+    const int before = main->area()->treeWidth();
     const QRect outer = main->frameGeometry();
-    const int paneBefore = main->articles->x();
+    const int paneBefore = main->articles()->x();
     // Closer than 2500 twips to the left edge, and closer than 8000 to the right edge: nothing moves.
     for (const int x : {outer.x() + units::twipsToPx(2400), outer.right() - units::twipsToPx(7900)}) {
         SCOPED_TRACE(x);
         drag(x);
-        EXPECT_EQ(main->area->treeWidth(), before);
-        EXPECT_EQ(main->articles->x(), paneBefore);
+        EXPECT_EQ(main->area()->treeWidth(), before);
+        EXPECT_EQ(main->articles()->x(), paneBefore);
     }
     // Within the bounds the tree takes the new width and the right pane starts after the splitter.
     const int x = outer.x() + 300;
     drag(x);
     const int left = units::pxToTwips(x - outer.x()) - 70;
-    EXPECT_EQ(main->area->Pic_SizeWE()->x(), units::twipsToPx(left));
-    EXPECT_EQ(main->area->treeWidth(), left - 70);
-    EXPECT_EQ(main->articles->x(), units::twipsToPx(left + 50 + 20));
-    EXPECT_EQ(main->articles->x() + main->articles->width(), main->area->width() - units::twipsToPx(80));
+    EXPECT_EQ(main->area()->Pic_SizeWE()->x(), units::twipsToPx(left));
+    EXPECT_EQ(main->area()->treeWidth(), left - 70);
+    EXPECT_EQ(main->articles()->x(), units::twipsToPx(left + 50 + 20));
+    EXPECT_EQ(main->articles()->x() + main->articles()->width(),
+              main->area()->width() - units::twipsToPx(80));
     // The panel's text is 1200 twips (80 pixels) narrower than the panel after a drag, 1230 after a
     // resize.
     auto* text = widget<QPlainTextEdit>(main, "txtContent");
-    EXPECT_EQ(text->width(), main->articles->form()->width() - 80);
+    EXPECT_EQ(text->width(), main->articles()->form()->width() - 80);
     // A later resize keeps the tree's new width.
     main->resize(main->width() + 40, main->height());
     QApplication::processEvents();
-    EXPECT_EQ(main->area->treeWidth(), left - 70);
-    EXPECT_EQ(main->categories->width(), ToPixels(QRect(20, 0, left - 70, 1)).width());
-    EXPECT_EQ(text->width(), main->articles->form()->width() - 82);
+    EXPECT_EQ(main->area()->treeWidth(), left - 70);
+    EXPECT_EQ(main->categories()->width(), ToPixels(QRect(20, 0, left - 70, 1)).width());
+    EXPECT_EQ(text->width(), main->articles()->form()->width() - 82);
 }
 
 TEST_F(MainWindowLayoutTest, HiddenPaneSurvivesARestart)
@@ -327,14 +328,14 @@ TEST_F(MainWindowLayoutTest, HiddenPaneSurvivesARestart)
     ASSERT_TRUE(main->treeShown());
     main->TreeShow();
     EXPECT_EQ(readIni(QStringLiteral("TypeTree")), QStringLiteral("False"));
-    EXPECT_EQ(main->articles->x(), 0);
+    EXPECT_EQ(main->articles()->x(), 0);
     restart();
     EXPECT_FALSE(main->treeShown());
-    EXPECT_FALSE(main->categories->isVisible());
-    EXPECT_EQ(main->articles->x(), 0);
+    EXPECT_FALSE(main->categories()->isVisible());
+    EXPECT_EQ(main->articles()->x(), 0);
     main->TreeShow();
     restart();
-    EXPECT_TRUE(main->categories->isVisible());
+    EXPECT_TRUE(main->categories()->isVisible());
 }
 
 TEST_F(MainWindowLayoutTest, WindowStyleWrittenOnEveryResize)
@@ -343,13 +344,13 @@ TEST_F(MainWindowLayoutTest, WindowStyleWrittenOnEveryResize)
     ASSERT_TRUE(QTest::qWaitFor([this] { return main->isMaximized(); }));
     QApplication::processEvents();
     EXPECT_EQ(readIni(QStringLiteral("WindowStyle")), QStringLiteral("2"));
-    EXPECT_EQ(main->WindowStyle, 2);
+    EXPECT_EQ(main->windowStyle(), 2);
     main->showNormal();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !main->isMaximized(); }));
     main->resize(800, 600);
     QApplication::processEvents();
     EXPECT_EQ(readIni(QStringLiteral("WindowStyle")), QStringLiteral("0"));
-    EXPECT_EQ(main->WindowStyle, 0);
+    EXPECT_EQ(main->windowStyle(), 0);
     // No smaller than the minimum, whoever asks.
     main->resize(200, 100);
     QApplication::processEvents();

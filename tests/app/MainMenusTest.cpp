@@ -135,7 +135,7 @@ TEST_F(MainMenusTest, MenusHoldTheirItemsInOrderWithTheirCaptions)
                            QStringLiteral("OnlineUpdate 在线更新(&U)"), QStringLiteral("-"),
                            QStringLiteral("About 关于(&A)")}));
 
-    EXPECT_EQ(items(main->capture->PopFile),
+    EXPECT_EQ(items(main->capture()->PopFile),
               QStringList({QStringLiteral("ShowFrm 隐藏窗口(&O)"), QStringLiteral("-"),
                            QStringLiteral("Suspend 悬浮窗(&Z)"), QStringLiteral("Cut 监视剪切板(&M)"),
                            QStringLiteral("NewC 新建文章(&N)"), QStringLiteral("Affix 粘贴文章(&P)"),
@@ -194,7 +194,7 @@ TEST_F(MainMenusTest, HelpOpensTheGuideBesideTheProgramOrShowsItInAWindowOfItsOw
     command("MenHelp")->trigger();
     shellopen::takeOpened();
     QTextBrowser* viewer =
-        main->menus ? main->findChild<QTextBrowser*>(QStringLiteral("HelpViewer")) : nullptr;
+        main->menus() ? main->findChild<QTextBrowser*>(QStringLiteral("HelpViewer")) : nullptr;
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->source().toLocalFile(), guide);
@@ -206,7 +206,7 @@ TEST_F(MainMenusTest, AboutFromMenuTrayMenuAndToolbarNamesProductVersionLicenceA
 {
     command("About")->trigger();
     command("MenAbout")->trigger();
-    main->commands->action(QStringLiteral("TbAbout"))->trigger();
+    main->commands()->action(QStringLiteral("TbAbout"))->trigger();
     const auto shown = msgbox::takeShown();
     ASSERT_EQ(shown.size(), 3);
     const QString text = shown[0].text;
@@ -239,22 +239,22 @@ TEST_F(MainMenusTest, GridLinesAndTreeToggleTheirStateCheckMarkAndKey)
     QAction* tree = command("ShowHideTree");
     EXPECT_TRUE(tree->isChecked());
     tree->trigger();
-    EXPECT_FALSE(main->categories->isVisible());
+    EXPECT_FALSE(main->categories()->isVisible());
     EXPECT_FALSE(tree->isChecked());
     EXPECT_EQ(ini("TypeTree"), QStringLiteral("False"));
     // The menu always brings a hidden pane back.
     tree->trigger();
-    EXPECT_TRUE(main->categories->isVisible());
+    EXPECT_TRUE(main->categories()->isVisible());
     EXPECT_TRUE(tree->isChecked());
     EXPECT_EQ(ini("TypeTree"), QStringLiteral("True"));
 
     // The close picture hides the pane; the menu's check mark follows.
     QTest::mouseClick(widget<QLabel>(main, "ImgCloseTree"), Qt::LeftButton);
-    EXPECT_FALSE(main->categories->isVisible());
+    EXPECT_FALSE(main->categories()->isVisible());
     EXPECT_FALSE(tree->isChecked());
     EXPECT_EQ(ini("TypeTree"), QStringLiteral("False"));
     tree->trigger();
-    EXPECT_TRUE(main->categories->isVisible());
+    EXPECT_TRUE(main->categories()->isVisible());
 }
 
 TEST_F(MainMenusTest, BackgroundColourIsAskedAppliedAndWrittenAsDecimalDigits)
@@ -342,24 +342,24 @@ TEST_F(MainMenusTest, FloatingWindowAndClipboardWatchWriteTheirKeys)
     suspend->trigger();
     EXPECT_TRUE(suspend->isChecked());
     EXPECT_EQ(ini("SuSpend"), QStringLiteral("True"));
-    FrmAd* ad = main->capture->floatingWindow();
+    FrmAd* ad = main->capture()->floatingWindow();
     ASSERT_NE(ad, nullptr);
     EXPECT_TRUE(ad->isVisible());
     EXPECT_TRUE(ad->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_NEAR(ad->windowOpacity(), 180 / 255.0, 0.01);
     suspend->trigger();
     EXPECT_FALSE(suspend->isChecked());
-    EXPECT_EQ(main->capture->floatingWindow(), nullptr);
+    EXPECT_EQ(main->capture()->floatingWindow(), nullptr);
     EXPECT_EQ(ini("SuSpend"), QStringLiteral("False"));
 
     QAction* cut = command("Cut");
     cut->trigger();
     EXPECT_TRUE(cut->isChecked());
-    EXPECT_TRUE(main->capture->capture().watching());
-    EXPECT_EQ(main->capture->capture().TimerCut.interval(), 100);
+    EXPECT_TRUE(main->capture()->capture().watching());
+    EXPECT_EQ(main->capture()->capture().TimerCut.interval(), 100);
     EXPECT_EQ(ini("Cut"), QStringLiteral("True"));
     cut->trigger();
-    EXPECT_FALSE(main->capture->capture().watching());
+    EXPECT_FALSE(main->capture()->capture().watching());
     EXPECT_EQ(ini("Cut"), QStringLiteral("False"));
 }
 
@@ -369,7 +369,7 @@ TEST_F(MainMenusTest, CheckMarksShowTheStoredStateAfterARestart)
     restart();
     EXPECT_FALSE(command("ShowHideGd")->isChecked());
     EXPECT_FALSE(command("ShowHideTree")->isChecked());
-    EXPECT_FALSE(main->categories->isVisible());
+    EXPECT_FALSE(main->categories()->isVisible());
     EXPECT_TRUE(command("Suspend")->isChecked());
     EXPECT_TRUE(command("Cut")->isChecked());
 
@@ -383,11 +383,11 @@ TEST_F(MainMenusTest, CheckMarksShowTheStoredStateAfterARestart)
 
 TEST_F(MainMenusTest, RightClicksOfferThePopupMenuAndNoWayToHideTheToolbar)
 {
-    EXPECT_FALSE(main->Tb1->toggleViewAction()->isVisible());
+    EXPECT_FALSE(main->Tb1()->toggleViewAction()->isVisible());
     QStringList popFile;
-    for (const QAction* a : main->capture->PopFile->actions())
+    for (const QAction* a : main->capture()->PopFile->actions())
         popFile << a->text();
-    for (QWidget* target : {static_cast<QWidget*>(main->Tb1), static_cast<QWidget*>(main->menuBar())}) {
+    for (QWidget* target : {static_cast<QWidget*>(main->Tb1()), static_cast<QWidget*>(main->menuBar())}) {
         // The menu closes at once; it is only looked at.
         QStringList offered;
         bool hideOffered = true;
@@ -395,7 +395,7 @@ TEST_F(MainMenusTest, RightClicksOfferThePopupMenuAndNoWayToHideTheToolbar)
             if (QWidget* popup = QApplication::activePopupWidget()) {
                 for (const QAction* a : popup->actions())
                     offered << a->text();
-                hideOffered = main->capture->ShowFrm->isEnabled();
+                hideOffered = main->capture()->ShowFrm->isEnabled();
                 popup->close();
             }
         });
@@ -405,9 +405,9 @@ TEST_F(MainMenusTest, RightClicksOfferThePopupMenuAndNoWayToHideTheToolbar)
         QCoreApplication::processEvents();
         EXPECT_EQ(offered, popFile) << target->objectName().toStdString();
         // Without a notification area or the floating window a hidden window could not come back.
-        EXPECT_EQ(hideOffered, main->capture->canBringBack());
+        EXPECT_EQ(hideOffered, main->capture()->canBringBack());
     }
-    EXPECT_TRUE(main->Tb1->isVisible());
+    EXPECT_TRUE(main->Tb1()->isVisible());
 }
 
 TEST_F(MainMenusTest, EmptyStoreShowsAHintToAddACategoryUntilOneExists)
@@ -426,7 +426,7 @@ TEST_F(MainMenusTest, EmptyStoreShowsAHintToAddACategoryUntilOneExists)
         name->setText(QStringLiteral("文学"));
         QTest::keyClick(name, Qt::Key_Return);
     });
-    main->commands->action(QStringLiteral("AddBoard"))->trigger();
+    main->commands()->action(QStringLiteral("AddBoard"))->trigger();
     EXPECT_FALSE(hint->isVisible());
 
     // A later start with a category shows no hint either.
@@ -485,8 +485,8 @@ TEST_F(MainMenusTest, ControlsCarryTheirBalloonTooltips)
 
     // The floating window's picture gets its balloon when it appears.
     command("Suspend")->trigger();
-    ASSERT_NE(main->capture->floatingWindow(), nullptr);
-    QWidget* balloon = balloonOf(main->capture->floatingWindow()->PicAd());
+    ASSERT_NE(main->capture()->floatingWindow(), nullptr);
+    QWidget* balloon = balloonOf(main->capture()->floatingWindow()->PicAd());
     ASSERT_NE(balloon, nullptr);
     EXPECT_EQ(labelTexts(balloon), QStringList({FrmMain::Caption(), QStringLiteral("悬浮窗")}));
     command("Suspend")->trigger();
@@ -503,7 +503,7 @@ TEST_F(MainMenusTest, ShowHideItemKeepsItsAccessKeyWhicheverWayTheWindowWasHidde
 {
     // The floating window can bring a hidden window back, so minimising hides the window.
     command("Suspend")->trigger();
-    ASSERT_TRUE(main->capture->canBringBack());
+    ASSERT_TRUE(main->capture()->canBringBack());
     QAction* showFrm = command("ShowFrm");
     main->show();
     EXPECT_EQ(showFrm->text(), QStringLiteral("隐藏窗口(&O)"));

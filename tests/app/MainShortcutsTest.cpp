@@ -18,6 +18,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Global.h"
+#include "store/Settings.h"
 
 #include <QAction>
 #include <QLabel>
@@ -152,21 +153,21 @@ protected:
         // Every new form draws its number from the clock; one second apart they never meet.
         appclock::set([this] { return clockNow = clockNow.addSecs(1); });
         folder.createDataFile();
-        pageSize = Global::PageSize;
+        pageSize = Settings::instance().pageSize();
         main = StartMainWindow();
         ASSERT_NE(main, nullptr);
-        Global::PageSize = 1; // after the start, which reads it from Config.ini
+        Settings::instance().setPageSize(1); // after the start, which reads it from Config.ini
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
         msgbox::takeShown();
-        ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories->views()));
+        ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories()->views()));
         auto* tree = widget<QTreeWidget>(main, "TV1");
         tree->setCurrentItem(nodes::Find(tree, QStringLiteral("Board_1")));
-        main->categories->TV1_Click();
-        main->categories->ShowCommand();
+        main->categories()->TV1_Click();
+        main->categories()->ShowCommand();
     }
     void TearDown() override
     {
-        Global::PageSize = pageSize;
+        Settings::instance().setPageSize(pageSize);
         Global::DataChanged = false;
         delete main;
         appclock::set({});
@@ -180,7 +181,7 @@ protected:
         focus->setFocus();
         QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
     }
-    FrmContent* panel() { return main->articles->form(); }
+    FrmContent* panel() { return main->articles()->form(); }
     QLineEdit* pageBox() { return widget<QLineEdit>(main, "Txt_Page"); }
     QLineEdit* title() { return widget<QLineEdit>(panel(), "txtTitle"); }
     QPlainTextEdit* content() { return widget<QPlainTextEdit>(panel(), "txtContent"); }
@@ -199,13 +200,13 @@ TEST_F(WindowKeysTest, KeysReachTheWindowBeforeTheFocusedControl)
     // The new form: Ctrl+A in the body selects the article text, Alt+A adds the article.
     for (const QString& name : {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}) {
         triggerAction(main, "AddCode");
-        ASSERT_TRUE(main->articles->isPanelOpen());
+        ASSERT_TRUE(main->articles()->isPanelOpen());
         title()->setText(name);
         content()->setPlainText(QStringLiteral("正文") + name);
         press(content(), Qt::Key_A, Qt::ControlModifier);
         EXPECT_EQ(content()->textCursor().selectedText(), QStringLiteral("正文") + name);
         press(title(), Qt::Key_A, Qt::AltModifier);
-        EXPECT_FALSE(main->articles->isPanelOpen());
+        EXPECT_FALSE(main->articles()->isPanelOpen());
     }
     EXPECT_TRUE(msgbox::takeShown().isEmpty());
     EXPECT_EQ(widget<QLabel>(main, "LbRecordNum")->text(), QStringLiteral("3"));
@@ -225,31 +226,31 @@ TEST_F(WindowKeysTest, KeysReachTheWindowBeforeTheFocusedControl)
 
     // A stored article: Alt+A does nothing while the update button shows; Alt+U asks first.
     list()->setCurrentItem(list()->topLevelItem(0));
-    main->articles->OpenArticle();
-    ASSERT_TRUE(main->articles->isPanelOpen());
+    main->articles()->OpenArticle();
+    ASSERT_TRUE(main->articles()->isPanelOpen());
     const QString id = panel()->captionId();
     press(content(), Qt::Key_A, Qt::AltModifier);
-    EXPECT_TRUE(main->articles->isPanelOpen());
+    EXPECT_TRUE(main->articles()->isPanelOpen());
     EXPECT_TRUE(msgbox::takeShown().isEmpty());
     EXPECT_EQ(panel()->captionId(), id);
     // The page keys leave an open article alone: its edits would be lost.
     press(content(), Qt::Key_N, Qt::ControlModifier);
-    EXPECT_TRUE(main->articles->isPanelOpen());
+    EXPECT_TRUE(main->articles()->isPanelOpen());
     msgbox::setNextAnswer(msgbox::No);
     press(title(), Qt::Key_U, Qt::AltModifier);
     ASSERT_EQ(msgbox::takeShown().size(), 1);
     msgbox::setNextAnswer(msgbox::No);
     press(title(), Qt::Key_D, Qt::AltModifier);
     ASSERT_EQ(msgbox::takeShown().size(), 1);
-    EXPECT_TRUE(main->articles->isPanelOpen());
+    EXPECT_TRUE(main->articles()->isPanelOpen());
     press(title(), Qt::Key_B, Qt::AltModifier);
-    EXPECT_FALSE(main->articles->isPanelOpen());
+    EXPECT_FALSE(main->articles()->isPanelOpen());
 
     // Search is there whatever the panel does.
     press(list(), Qt::Key_F, Qt::AltModifier);
-    ASSERT_NE(main->searchPanel, nullptr);
-    EXPECT_TRUE(main->searchPanel->isVisible());
-    main->searchPanel->close();
+    ASSERT_NE(main->searchPanel(), nullptr);
+    EXPECT_TRUE(main->searchPanel()->isVisible());
+    main->searchPanel()->close();
 }
 
 namespace {
@@ -275,7 +276,7 @@ const char* showsName(Shows s)
 
 TEST_F(WindowKeysTest, AnAltKeyWhoseCommandCannotRunTypesNothing)
 {
-    Global::PageSize = 30;
+    Settings::instance().setPageSize(30);
     for (const QString& name : {QStringLiteral("甲"), QStringLiteral("乙")}) {
         triggerAction(main, "AddCode");
         title()->setText(name);
@@ -312,7 +313,7 @@ TEST_F(WindowKeysTest, AnAltKeyWhoseCommandCannotRunTypesNothing)
     };
     // Back to the list, letting a typed new form go.
     auto closePanel = [this] {
-        if (!main->articles->isPanelOpen())
+        if (!main->articles()->isPanelOpen())
             return;
         if (panel()->hasUnsavedChanges())
             msgbox::setNextAnswer(msgbox::No);
@@ -323,11 +324,11 @@ TEST_F(WindowKeysTest, AnAltKeyWhoseCommandCannotRunTypesNothing)
         SCOPED_TRACE(testing::Message() << showsName(c.shows) << " Alt+" << char(c.key));
         QList<QWidget*> boxes;
         closePanel();
-        ASSERT_FALSE(main->articles->isPanelOpen());
+        ASSERT_FALSE(main->articles()->isPanelOpen());
         if (c.shows == Shows::NoPanel) {
             // The search keyword is a text box of the window too.
             triggerAction(main, "Search");
-            auto* keyword = main->searchPanel->keywordBox()->findChild<QLineEdit*>();
+            auto* keyword = main->searchPanel()->keywordBox()->findChild<QLineEdit*>();
             ASSERT_NE(keyword, nullptr);
             keyword->setText(QStringLiteral("关键词"));
             boxes << keyword;
@@ -338,9 +339,9 @@ TEST_F(WindowKeysTest, AnAltKeyWhoseCommandCannotRunTypesNothing)
                 content()->setPlainText(QStringLiteral("正文"));
             } else {
                 list()->setCurrentItem(list()->topLevelItem(c.shows == Shows::FirstArticle ? 0 : 1));
-                main->articles->OpenArticle();
+                main->articles()->OpenArticle();
             }
-            ASSERT_TRUE(main->articles->isPanelOpen());
+            ASSERT_TRUE(main->articles()->isPanelOpen());
             boxes << content() << title();
         }
         const QString id = panel()->editedId();
@@ -358,10 +359,10 @@ TEST_F(WindowKeysTest, AnAltKeyWhoseCommandCannotRunTypesNothing)
                 << box->objectName().toStdString();
         }
         EXPECT_EQ(panel()->editedId(), id);
-        EXPECT_EQ(main->articles->isPanelOpen(), c.shows != Shows::NoPanel);
+        EXPECT_EQ(main->articles()->isPanelOpen(), c.shows != Shows::NoPanel);
         EXPECT_TRUE(msgbox::takeShown().isEmpty());
-        if (main->searchPanel)
-            main->searchPanel->close();
+        if (main->searchPanel())
+            main->searchPanel()->close();
     }
     closePanel();
 }
@@ -369,10 +370,10 @@ TEST_F(WindowKeysTest, AnAltKeyWhoseCommandCannotRunTypesNothing)
 TEST_F(WindowKeysTest, CtrlASelectsTheFocusedOneLineFieldAndElseTheBody)
 {
     triggerAction(main, "AddCode");
-    ASSERT_TRUE(main->articles->isPanelOpen());
+    ASSERT_TRUE(main->articles()->isPanelOpen());
     content()->setPlainText(QStringLiteral("正文内容"));
     triggerAction(main, "Search");
-    auto* keyword = main->searchPanel->keywordBox()->findChild<QLineEdit*>();
+    auto* keyword = main->searchPanel()->keywordBox()->findChild<QLineEdit*>();
     ASSERT_NE(keyword, nullptr);
     const char* fields[] = {"txtTitle", "TxtAuthor", "TxtCollection", "TxtDerivation", nullptr};
     for (const char* name : fields) {
@@ -390,7 +391,7 @@ TEST_F(WindowKeysTest, CtrlASelectsTheFocusedOneLineFieldAndElseTheBody)
         EXPECT_EQ(field->text(), QStringLiteral("x"));
         EXPECT_EQ(content()->toPlainText(), QStringLiteral("正文内容"));
     }
-    main->searchPanel->close();
+    main->searchPanel()->close();
 
     // In the body, and from a control that is no text field, Ctrl+A selects the article text.
     for (QWidget* from :
@@ -402,7 +403,7 @@ TEST_F(WindowKeysTest, CtrlASelectsTheFocusedOneLineFieldAndElseTheBody)
     }
     msgbox::setNextAnswer(msgbox::No);
     press(content(), Qt::Key_B, Qt::AltModifier);
-    EXPECT_FALSE(main->articles->isPanelOpen());
+    EXPECT_FALSE(main->articles()->isPanelOpen());
 
     // The page box under the list keeps Ctrl+A to itself.
     pageBox()->setText(QStringLiteral("12"));

@@ -49,7 +49,7 @@ void selectNode(FrmMain* main, const QString& name)
     for (QTreeWidgetItem* n : nodes::All(widget<QTreeWidget>(main, "TV1")))
         if (nodes::Name(n->text(0)) == name) {
             widget<QTreeWidget>(main, "TV1")->setCurrentItem(n);
-            main->categories->ShowCommand();
+            main->categories()->ShowCommand();
             return;
         }
     FAIL() << "no node " << name.toStdString();
@@ -74,10 +74,10 @@ TEST(MainWindowCategories, AddRenameDeleteFromTheToolbarAndSurviveARestart)
     ASSERT_NE(main, nullptr);
     // The toolbar shows the window's own commands, in their order, and no others.
     QList<QAction*> shown;
-    for (QAction* a : main->Tb1->actions())
+    for (QAction* a : main->Tb1()->actions())
         if (!a->isSeparator())
             shown << a;
-    EXPECT_EQ(shown, main->commands->actions());
+    EXPECT_EQ(shown, main->commands()->actions());
     // At start the root is selected: only "add category" of the category buttons is on.
     EXPECT_FALSE(action(main, "EditBoard")->isEnabled());
 
@@ -122,7 +122,7 @@ protected:
         main = StartMainWindow();
         ASSERT_NE(main, nullptr);
         msgbox::takeShown();
-        const CategoryViews views = main->categories->views();
+        const CategoryViews views = main->categories()->views();
         ASSERT_TRUE(NewBoard(QStringLiteral("文学"), views));
         ASSERT_TRUE(NewClass(QStringLiteral("1"), QStringLiteral("诗歌"), views));
         ASSERT_TRUE(NewClass(QStringLiteral("1"), QStringLiteral("小说"), views));
@@ -181,8 +181,8 @@ protected:
         titles.sort();
         return titles;
     }
-    QMenu* nodeMenu() const { return main->contextMenus->nodeMenu(); }
-    QMenu* rowMenu() const { return main->contextMenus->rowMenu(); }
+    QMenu* nodeMenu() const { return main->contextMenus()->nodeMenu(); }
+    QMenu* rowMenu() const { return main->contextMenus()->rowMenu(); }
 
     DataFolder folder;
     FrmMain* main = nullptr;
@@ -235,7 +235,7 @@ TEST_P(NodeMenuTest, ARightClickedNodeIsListedAndItsMenuCommandsActOnIt)
     EXPECT_EQ(listTitles(), texts(c.titles));
     // Every node's menu ends with the import and export commands, after a separator.
     EXPECT_EQ(openedMenu(nodeMenu()), texts(c.menu) + texts({"", "导入 ENEX…", "导入文件夹…", "导出…"}));
-    EXPECT_FALSE(main->capture->PopFile->isVisible());
+    EXPECT_FALSE(main->capture()->PopFile->isVisible());
 
     if (QString::fromUtf8(c.answer).isEmpty())
         msgbox::setNextAnswer(msgbox::Yes);
@@ -322,7 +322,7 @@ TEST_F(RightClickTest, TheToolbarFollowsTheHighlightHoweverItMoves)
     QContextMenuEvent event(QContextMenuEvent::Mouse, below, tree()->viewport()->mapToGlobal(below));
     QApplication::sendEvent(tree()->viewport(), &event);
     EXPECT_FALSE(nodeMenu()->isVisible());
-    EXPECT_FALSE(main->capture->PopFile->isVisible());
+    EXPECT_FALSE(main->capture()->PopFile->isVisible());
 }
 
 TEST_F(RightClickTest, ARightClickedRowIsOpenedOrDeletedFromItsMenu)
@@ -336,12 +336,12 @@ TEST_F(RightClickTest, ARightClickedRowIsOpenedOrDeletedFromItsMenu)
     EXPECT_EQ(list()->currentItem(), target);
     EXPECT_EQ(openedMenu(rowMenu()),
               QStringList({QStringLiteral("打开文章(&O)"), QStringLiteral("删除文章")}));
-    EXPECT_FALSE(main->capture->PopFile->isVisible());
+    EXPECT_FALSE(main->capture()->PopFile->isVisible());
 
-    main->contextMenus->OpenCode->trigger();
-    ASSERT_TRUE(main->articles->isPanelOpen());
-    EXPECT_EQ(widget<QLineEdit>(main->articles->form(), "txtTitle")->text(), title);
-    main->articles->CmdBack_Click();
+    main->contextMenus()->OpenCode->trigger();
+    ASSERT_TRUE(main->articles()->isPanelOpen());
+    EXPECT_EQ(widget<QLineEdit>(main->articles()->form(), "txtTitle")->text(), title);
+    main->articles()->CmdBack_Click();
 
     clickItem(list(), list()->topLevelItem(0), Qt::LeftButton);
     target = list()->topLevelItem(2);

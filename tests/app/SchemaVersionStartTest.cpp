@@ -70,14 +70,14 @@ TEST_F(SchemaVersionStartTest, RestoreRefusesANewerBackupAndUpgradesAnOlderOne)
     ASSERT_NE(main, nullptr);
     msgbox::takeShown();
     const QByteArray before = fileBytes(data);
-    main->dataCommands->RestoreFrom(backup::BackupFolder() + QLatin1Char('/') + newer);
+    main->dataCommands()->RestoreFrom(backup::BackupFolder() + QLatin1Char('/') + newer);
     auto shown = msgbox::takeShown();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].text.startsWith(schema::TooNewText(schema::CurrentVersion + 3)));
     EXPECT_EQ(fileBytes(data), before);
 
     msgbox::setNextAnswer(msgbox::Yes);
-    main->dataCommands->RestoreFrom(backup::BackupFolder() + QLatin1Char('/') + older);
+    main->dataCommands()->RestoreFrom(backup::BackupFolder() + QLatin1Char('/') + older);
     shown = msgbox::takeShown();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[1].text.startsWith(QStringLiteral("数据恢复成功！")));

@@ -14,6 +14,7 @@
 #include "platform/ui/ShellOpen.h"
 #include "store/FrmOption.h"
 #include "store/Global.h"
+#include "store/Settings.h"
 
 #include <QAction>
 #include <QFile>
@@ -124,8 +125,8 @@ TEST_F(SettingsOnAFullDisk, OptionsDialogSaysItsNumbersWereNotSaved)
     dialog.CmdOk_Click();
     expectToldNotSaved({QStringLiteral("每页文章数"), QStringLiteral("附件大小限制")});
     // What was typed holds for this run.
-    EXPECT_EQ(Global::PageSize, 45);
-    EXPECT_EQ(Global::FileSizeLimit, 2048000);
+    EXPECT_EQ(Settings::instance().pageSize(), 45);
+    EXPECT_EQ(Settings::instance().fileSizeLimit(), 2048000);
 }
 
 } // namespace

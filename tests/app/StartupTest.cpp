@@ -17,6 +17,7 @@
 #include "platform/ui/MsgBox.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
+#include "store/Settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,6 +59,15 @@ protected:
     DataFolder folder;
 };
 
+// The main window the start sequence made, if any (TearDown deletes every window of a test).
+FrmMain* mainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<FrmMain*>(w))
+            return main;
+    return nullptr;
+}
+
 FrmMain* runSplashToEnd(FrmLogo& logo)
 {
     while (logo.Timer1.isActive() || !logo.Timer3.isActive()) {
@@ -70,7 +80,7 @@ FrmMain* runSplashToEnd(FrmLogo& logo)
     EXPECT_TRUE(logo.Timer2.isActive());
     while (logo.Timer2.isActive())
         logo.Timer2_Timer();
-    return FrmMain::instance();
+    return mainWindow();
 }
 
 } // namespace
@@ -112,7 +122,7 @@ TEST_F(StartupTest, SplashFadesInHoldsFadesOutThenOpensTheMainWindowWithoutPassw
 
     while (logo->Timer2.isActive())
         logo->Timer2_Timer();
-    FrmMain* main = FrmMain::instance();
+    FrmMain* main = mainWindow();
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(Global::LoginPassed);
@@ -142,13 +152,13 @@ TEST_F(StartupTest, StoredPasswordLeadsToLoginWhichAcceptsOnlyTheRightPassword)
     QTest::keyClick(login->TxtPass, Qt::Key_Return);
     EXPECT_TRUE(login->TxtPass->text().isEmpty());
     EXPECT_FALSE(Global::LoginPassed);
-    EXPECT_EQ(FrmMain::instance(), nullptr);
+    EXPECT_EQ(mainWindow(), nullptr);
 
     login->TxtPass->setText(QStringLiteral("芝麻开门"));
     QTest::keyClick(login->TxtPass, Qt::Key_Return);
     EXPECT_TRUE(Global::LoginPassed);
-    ASSERT_NE(FrmMain::instance(), nullptr);
-    EXPECT_TRUE(FrmMain::instance()->isVisible());
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(mainWindow()->isVisible());
     EXPECT_TRUE(msgbox::takeShown().isEmpty());
 }
 
@@ -162,7 +172,7 @@ TEST_F(StartupTest, ClosingTheLoginShutsDownWithoutBackupQuestion)
         if (auto* login = qobject_cast<FrmLogin*>(w))
             login->close();
     EXPECT_TRUE(shutdown::hasRun());
-    EXPECT_EQ(FrmMain::instance(), nullptr);
+    EXPECT_EQ(mainWindow(), nullptr);
     EXPECT_TRUE(msgbox::takeShown().isEmpty());
 }
 
@@ -174,7 +184,7 @@ TEST_F(StartupTest, ShutdownAsksTheBackupQuestionOnlyAfterAChange)
         auto* main = new FrmMain;
         const QString stale = folder.file(QStringLiteral("view.tmp"));
         QFile(stale).open(QIODevice::WriteOnly);
-        main->TmpFileList = {stale, folder.file(QStringLiteral("already-gone.tmp"))};
+        *main->temporaryFiles() = {stale, folder.file(QStringLiteral("already-gone.tmp"))};
         Global::DataChanged = changed;
         if (changed)
             msgbox::setNextAnswer(msgbox::No);
@@ -291,15 +301,15 @@ TEST_F(StartupTest, StartReadsConfigWritesDefaultsAndAppliesTheTreeState)
         f.write("[Config]\r\nTypeTree=false\r\nMAX_RECORD=abc\r\nWindowStyle=0\r\nGridLines=false\r\nBgColor="
                 "255\r\n");
     }
-    Global::PageSize = 99;
+    Settings::instance().setPageSize(99);
     FrmMain* main = StartMainWindow();
     ASSERT_NE(main, nullptr);
-    EXPECT_FALSE(main->categories->isVisible());
+    EXPECT_FALSE(main->categories()->isVisible());
     EXPECT_FALSE(main->isMaximized());
     EXPECT_FALSE(GridLines(widget<QTreeWidget>(main, "Lv1")));
     EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->palette().color(QPalette::Base), QColor(255, 0, 0));
-    EXPECT_EQ(Global::PageSize, 30);
-    EXPECT_EQ(Global::FileSizeLimit, 10240000);
+    EXPECT_EQ(Settings::instance().pageSize(), 30);
+    EXPECT_EQ(Settings::instance().fileSizeLimit(), 10240000);
     _Scrivlet& lib = Global::Lib();
     const QString section = QStringLiteral("Config");
     EXPECT_EQ(lib.ReadIni(section, QStringLiteral("MAX_RECORD"), ini), QStringLiteral("30"));
@@ -307,7 +317,7 @@ TEST_F(StartupTest, StartReadsConfigWritesDefaultsAndAppliesTheTreeState)
     EXPECT_EQ(lib.ReadIni(section, QStringLiteral("TypeTree"), ini), QStringLiteral("False"));
 
     main->TreeShow();
-    EXPECT_TRUE(main->categories->isVisible());
+    EXPECT_TRUE(main->categories()->isVisible());
     EXPECT_EQ(lib.ReadIni(section, QStringLiteral("TypeTree"), ini), QStringLiteral("True"));
 }
 

@@ -200,7 +200,7 @@ TEST_F(WindowManagerTest, MinimiseHidesToTheTrayAndTheTrayBringsBackAMaximisedWi
     // The window manager's own minimise, as the title bar's button asks for it.
     ASSERT_EQ(xdotool({QStringLiteral("windowminimize"), windowId()}), 0);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !main->isVisible(); }, 10000)) << "still shown";
-    EXPECT_TRUE(main->capture->ShowFrm->text().startsWith(QStringLiteral("显示窗口")));
+    EXPECT_TRUE(main->capture()->ShowFrm->text().startsWith(QStringLiteral("显示窗口")));
     EXPECT_EQ(ini(QStringLiteral("WindowStyle")), QStringLiteral("2")); // minimised is not recorded
 
     // The tray icon's double-click.
@@ -208,12 +208,12 @@ TEST_F(WindowManagerTest, MinimiseHidesToTheTrayAndTheTrayBringsBackAMaximisedWi
     ASSERT_TRUE(QTest::qWaitFor([this] { return main->isVisible() && main->isMaximized(); }, 10000));
     QTest::qWait(300);
     EXPECT_TRUE(main->isMaximized());
-    EXPECT_EQ(main->capture->ShowFrm->text(), QStringLiteral("隐藏窗口(&O)"));
+    EXPECT_EQ(main->capture()->ShowFrm->text(), QStringLiteral("隐藏窗口(&O)"));
 
     // The menu item hides and shows it again, still maximised.
-    main->capture->ShowFrm->trigger();
+    main->capture()->ShowFrm->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !main->isVisible(); }, 10000));
-    main->capture->ShowFrm->trigger();
+    main->capture()->ShowFrm->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return main->isVisible() && main->isMaximized(); }, 10000));
     EXPECT_EQ(ini(QStringLiteral("WindowStyle")), QStringLiteral("2"));
 }
@@ -257,7 +257,7 @@ TEST_F(WindowManagerTest, WithoutATrayMinimisingLeavesTheWindowWithinReach)
     ASSERT_TRUE(QTest::qWaitFor([this] { return main->isMinimized(); }, 10000));
     QTest::qWait(300);
     EXPECT_FALSE(main->isHidden()) << "hidden with nothing to bring it back";
-    EXPECT_EQ(main->capture->ShowFrm->text(), QStringLiteral("隐藏窗口(&O)"));
+    EXPECT_EQ(main->capture()->ShowFrm->text(), QStringLiteral("隐藏窗口(&O)"));
 
     theDesktop->startTray();
 }
@@ -265,14 +265,14 @@ TEST_F(WindowManagerTest, WithoutATrayMinimisingLeavesTheWindowWithinReach)
 TEST_F(WindowManagerTest, ADropOnTheFloatingWindowAlwaysBringsTheMainWindowBack)
 {
     start();
-    ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories->views()));
+    ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories()->views()));
     QTreeWidget* tree = main->findChild<QTreeWidget*>(QStringLiteral("TV1"));
     ASSERT_NE(tree, nullptr);
     tree->setCurrentItem(nodes::Find(tree, QStringLiteral("Board_1")));
-    main->categories->TV1_Click();
-    main->categories->ShowCommand();
-    main->capture->setSuspend(true);
-    FrmAd* ad = main->capture->floatingWindow();
+    main->categories()->TV1_Click();
+    main->categories()->ShowCommand();
+    main->capture()->setSuspend(true);
+    FrmAd* ad = main->capture()->floatingWindow();
     ASSERT_NE(ad, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ad, 10000));
 
@@ -282,7 +282,7 @@ TEST_F(WindowManagerTest, ADropOnTheFloatingWindowAlwaysBringsTheMainWindowBack)
         [this] {
             xdotool({QStringLiteral("windowminimize"), windowId()});
         },
-        [this] { main->capture->ShowFrm->trigger(); },
+        [this] { main->capture()->ShowFrm->trigger(); },
         [ad] { QTest::mouseDClick(ad->PicAd(), Qt::LeftButton); },
     };
     for (int round = 0; round < 4; ++round) {
@@ -297,18 +297,18 @@ TEST_F(WindowManagerTest, ADropOnTheFloatingWindowAlwaysBringsTheMainWindowBack)
             QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(target, &enter);
             QDropEvent drop(QPointF(at), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-            if (main->articles->isPanelOpen())
+            if (main->articles()->isPanelOpen())
                 msgbox::setNextAnswer(msgbox::No); // the previous drop's form is let go
             QApplication::sendEvent(target, &drop);
-            EXPECT_EQ(main->articles->form()->fields().content, text.text());
+            EXPECT_EQ(main->articles()->form()->fields().content, text.text());
             // Shown, and still shown once the window manager has answered.
             EXPECT_TRUE(QTest::qWaitFor([this] { return main->isVisible() && !main->isMinimized(); }, 5000));
             QTest::qWait(400);
             EXPECT_TRUE(main->isVisible() && !main->isMinimized());
-            EXPECT_EQ(main->capture->ShowFrm->text(), QStringLiteral("隐藏窗口(&O)"));
+            EXPECT_EQ(main->capture()->ShowFrm->text(), QStringLiteral("隐藏窗口(&O)"));
         }
     }
-    main->capture->setSuspend(false);
+    main->capture()->setSuspend(false);
 }
 
 int main(int argc, char** argv)

@@ -10,6 +10,7 @@
 #include "platform/clock/Clock.h"
 #include "store/DataAccess.h"
 #include "store/Global.h"
+#include "store/Settings.h"
 #include "store/StoreEvents.h"
 
 #include <QSignalSpy>
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         folder.createDataFile();
-        Global::PageSize = 30;
+        Settings::instance().setPageSize(30);
         appclock::set([this] { return clockNow; });
         LoadTree(&tree, &CbBoard, QStringLiteral("Scrivora"));
     }

@@ -7,6 +7,7 @@
 #include "articles/FrmPage.h"
 #include "articles/LinkLabel.h"
 #include "platform/ui/Units.h"
+#include "store/Settings.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -103,7 +104,7 @@ TEST_F(ArticleListTest, PageCountRoundsUpAndTheBoxFollowsBankersRounding)
         bool boxEnabled;
     } cases[] = {{"6", "2", true}, {"2", "5", true}, {"18", "1", false}, {"4", "3", true}, {"9", "1", true}};
     for (const auto& c : cases) {
-        Global::PageSize = QByteArray(c.pageSize).toInt();
+        Settings::instance().setPageSize(QByteArray(c.pageSize).toInt());
         list(QStringLiteral("0"), QString::number(id), 1);
         EXPECT_EQ(widget<QLabel>(bar, "LbPage")->text(), QLatin1String(c.pages))
             << "page size " << c.pageSize;
@@ -175,7 +176,7 @@ TEST_F(ArticleListTest, EmptyScopeAndOutOfRangePagesLeaveTheBarSound)
     // Page 0 (an emptied box) reads as page 1; a page past the end shows no rows.
     EXPECT_EQ(list(QStringLiteral("0"), QString::number(a), 0), 3);
     EXPECT_EQ(widget<QLineEdit>(bar, "Txt_Page")->text(), QStringLiteral("1"));
-    Global::PageSize = 1;
+    Settings::instance().setPageSize(1);
     EXPECT_EQ(list(QStringLiteral("0"), QString::number(a), 7), 0);
     EXPECT_EQ(widget<QLineEdit>(bar, "Txt_Page")->text(), QStringLiteral("3"));
 }

@@ -11,6 +11,7 @@
 #include "categories/CategoryPane.h"
 #include "controls/Button.h"
 #include "platform/ui/MsgBox.h"
+#include "store/Settings.h"
 
 #include <QAction>
 #include <QLabel>
@@ -203,11 +204,47 @@ TEST_F(ArticlePaneTest, OpenedArticleShowsItsNeighboursAndStepsThroughTheList)
 
     // The only row of a list has no neighbours.
     select(QStringLiteral("Tavix_"));
-    Global::PageSize = 1;
+    Settings::instance().setPageSize(1);
     pane.ShowInfo();
     openRow(0);
     EXPECT_FALSE(widget<LinkLabel>(content(), "Lbl_Previous")->isEnabled());
     EXPECT_FALSE(widget<LinkLabel>(content(), "Lbl_Next")->isEnabled());
+}
+
+// A new page size lists again at once, at the page that holds the first article shown until then,
+// whether the list shows or the panel covers it.
+TEST_F(ArticlePaneTest, NewPageSizeRepagesTheListAtTheFirstArticleShown)
+{
+    fill(7); // newest first: 7 6 5 4 3 2 1
+    struct
+    {
+        int size, page, newSize;
+        bool panelOpen;
+        QList<int> shownAfter; // the articles listed afterwards, by number
+        const char* pageAfter;
+        const char* pagesAfter;
+    } const cases[] = {
+        {3, 3, 2, false, {1}, "4", "4"}, {3, 2, 2, false, {5, 4}, "2", "4"},
+        {2, 4, 3, false, {1}, "3", "3"}, {3, 3, 10, false, {7, 6, 5, 4, 3, 2, 1}, "1", "1"},
+        {3, 2, 1, true, {4}, "4", "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " -> " << c.newSize << " from page " << c.page);
+        Settings::instance().setPageSize(c.size);
+        widget<QLineEdit>(pane, "Txt_Page")->setText(QString::number(c.page));
+        pane.ShowInfo();
+        if (c.panelOpen)
+            openRow(0);
+        Settings::instance().setPageSize(c.newSize);
+        QList<int> shown;
+        for (int row = 0; row < list()->topLevelItemCount(); ++row)
+            shown << list()->topLevelItem(row)->text(0).right(8).toInt();
+        EXPECT_EQ(shown, c.shownAfter);
+        EXPECT_EQ(widget<QLineEdit>(pane, "Txt_Page")->text(), QLatin1String(c.pageAfter));
+        EXPECT_EQ(widget<QLabel>(pane, "LbPage")->text(), QLatin1String(c.pagesAfter));
+        EXPECT_EQ(pane.isPanelOpen(), c.panelOpen);
+    }
+    EXPECT_TRUE(msgbox::takeShown().isEmpty());
 }
 
 TEST_F(ArticlePaneTest, UpdateAsksTwiceAndMayStayOnThePanel)
@@ -315,7 +352,7 @@ TEST_F(ArticlePaneTest, BackAndDoubleClickCloseThePanelWithoutSavingWhenTheChang
 
 TEST_F(ArticlePaneTest, PageLinksAndEnterReloadAtTheBoxPage)
 {
-    Global::PageSize = 1;
+    Settings::instance().setPageSize(1);
     fill(3);
     FrmPage* bar = widget<FrmPage>(pane, "FrmPage");
     EXPECT_EQ(widget<QLabel>(bar, "LbPage")->text(), QStringLiteral("3"));

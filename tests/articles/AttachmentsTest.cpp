@@ -12,6 +12,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ShellOpen.h"
 #include "store/AttachmentStore.h"
+#include "store/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,7 @@ protected:
         // The system's temporary folder of this test, where the private viewing folder goes.
         oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        Global::FileSizeLimit = 10240000;
+        Settings::instance().setFileSizeLimit(10240000);
         board(QStringLiteral("A"));
         id = add(QStringLiteral("A"), QString(), QStringLiteral("with files"));
         msgbox::takeShown();
@@ -271,7 +272,7 @@ protected:
 
 TEST_F(AttachmentCommandsTest, SizeLimitAcceptsEqualAndRefusesOneByteMore)
 {
-    Global::FileSizeLimit = 1000;
+    Settings::instance().setFileSizeLimit(1000);
     Global::DataChanged = false;
     dialogs::setNextFileName(source(QStringLiteral("over.bin"), 1001));
     click("CmdAdd");

@@ -58,13 +58,13 @@ struct Window
         main = StartMainWindow();
         if (!main)
             return;
-        EXPECT_TRUE(NewBoard(QStringLiteral("文学"), main->categories->views()));
+        EXPECT_TRUE(NewBoard(QStringLiteral("文学"), main->categories()->views()));
         for (const QString& id : {older, newer})
             EXPECT_TRUE(SaveArticle(id, QStringLiteral("文学"), QString(),
                                     QStringLiteral("标题") + id.right(1), {}, {}, {}, Body, tree(), true));
         tree()->setCurrentItem(nodes::Find(tree(), QStringLiteral("Board_1")));
-        main->categories->TV1_Click();
-        main->categories->ShowCommand();
+        main->categories()->TV1_Click();
+        main->categories()->ShowCommand();
         Global::DataChanged = false;
         msgbox::takeShown();
     }
@@ -78,15 +78,15 @@ struct Window
     }
     QTreeWidget* tree() { return widget<QTreeWidget>(main, "TV1"); }
     QTreeWidget* list() { return widget<QTreeWidget>(main, "Lv1"); }
-    FrmContent* panel() { return main->articles->form(); }
+    FrmContent* panel() { return main->articles()->form(); }
     QPlainTextEdit* content() { return widget<QPlainTextEdit>(panel(), "txtContent"); }
     QLineEdit* title() { return widget<QLineEdit>(panel(), "txtTitle"); }
-    bool panelOpen() { return main && main->articles->isPanelOpen(); }
+    bool panelOpen() { return main && main->articles()->isPanelOpen(); }
     QString shownId() { return panelOpen() ? panel()->editedId() : QString(); }
     void open(int row)
     {
         list()->setCurrentItem(list()->topLevelItem(row));
-        main->articles->OpenArticle();
+        main->articles()->OpenArticle();
     }
     // What the user types at the end of the body.
     void type(const QString& text)
@@ -156,7 +156,7 @@ std::vector<LeavePath> leavePaths()
         QTest::mouseClick(w.tree()->viewport(), Qt::LeftButton, {}, w.tree()->visualItemRect(root).center());
     };
     auto rootListed = [](Window& w) {
-        return !w.panelOpen() && w.main->categories->currentNode() == w.tree()->topLevelItem(0);
+        return !w.panelOpen() && w.main->categories()->currentNode() == w.tree()->topLevelItem(0);
     };
     auto ended = [](Window& w) { return w.ended(); };
     return {
@@ -178,15 +178,15 @@ std::vector<LeavePath> leavePaths()
         {"search", 0,
          [](Window& w) {
              triggerAction(w.main, "Search");
-             w.main->searchPanel->keywordBox()->setText(QStringLiteral("标题"));
-             w.main->searchPanel->CmdFind_Click();
-             w.main->searchPanel->close();
+             w.main->searchPanel()->keywordBox()->setText(QStringLiteral("标题"));
+             w.main->searchPanel()->CmdFind_Click();
+             w.main->searchPanel()->close();
          },
-         [](Window& w) { return !w.panelOpen() && w.main->articles->isSearchMode(); }},
+         [](Window& w) { return !w.panelOpen() && w.main->articles()->isSearchMode(); }},
         {"paste (capture)", 0,
          [](Window& w) {
              QApplication::clipboard()->setText(QStringLiteral("捕获"));
-             w.main->capture->Affix->trigger();
+             w.main->capture()->Affix->trigger();
          },
          captured},
         {"drop (capture)", 0, [](Window& w) { w.drop(QStringLiteral("捕获")); }, captured},
@@ -200,7 +200,7 @@ std::vector<LeavePath> leavePaths()
         {"new form, paste (capture)", -1,
          [](Window& w) {
              QApplication::clipboard()->setText(QStringLiteral("捕获"));
-             w.main->capture->Affix->trigger();
+             w.main->capture()->Affix->trigger();
          },
          captured},
         {"new form, 退出", -1, [](Window& w) { triggerAction(w.main, "TbQuit"); }, ended, Ends::Quits},
@@ -292,7 +292,7 @@ TEST(LeaveArticle, EveryWayOutAsksOnlyWhenChangesWouldBeLost)
                 EXPECT_EQ(w.panel()->editedId(), id);
                 EXPECT_EQ(w.content()->toPlainText(), edited);
                 EXPECT_FALSE(path.ends == Ends::Quits && shutdown::hasRun());
-                EXPECT_EQ(w.main->categories->currentNode(),
+                EXPECT_EQ(w.main->categories()->currentNode(),
                           nodes::Find(w.tree(), QStringLiteral("Board_1")));
             }
             // Only a save stores the typing; a new form is stored by its save alone.
@@ -370,7 +370,7 @@ TEST(LeaveArticle, ARowChosenBehindTheOpenPanelDoesNotBecomeTheEditedArticle)
     ASSERT_TRUE(w.main);
     w.open(0);
     w.list()->setCurrentItem(w.list()->topLevelItem(1));
-    w.main->articles->Lv1_MouseUp(Qt::LeftButton);
+    w.main->articles()->Lv1_MouseUp(Qt::LeftButton);
     EXPECT_EQ(w.panel()->editedId(), w.newer);
 }
 

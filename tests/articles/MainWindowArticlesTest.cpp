@@ -54,14 +54,14 @@ protected:
     void selectNode(const QString& key)
     {
         widget<QTreeWidget>(main, "TV1")->setCurrentItem(nodes::Find(widget<QTreeWidget>(main, "TV1"), key));
-        main->categories->TV1_Click();
-        main->categories->ShowCommand();
+        main->categories()->TV1_Click();
+        main->categories()->ShowCommand();
     }
     QString node(const QString& key) { return nodes::Find(widget<QTreeWidget>(main, "TV1"), key)->text(0); }
     QString newArticle(const QString& title, const QString& body)
     {
         triggerAction(main, "AddCode");
-        FrmContent* panel = main->articles->form();
+        FrmContent* panel = main->articles()->form();
         const QString id = panel->captionId();
         widget<QLineEdit>(panel, "txtTitle")->setText(title);
         widget<QPlainTextEdit>(panel, "txtContent")->setPlainText(body);
@@ -84,9 +84,9 @@ protected:
 
 TEST_F(MainWindowArticlesTest, CreateOpenEditStepAndDeleteAnArticle)
 {
-    ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories->views()));
+    ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories()->views()));
     ASSERT_TRUE(NewClass(QString::number(GetBoardID(QStringLiteral("文学"))), QStringLiteral("诗歌"),
-                         main->categories->views()));
+                         main->categories()->views()));
     selectNode(QStringLiteral("Class_2"));
     EXPECT_TRUE(action(main, "AddCode")->isEnabled());
 
@@ -99,9 +99,9 @@ TEST_F(MainWindowArticlesTest, CreateOpenEditStepAndDeleteAnArticle)
     EXPECT_EQ(node(QStringLiteral("Board_1")), QStringLiteral("文学[2]"));
     EXPECT_TRUE(Global::DataChanged);
 
-    FrmContent* panel = main->articles->form();
+    FrmContent* panel = main->articles()->form();
     doubleClickRow(0);
-    ASSERT_TRUE(main->articles->isPanelOpen());
+    ASSERT_TRUE(main->articles()->isPanelOpen());
     EXPECT_EQ(widget<QLineEdit>(panel, "txtTitle")->text(), QStringLiteral("春晓"));
     EXPECT_EQ(widget<QComboBox>(panel, "CbClass")->currentText(), QStringLiteral("诗歌"));
     EXPECT_EQ(widget<LinkLabel>(panel, "Lbl_Next")->text(), QStringLiteral("静夜思"));
@@ -110,7 +110,7 @@ TEST_F(MainWindowArticlesTest, CreateOpenEditStepAndDeleteAnArticle)
     msgbox::setNextAnswer(msgbox::Yes);
     msgbox::setNextAnswer(msgbox::No);
     QTest::mouseClick(widget<Button>(panel, "CmdADUP1"), Qt::LeftButton);
-    EXPECT_TRUE(main->articles->isPanelOpen());
+    EXPECT_TRUE(main->articles()->isPanelOpen());
 
     QTest::mouseClick(widget<LinkLabel>(panel, "Lbl_Next"), Qt::LeftButton);
     EXPECT_EQ(panel->captionId(), first);
@@ -119,7 +119,7 @@ TEST_F(MainWindowArticlesTest, CreateOpenEditStepAndDeleteAnArticle)
 
     msgbox::setNextAnswer(msgbox::Yes);
     QTest::mouseClick(widget<Button>(panel, "CmdDel"), Qt::LeftButton);
-    EXPECT_FALSE(main->articles->isPanelOpen());
+    EXPECT_FALSE(main->articles()->isPanelOpen());
     EXPECT_EQ(node(QStringLiteral("Class_2")), QStringLiteral("诗歌[1]"));
 
     // The toolbar's delete takes the row chosen in the list.
@@ -140,14 +140,14 @@ TEST_F(MainWindowArticlesTest, CreateOpenEditStepAndDeleteAnArticle)
 
 TEST_F(MainWindowArticlesTest, RemovingACategoryPutsThePanelAwayAndListsTheNextNode)
 {
-    ASSERT_TRUE(NewBoard(QStringLiteral("A"), main->categories->views()));
+    ASSERT_TRUE(NewBoard(QStringLiteral("A"), main->categories()->views()));
     selectNode(QStringLiteral("Board_1"));
     newArticle(QStringLiteral("t"), QStringLiteral("c"));
     doubleClickRow(0);
-    ASSERT_TRUE(main->articles->isPanelOpen());
+    ASSERT_TRUE(main->articles()->isPanelOpen());
     msgbox::setNextAnswer(msgbox::Yes);
     triggerAction(main, "DelBoard");
-    EXPECT_FALSE(main->articles->isPanelOpen());
+    EXPECT_FALSE(main->articles()->isPanelOpen());
     EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 0);
     EXPECT_EQ(widget<QComboBox>(main, "CbBoard")->count(), 0);
 }

@@ -19,6 +19,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Global.h"
+#include "store/Settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,12 +43,12 @@ protected:
         shutdown::reset();
         appclock::set([this] { return clockNow = clockNow.addSecs(1); });
         folder.createDataFile();
-        pageSize = Global::PageSize;
+        pageSize = Settings::instance().pageSize();
         main = StartMainWindow();
         ASSERT_NE(main, nullptr);
-        Global::PageSize = 3; // after the start, which reads it from Config.ini
+        Settings::instance().setPageSize(3); // after the start, which reads it from Config.ini
         msgbox::takeShown();
-        const CategoryViews views = main->categories->views();
+        const CategoryViews views = main->categories()->views();
         ASSERT_TRUE(NewBoard(QStringLiteral("文学"), views));
         ASSERT_TRUE(NewClass(QStringLiteral("1"), QStringLiteral("诗歌"), views));
         ASSERT_TRUE(NewBoard(QStringLiteral("杂记"), views));
@@ -59,7 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        Global::PageSize = pageSize;
+        Settings::instance().setPageSize(pageSize);
         Global::DataChanged = false;
         delete main;
         appclock::set({});
@@ -79,8 +80,8 @@ protected:
     void selectNode(const QString& key)
     {
         tree()->setCurrentItem(nodes::Find(tree(), key));
-        main->categories->TV1_Click();
-        main->categories->ShowCommand();
+        main->categories()->TV1_Click();
+        main->categories()->ShowCommand();
     }
     // Runs a command that opens the name dialog, and types `name` into it.
     void nameDialog(const char* command, const QString& name)
@@ -149,10 +150,10 @@ TEST_F(MainWindowFiguresTest, EveryFigureFollowsTheCommandThatChangedIt)
          [&] {
              selectNode(QStringLiteral("Board_3"));
              triggerAction(main, "AddCode");
-             widget<QLineEdit>(main->articles->form(), "txtTitle")->setText(QStringLiteral("记3"));
-             widget<QPlainTextEdit>(main->articles->form(), "txtContent")
+             widget<QLineEdit>(main->articles()->form(), "txtTitle")->setText(QStringLiteral("记3"));
+             widget<QPlainTextEdit>(main->articles()->form(), "txtContent")
                  ->setPlainText(QStringLiteral("正文"));
-             QTest::mouseClick(widget<Button>(main->articles->form(), "CmdADUP0"), Qt::LeftButton);
+             QTest::mouseClick(widget<Button>(main->articles()->form(), "CmdADUP0"), Qt::LeftButton);
          },
          [&] { return label("Lbl_CodeTotal"); }, QStringLiteral("8")},
         {"delete a row of a full page: the page filled from the next one",

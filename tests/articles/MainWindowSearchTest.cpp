@@ -39,10 +39,10 @@ protected:
         main = StartMainWindow();
         ASSERT_NE(main, nullptr);
         msgbox::takeShown();
-        ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories->views()));
+        ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories()->views()));
         ASSERT_TRUE(NewClass(QString::number(GetBoardID(QStringLiteral("文学"))), QStringLiteral("诗歌"),
-                             main->categories->views()));
-        ASSERT_TRUE(NewBoard(QStringLiteral("杂记"), main->categories->views()));
+                             main->categories()->views()));
+        ASSERT_TRUE(NewBoard(QStringLiteral("杂记"), main->categories()->views()));
         for (int i = 0; i < 32; ++i)
             save(QStringLiteral("文学"), QStringLiteral("诗歌"), QStringLiteral("春雨 %1").arg(i));
         for (int i = 0; i < 3; ++i)
@@ -68,8 +68,8 @@ protected:
     void selectNode(const QString& key)
     {
         widget<QTreeWidget>(main, "TV1")->setCurrentItem(nodes::Find(widget<QTreeWidget>(main, "TV1"), key));
-        main->categories->TV1_Click();
-        main->categories->ShowCommand();
+        main->categories()->TV1_Click();
+        main->categories()->ShowCommand();
     }
     void find(const QString& keyword)
     {
@@ -81,7 +81,7 @@ protected:
         panel()->boardBox()->setCurrentIndex(index);
         Q_EMIT panel()->boardBox()->activated(index);
     }
-    FraSearch* panel() { return main->searchPanel; }
+    FraSearch* panel() { return main->searchPanel(); }
     QString records() { return widget<QLabel>(main, "LbRecordNum")->text(); }
 
     DataFolder folder;
@@ -99,11 +99,11 @@ TEST_F(MainWindowSearchTest, SearchPageThroughHitsNarrowAndLeaveByTheTree)
 
     // An empty keyword does nothing.
     find(QString());
-    EXPECT_FALSE(main->articles->isSearchMode());
+    EXPECT_FALSE(main->articles()->isSearchMode());
 
     find(QStringLiteral("O'Neil"));
     EXPECT_EQ(panel()->keywordBox()->text(), QStringLiteral("ONeil"));
-    EXPECT_TRUE(main->articles->isSearchMode());
+    EXPECT_TRUE(main->articles()->isSearchMode());
     ASSERT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 1);
     EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItem(0)->text(1), QStringLiteral("ONeil 的剧本"));
 
@@ -141,19 +141,19 @@ TEST_F(MainWindowSearchTest, SearchPageThroughHitsNarrowAndLeaveByTheTree)
     EXPECT_FALSE(panel()->isVisible());
     EXPECT_EQ(records(), QStringLiteral("11"));
     selectNode(QStringLiteral("Board_3"));
-    EXPECT_FALSE(main->articles->isSearchMode());
+    EXPECT_FALSE(main->articles()->isSearchMode());
     EXPECT_EQ(records(), QStringLiteral("4"));
 }
 
 TEST_F(MainWindowSearchTest, SearchOverAnOpenArticleAndWithARemovedCategory)
 {
     widget<QTreeWidget>(main, "Lv1")->setCurrentItem(widget<QTreeWidget>(main, "Lv1")->topLevelItem(0));
-    main->articles->Lv1_DblClick();
-    ASSERT_TRUE(main->articles->isPanelOpen());
+    main->articles()->Lv1_DblClick();
+    ASSERT_TRUE(main->articles()->isPanelOpen());
 
     main->OpenSearchPanel();
     find(QStringLiteral("杂记"));
-    EXPECT_FALSE(main->articles->isPanelOpen());
+    EXPECT_FALSE(main->articles()->isPanelOpen());
     EXPECT_EQ(records(), QStringLiteral("3"));
 
     // The category list of the panel was filled before 杂记 went away.
@@ -187,7 +187,7 @@ TEST_F(MainWindowSearchTest, TheListSaysItHoldsHitsEscClosesThePanelAndAClickOnT
     panel()->keywordBox()->textBox()->setFocus();
     QTest::keyClick(panel()->keywordBox()->textBox(), Qt::Key_Escape);
     EXPECT_FALSE(panel()->isVisible());
-    EXPECT_TRUE(main->articles->isSearchMode());
+    EXPECT_TRUE(main->articles()->isSearchMode());
     QTest::mouseClick(widget<LinkLabel>(main, "Lbl_NextPage"), Qt::LeftButton);
     EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 5);
     EXPECT_EQ(note->text(), QStringLiteral("搜索结果：“春雨”，共 35 条"));
@@ -205,7 +205,7 @@ TEST_F(MainWindowSearchTest, TheListSaysItHoldsHitsEscClosesThePanelAndAClickOnT
     QTreeWidgetItem* root = nodes::Find(tree, QStringLiteral("Tavix_"));
     ASSERT_EQ(tree->currentItem(), root);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root).center());
-    EXPECT_FALSE(main->articles->isSearchMode());
+    EXPECT_FALSE(main->articles()->isSearchMode());
     EXPECT_EQ(records(), QStringLiteral("36"));
     EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 30);
     EXPECT_TRUE(note->isHidden());

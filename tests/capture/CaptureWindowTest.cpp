@@ -5,7 +5,6 @@
 #include "OtherUser.h"
 #include "SpecialFile.h"
 #include "Widgets.h"
-#include "app/config/Config.h"
 #include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/FrmAd.h"
 #include "app/mainwindow/FrmMain.h"
@@ -18,6 +17,7 @@
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
 #include "categories/TreeNodes.h"
+#include "config/Config.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
@@ -54,7 +54,7 @@ protected:
         folder.createDataFile();
         main = StartMainWindow();
         ASSERT_NE(main, nullptr);
-        ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories->views()));
+        ASSERT_TRUE(NewBoard(QStringLiteral("文学"), main->categories()->views()));
         msgbox::takeShown();
         QApplication::clipboard()->clear();
     }
@@ -70,12 +70,12 @@ protected:
     void selectNode(const QString& key)
     {
         widget<QTreeWidget>(main, "TV1")->setCurrentItem(nodes::Find(widget<QTreeWidget>(main, "TV1"), key));
-        main->categories->TV1_Click();
-        main->categories->ShowCommand();
+        main->categories()->TV1_Click();
+        main->categories()->ShowCommand();
     }
-    CaptureController& capture() { return main->capture->capture(); }
+    CaptureController& capture() { return main->capture()->capture(); }
     QPlainTextEdit* content() { return widget<QPlainTextEdit>(main, "txtContent"); }
-    bool formOpen() { return main->articles->isPanelOpen(); }
+    bool formOpen() { return main->articles()->isPanelOpen(); }
     QString clipboardText() { return QApplication::clipboard()->text(); }
     // The capture's notice in the status bar, empty while it is not shown.
     QString statusNotice()
@@ -142,10 +142,10 @@ TEST_F(CaptureWindowTest, HandOversQueueBehindTheFormAndTheSenderIsToldWhich)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        main->articles->closePanel();
+        main->articles()->closePanel();
         selectNode(c.node);
         if (c.formHoldsWork) {
-            main->capture->NewC->trigger();
+            main->capture()->NewC->trigger();
             content()->setPlainText(QStringLiteral("draft"));
             msgbox::setNextAnswer(msgbox::Cancel); // stay with the draft
         }
@@ -161,7 +161,7 @@ TEST_F(CaptureWindowTest, HandOversQueueBehindTheFormAndTheSenderIsToldWhich)
             EXPECT_EQ(statusNotice(), QStringLiteral("有一篇待收录的文章：保存或放弃正在编辑的文章后打开"));
             capture().GetAd_Timer();
             EXPECT_TRUE(msgbox::takeShown().isEmpty());
-            main->articles->closePanel();
+            main->articles()->closePanel();
             capture().GetAd_Timer();
             EXPECT_EQ(content()->toPlainText(), payload);
         } else if (c.receipt == QLatin1String("opened")) {
@@ -176,7 +176,7 @@ TEST_F(CaptureWindowTest, HandOversQueueBehindTheFormAndTheSenderIsToldWhich)
     }
 
     // Two while the root is selected: the second waits for the first one's form.
-    main->articles->closePanel();
+    main->articles()->closePanel();
     selectNode(nodes::RootKey);
     for (const QString& payload : {QStringLiteral("first"), QStringLiteral("second")}) {
         QApplication::clipboard()->setText(HandOverMarkerText() + payload);
@@ -189,7 +189,7 @@ TEST_F(CaptureWindowTest, HandOversQueueBehindTheFormAndTheSenderIsToldWhich)
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("first"));
     EXPECT_TRUE(msgbox::takeShown().isEmpty());
     EXPECT_EQ(statusNotice(), QStringLiteral("有一篇待收录的文章：保存或放弃正在编辑的文章后打开"));
-    main->articles->closePanel();
+    main->articles()->closePanel();
     capture().GetAd_Timer();
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("second"));
     EXPECT_TRUE(statusNotice().isEmpty());
@@ -225,8 +225,8 @@ TEST_F(CaptureWindowTest, TheWatchTakesOnlyWhatIsCopiedAfterItIsSwitchedOn)
     capture().GetAd_Timer();
     EXPECT_FALSE(formOpen());
 
-    main->capture->Cut->trigger();
-    EXPECT_TRUE(main->capture->Cut->isChecked());
+    main->capture()->Cut->trigger();
+    EXPECT_TRUE(main->capture()->Cut->isChecked());
     EXPECT_TRUE(capture().TimerCut.isActive());
     EXPECT_EQ(config(QStringLiteral("Cut")), QStringLiteral("True"));
     capture().TimerCut_Timer();
@@ -248,32 +248,32 @@ TEST_F(CaptureWindowTest, TheWatchTakesOnlyWhatIsCopiedAfterItIsSwitchedOn)
     capture().GetAd_Timer();
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("x"));
 
-    main->capture->Cut->trigger();
+    main->capture()->Cut->trigger();
     EXPECT_FALSE(capture().TimerCut.isActive());
     EXPECT_EQ(config(QStringLiteral("Cut")), QStringLiteral("False"));
 
     // Switched on by the stored setting at start: what was there before is not taken either.
-    main->articles->closePanel();
+    main->articles()->closePanel();
     QApplication::clipboard()->setText(QStringLiteral("there before the start"));
-    main->capture->ApplyConfig(std::nullopt, true);
+    main->capture()->ApplyConfig(std::nullopt, true);
     capture().TimerCut_Timer();
     EXPECT_FALSE(formOpen());
     QApplication::clipboard()->setText(QStringLiteral("after the start"));
     capture().TimerCut_Timer();
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("after the start"));
-    main->capture->Cut->trigger();
+    main->capture()->Cut->trigger();
 }
 
 TEST_F(CaptureWindowTest, PasteKeepsTheClipboardAndNewOpensAnEmptyForm)
 {
     selectNode(QStringLiteral("Board_1"));
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
-    main->capture->Affix->trigger();
+    main->capture()->Affix->trigger();
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("pasted"));
     EXPECT_EQ(clipboardText(), QStringLiteral("pasted"));
 
     msgbox::setNextAnswer(msgbox::No); // the pasted form is not saved
-    main->capture->NewC->trigger();
+    main->capture()->NewC->trigger();
     EXPECT_TRUE(formOpen());
     EXPECT_TRUE(content()->toPlainText().isEmpty());
 }
@@ -281,10 +281,10 @@ TEST_F(CaptureWindowTest, PasteKeepsTheClipboardAndNewOpensAnEmptyForm)
 TEST_F(CaptureWindowTest, AnUnsavedNewArticleIsReplacedOnlyWhenTheUserAgrees)
 {
     selectNode(QStringLiteral("Board_1"));
-    main->capture->NewC->trigger();
+    main->capture()->NewC->trigger();
     widget<QLineEdit>(main, "txtTitle")->setText(QStringLiteral("我的草稿"));
     content()->setPlainText(QStringLiteral("typed and not saved"));
-    main->capture->Cut->trigger();
+    main->capture()->Cut->trigger();
 
     // Refused: the draft stays, the clipboard keeps its text, and no tick asks again.
     QApplication::clipboard()->setText(QStringLiteral("copied from the draft"));
@@ -304,7 +304,7 @@ TEST_F(CaptureWindowTest, AnUnsavedNewArticleIsReplacedOnlyWhenTheUserAgrees)
     capture().TimerCut_Timer();
     EXPECT_EQ(content()->toPlainText(), QStringLiteral("second copy"));
     EXPECT_TRUE(widget<QLineEdit>(main, "txtTitle")->text().isEmpty());
-    main->capture->Cut->trigger();
+    main->capture()->Cut->trigger();
 }
 
 class DropTest : public CaptureWindowTest
@@ -375,7 +375,7 @@ TEST_F(DropTest, TextAndTextFilesBecomeTheContentOfANewForm)
 TEST_F(DropTest, FilesThatCannotBeReadAreRefusedAndTheFormKept)
 {
     selectNode(QStringLiteral("Board_1"));
-    main->capture->NewC->trigger();
+    main->capture()->NewC->trigger();
     content()->setPlainText(QStringLiteral("unsaved work"));
 
     const QString big = folder.file(QStringLiteral("big.bin"));
@@ -464,7 +464,7 @@ TEST_F(DropTest, NothingIsTakenWithoutACategoryOrWithoutTextOrFiles)
 
 TEST_F(CaptureWindowTest, PopupOffersNewAndPasteOnlyWhereTheyWork)
 {
-    CaptureCommands& commands = *main->capture;
+    CaptureCommands& commands = *main->capture();
     struct Case
     {
         const char* what;
@@ -526,7 +526,7 @@ TEST(FloatingPlace, StoredPlaceOrTheDefaultNearTheTopRightCorner)
 
 TEST_F(DropTest, FloatingWindowShowsTakesDropsMovesAndRemembersItsPlace)
 {
-    CaptureCommands& commands = *main->capture;
+    CaptureCommands& commands = *main->capture();
     const QString ini = config::ConfigPath(Global::AppPath());
     Global::Lib().WriteIni(QLatin1String(config::Section), QStringLiteral("AdTop"), QStringLiteral("-5"),
                            ini);

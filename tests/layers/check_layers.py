@@ -24,7 +24,9 @@ LAYERS = [
     ["articles"],
     ["categories"],
     ["transfer"],
+    ["usecases"],
     ["store"],
+    ["config"],
     ["tray", "browser"],
     ["controls", "lib"],
     ["platform"],
@@ -36,13 +38,12 @@ SPLIT = {"platform"}
 # Units that use nothing of ours outside themselves.
 SEALED = {"platform/jet"}
 
+# Units below the widgets: they may not include a header of Qt Widgets.
+WIDGET_FREE = {"usecases"}
+
 # Includes that go against the layers today, each with the reason and what removes it:
 # (including file, included header) -> reason.
 EXCEPTIONS = {
-    # The options dialog writes the settings of Config.ini; configuration lives in app/config,
-    # above the stores. Moving app/config below store (it needs only the library object) ends it.
-    ("store/FrmOption.cpp", "app/config/Config.h"): "options dialog writes the configuration",
-    ("store/FrmOption.cpp", "app/config/SettingSave.h"): "options dialog writes the configuration",
     # The program's entry sets its desktop identity before the window exists; main() is where
     # every layer is put together, so it stands above all of them.
     ("app/main.cpp", "desktop/DesktopIdentity.h"): "the entry point assembles every layer",
@@ -51,6 +52,22 @@ EXCEPTIONS = {
 FOLDERS = [folder for row in LAYERS for folder in row]
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>')
+
+
+def widget_headers():
+    """The names of Qt Widgets' headers (QComboBox, ...), from the installed Qt when found."""
+    names = set()
+    for base in ("/usr/include", "/usr/local/include"):
+        for entry in sorted(os.listdir(base)) if os.path.isdir(base) else []:
+            for folder in (os.path.join(base, entry, "qt6", "QtWidgets"), os.path.join(base, "qt6", "QtWidgets")):
+                if os.path.isdir(folder):
+                    names.update(os.listdir(folder))
+    return names
+
+
+def widget_include(name, widgets):
+    return name.startswith("QtWidgets/") or name == "QtWidgets" or name in widgets
 
 
 def unit_of(path):
@@ -110,12 +127,18 @@ def sources(root):
 def check(root):
     problems = []
     used_exceptions = set()
+    widgets = widget_headers()
     for source in sources(root):
         source_unit = unit_of(source)
         if source_unit is None:
             continue
         with open(os.path.join(root, source), encoding="utf-8", errors="replace") as text:
             for number, line in enumerate(text, 1):
+                system = SYSTEM_INCLUDE.match(line)
+                if system and source_unit in WIDGET_FREE and widget_include(system.group(1), widgets):
+                    problems.append('%s:%d: includes <%s>: %s stands below the widgets'
+                                    % (source, number, system.group(1), source_unit))
+                    continue
                 match = INCLUDE.match(line)
                 if not match:
                     continue

@@ -2,7 +2,7 @@
 // Reading Config.ini at start, through the library object.
 #include "LibFixture.h"
 
-#include "app/config/Config.h"
+#include "config/Config.h"
 #include "support/TempDir.h"
 
 #include <QFile>

@@ -4,10 +4,11 @@
 // lost, nothing that failed may be reported done, and once room is made again both work on.
 #include "DataFolder.h"
 #include "SmallDisk.h"
-#include "app/config/Config.h"
 #include "articles/ArticleRecord.h"
 #include "categories/CategoryModel.h"
+#include "categories/CategoryPane.h"
 #include "categories/TreeNodes.h"
+#include "config/Config.h"
 #include "lib/ScrivletLib.h"
 #include "platform/jet/Integrity.h"
 #include "store/Backup.h"
@@ -15,9 +16,12 @@
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/Restore.h"
+#include "store/StoreEvents.h"
+#include "usecases/ArticleUseCases.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QThread>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -231,6 +235,61 @@ TEST(FullDisk, ASaveThatCannotBeStoredLeavesTheTreeCountsAsTheyWere)
     // With room again the next save shows its counts.
     QFile::remove(folder.file(QStringLiteral("filler")));
     ASSERT_TRUE(saveInto(3));
+    EXPECT_EQ(captions(), QStringList({QStringLiteral("Scrivora"), QStringLiteral("满盘[2]"),
+                                       QStringLiteral("子类[2]")}));
+}
+
+// The window's tree follows the counts through the event sent after each commit: a save whose
+// commit fails on a full disk sends none, so the captions keep what the file holds.
+TEST(FullDisk, AFailedCommitSendsNoEventAndTheWindowsCaptionsStayAsStored)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    DataFolder folder;
+    SmallDisk disk(folder.path(), "600k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "this system refuses to mount a tmpfs here";
+    folder.createDataFile();
+    CategoryPane pane;
+    pane.loadTree(QStringLiteral("Scrivora"));
+    ASSERT_TRUE(NewBoard(QStringLiteral("满盘"), pane.views()));
+    ASSERT_TRUE(NewClass(QStringLiteral("1"), QStringLiteral("子类"), pane.views()));
+    auto captions = [&] {
+        QStringList texts;
+        for (QTreeWidgetItem* node : nodes::All(pane.views().tree))
+            texts << node->text(0);
+        return texts;
+    };
+    auto saveInto = [&](int n) {
+        articles::ArticleDraft draft;
+        draft.id = articleId(n);
+        draft.category = QStringLiteral("满盘");
+        draft.subCategory = QStringLiteral("子类");
+        draft.title = QStringLiteral("标题%1").arg(n);
+        draft.content = QString(20000, QChar(u'满'));
+        return articles::save(draft, articles::SaveMode::Add);
+    };
+    ASSERT_TRUE(saveInto(1));
+    const QStringList stored = {QStringLiteral("Scrivora"), QStringLiteral("满盘[1]"),
+                                QStringLiteral("子类[1]")};
+    ASSERT_EQ(captions(), stored);
+
+    SmallDisk::fillUp(folder.file(QStringLiteral("filler")));
+    Global::DataChanged = false;
+    QSignalSpy changes(&StoreEvents::instance(), &StoreEvents::dataChanged);
+    QSignalSpy rows(&StoreEvents::instance(), &StoreEvents::categoryRowsChanged);
+    EXPECT_ANY_THROW(saveInto(2));
+    EXPECT_EQ(changes.size(), 0);
+    EXPECT_EQ(rows.size(), 0);
+    EXPECT_FALSE(Global::DataChanged);
+    EXPECT_EQ(captions(), stored);
+    EXPECT_EQ(storedTitles().size(), 1u);
+
+    // With room again the next save is announced and shown.
+    QFile::remove(folder.file(QStringLiteral("filler")));
+    ASSERT_TRUE(saveInto(3));
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_TRUE(Global::DataChanged);
     EXPECT_EQ(captions(), QStringList({QStringLiteral("Scrivora"), QStringLiteral("满盘[2]"),
                                        QStringLiteral("子类[2]")}));
 }

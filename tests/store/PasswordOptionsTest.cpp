@@ -2,7 +2,7 @@
 // The access password, the options dialog and the backup password dialog.
 #include "StoreFixture.h"
 
-#include "app/config/Config.h"
+#include "config/Config.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
@@ -11,10 +11,12 @@
 #include "store/FrmOption.h"
 #include "store/Global.h"
 #include "store/PasswordStore.h"
+#include "store/Settings.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace storetest;
@@ -98,7 +100,7 @@ TEST_F(PasswordOptionsTest, DialogIsLaidOutByThePasswordState)
         EXPECT_EQ(ok->y(), units::twipsToPx(set ? 1920 : 1560));
         EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("SSTab1"))->height(),
                   units::twipsToPx(set ? 1680 : 1300));
-        EXPECT_EQ(dialog.pageSizeBox()->text(), QString::number(Global::PageSize));
+        EXPECT_EQ(dialog.pageSizeBox()->text(), QString::number(Settings::instance().pageSize()));
     }
 }
 
@@ -125,8 +127,8 @@ TEST_F(PasswordOptionsTest, NumberBoxesTakeDigitsOnlyAndNothingPasted)
 
 TEST_F(PasswordOptionsTest, OkRefusesNumbersThatBreakPagingAndSavesNothing)
 {
-    Global::PageSize = 30;
-    Global::FileSizeLimit = 10240000;
+    Settings::instance().setPageSize(30);
+    Settings::instance().setFileSizeLimit(10240000);
     struct
     {
         const char* page;
@@ -140,7 +142,7 @@ TEST_F(PasswordOptionsTest, OkRefusesNumbersThatBreakPagingAndSavesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.page) + " / " + c.size);
-        const int pageBefore = Global::PageSize;
+        const int pageBefore = Settings::instance().pageSize();
         FrmOption dialog;
         dialog.show();
         dialog.typeNumbers(QLatin1String(c.page), QLatin1String(c.size));
@@ -149,16 +151,48 @@ TEST_F(PasswordOptionsTest, OkRefusesNumbersThatBreakPagingAndSavesNothing)
         if (c.accepted) {
             EXPECT_TRUE(shown.isEmpty());
             EXPECT_FALSE(dialog.isVisible());
-            EXPECT_EQ(Global::PageSize, QString::fromLatin1(c.page).trimmed().toInt());
+            EXPECT_EQ(Settings::instance().pageSize(), QString::fromLatin1(c.page).trimmed().toInt());
             EXPECT_EQ(ini("MAX_RECORD"), QLatin1String(c.page));
             EXPECT_EQ(ini("FileSize"), QLatin1String(c.size));
         } else {
             ASSERT_EQ(shown.size(), 1);
             EXPECT_EQ(shown[0].title, QStringLiteral("错误"));
             EXPECT_TRUE(dialog.isVisible());
-            EXPECT_EQ(Global::PageSize, pageBefore);
+            EXPECT_EQ(Settings::instance().pageSize(), pageBefore);
         }
     }
+}
+
+// The dialog writes the one settings object that every reader asks, and tells the listeners once per
+// changed value; Config.ini keeps the texts as typed.
+TEST_F(PasswordOptionsTest, OkUpdatesTheSettingsObjectAndConfigIni)
+{
+    Settings& settings = Settings::instance();
+    QSignalSpy pageSpy(&settings, &Settings::pageSizeChanged);
+    QSignalSpy limitSpy(&settings, &Settings::fileSizeLimitChanged);
+    FrmOption dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.pageSizeBox()->text(), QStringLiteral("30"));
+    dialog.typeNumbers(QStringLiteral("45"), QStringLiteral("2048000"));
+    dialog.CmdOk_Click();
+    EXPECT_TRUE(msgbox::takeShown().isEmpty());
+    EXPECT_EQ(settings.pageSize(), 45);
+    EXPECT_EQ(settings.fileSizeLimit(), 2048000);
+    ASSERT_EQ(pageSpy.size(), 1);
+    EXPECT_EQ(pageSpy[0][0].toInt(), 45);
+    EXPECT_EQ(pageSpy[0][1].toInt(), 30);
+    ASSERT_EQ(limitSpy.size(), 1);
+    EXPECT_EQ(limitSpy[0][0].toLongLong(), 2048000);
+    EXPECT_EQ(ini("MAX_RECORD"), QStringLiteral("45"));
+    EXPECT_EQ(ini("FileSize"), QStringLiteral("2048000"));
+
+    // Saving the same numbers again changes nothing that listeners would have to follow.
+    FrmOption again;
+    again.show();
+    EXPECT_EQ(again.pageSizeBox()->text(), QStringLiteral("45"));
+    again.CmdOk_Click();
+    EXPECT_EQ(pageSpy.size(), 1);
+    EXPECT_EQ(limitSpy.size(), 1);
 }
 
 TEST_F(PasswordOptionsTest, OkSavesNumbersEvenWhenThePasswordIsRefused)
@@ -185,7 +219,7 @@ TEST_F(PasswordOptionsTest, OkSavesNumbersEvenWhenThePasswordIsRefused)
         dialog.typePasswords(c.old, c.pwd1, c.pwd2);
         dialog.CmdOk_Click();
         EXPECT_EQ(ini("MAX_RECORD"), QString::number(page));
-        EXPECT_EQ(Global::PageSize, page);
+        EXPECT_EQ(Settings::instance().pageSize(), page);
         const QList<msgbox::Shown> shown = msgbox::takeShown();
         if (*c.message) {
             ASSERT_EQ(shown.size(), 1);
@@ -202,7 +236,7 @@ TEST_F(PasswordOptionsTest, OkSavesNumbersEvenWhenThePasswordIsRefused)
 
 TEST_F(PasswordOptionsTest, EscapeAndCancelCloseWithoutSaving)
 {
-    Global::PageSize = 30;
+    Settings::instance().setPageSize(30);
     for (bool escape : {true, false}) {
         FrmOption dialog;
         dialog.show();
@@ -213,7 +247,7 @@ TEST_F(PasswordOptionsTest, EscapeAndCancelCloseWithoutSaving)
         else
             dialog.CmdCancel_Click();
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(Global::PageSize, 30);
+        EXPECT_EQ(Settings::instance().pageSize(), 30);
         EXPECT_TRUE(ini("MAX_RECORD").isEmpty());
         EXPECT_TRUE(Global::StoredPwdDigest.isEmpty());
     }

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -205,4 +206,50 @@ TEST(DataAccess, DisguisesAfterTheOutermostOperationEvenOnError)
     } catch (const jet::Error&) {
     }
     EXPECT_EQ(folder.bytes(4, 15), Disguised);
+}
+
+// Each thread has its own unit of work: an operation on another thread is outermost there, so its
+// failure takes its own changes back even while the window's thread has an operation open, and it
+// neither commits nor ends that operation. The header stays restored until the last one ends.
+TEST(DataAccess, EachThreadHasItsOwnUnitOfWork)
+{
+    DataFolder folder;
+    folder.createDataFile();
+    SetFileHeader(folder.dataFile(), true);
+    auto boards = [] {
+        DataAccess access;
+        return access.Read(QStringLiteral("Select * FROM [Board]"))->RecordCount();
+    };
+    {
+        DataAccess outer;
+        EXPECT_EQ(TransactionContext::current().depth(), 1);
+        int workerDepthBefore = -1;
+        int workerDepthAfter = -1;
+        bool thrown = false;
+        std::thread worker([&] {
+            workerDepthBefore = TransactionContext::current().depth();
+            try {
+                DataAccess access;
+                auto rs = access.Write(QStringLiteral("Select * FROM [Board]"));
+                rs->AddNew();
+                SetFieldText(*rs, "Class", QStringLiteral("线程"));
+                SetFieldInt(*rs, "Num", 0);
+                rs->UpdateBatch();
+                throw std::runtime_error("the work fails after its write");
+            } catch (const std::runtime_error&) {
+                thrown = true;
+            }
+            workerDepthAfter = TransactionContext::current().depth();
+        });
+        worker.join();
+        EXPECT_TRUE(thrown);
+        EXPECT_EQ(workerDepthBefore, 0);
+        EXPECT_EQ(workerDepthAfter, 0);
+        EXPECT_EQ(TransactionContext::current().depth(), 1);
+        EXPECT_EQ(folder.bytes(4, 15), QByteArray("Standard Jet DB"));
+        EXPECT_EQ(outer.Read(QStringLiteral("Select * FROM [Board]"))->RecordCount(), 0);
+    }
+    EXPECT_EQ(TransactionContext::current().depth(), 0);
+    EXPECT_EQ(folder.bytes(4, 15), Disguised);
+    EXPECT_EQ(boards(), 0);
 }

@@ -46,7 +46,7 @@ long hits(const QString& keyword)
     search::Request r;
     r.keyword = keyword;
     r.field = search::Field::All;
-    return search::FindPage(search::Statement(r), 1, 30).count;
+    return search::FindPage(r, 1, 30).count;
 }
 
 TEST(TextIndexBuildTest, OlderFileIsIndexedInTheBackground)

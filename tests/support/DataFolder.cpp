@@ -4,6 +4,7 @@
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/Schema.h"
+#include "store/Settings.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ DataFolder::DataFolder()
     Global::StoredPwdDigest.clear();
     Global::LoginPassed = false;
     Global::DataChanged = false;
+    Settings::instance().reset();
 }
 
 DataFolder::~DataFolder()

@@ -50,7 +50,7 @@ protected:
     {
         auto* tree = widget<QTreeWidget>(main, "TV1");
         tree->setCurrentItem(nodes::Find(tree, key));
-        main->categories->TV1_Click();
+        main->categories()->TV1_Click();
     }
 
     QString lastMessage()
@@ -86,15 +86,15 @@ TEST_F(TransferCommandsTest, TheCommandsAreInTheDatabaseMenuAndOnTheTreesMenu)
         EXPECT_TRUE(db->actions().contains(action(main, name))) << name;
 
     select(nodes::RootKey);
-    main->contextMenus->showNodeMenu(QPoint(10, 10));
-    EXPECT_TRUE(main->contextMenus->nodeMenu()->actions().contains(action(main, "ImportEnex")));
-    main->contextMenus->nodeMenu()->hide();
+    main->contextMenus()->showNodeMenu(QPoint(10, 10));
+    EXPECT_TRUE(main->contextMenus()->nodeMenu()->actions().contains(action(main, "ImportEnex")));
+    main->contextMenus()->nodeMenu()->hide();
 }
 
 TEST_F(TransferCommandsTest, AnEnexImportFillsTheSelectedCategoryAndReports)
 {
     const auto category = CategoryStore::addCategory(QStringLiteral("剪报"));
-    main->categories->loadTree(QStringLiteral("Scrivora"));
+    main->categories()->loadTree(QStringLiteral("Scrivora"));
     select(nodes::BoardKey(category->id));
     dialogs::setNextFileName(fixture(QStringLiteral("pictures.enex")));
     triggerAction(main, "ImportEnex");
@@ -133,7 +133,7 @@ TEST_F(TransferCommandsTest, ExportOfTheSelectedCategoryWritesItsTreeWithAnIndex
 {
     importAll(fixture(QStringLiteral("pdf.enex")));
     importAll(fixture(QStringLiteral("plain.enex")));
-    main->categories->loadTree(QStringLiteral("Scrivora"));
+    main->categories()->loadTree(QStringLiteral("Scrivora"));
     select(nodes::BoardKey(CategoryStore::categoryId(QStringLiteral("pdf"))));
     TempDir out;
     dialogs::setNextFileName(out.file(QStringLiteral("导出")), 1);

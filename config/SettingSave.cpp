@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "app/config/SettingSave.h"
+#include "config/SettingSave.h"
 
-#include "app/config/Config.h"
+#include "config/Config.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QLoggingCategory>

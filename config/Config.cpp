@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/config/Config.h"
+#include "config/Config.h"
 
 namespace config {
 namespace {

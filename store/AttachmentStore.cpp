@@ -89,8 +89,9 @@ void AttachmentStore::append(const QString& articleId, const ArticleBoard& board
                              const QString& fileExt, QByteArray data)
 {
     DataAccess access;
-    // The engine's cursor holds row numbers only, so opening the whole table reads no stored file.
-    auto rs = access.Write(QStringLiteral("Select * FROM [Adjunct]"));
+    // Only the article's own rows are opened (found through the index on StrID): a cursor over
+    // the whole table would cost each append as much as the rows already stored.
+    auto rs = access.Write(byArticle(articleId));
     rs->AddNew();
     SetFieldText(*rs, "StrID", articleId);
     SetFieldInt(*rs, "BoardID", board.boardId);

@@ -32,6 +32,10 @@ const QStringList Steps[] = {
     {QStringLiteral("CREATE TABLE [ScrivoraAttachmentText] ([AdjunctID] Long PRIMARY KEY,"
                     "[StrID] Text(30) NOT NULL,[FileName] Text(200) NULL,"
                     "[State] Long DEFAULT 0 NOT NULL,[Pages] Long DEFAULT 0 NOT NULL,[Body] Memo NULL)")},
+    // 4: what imports brought in: the content key of each imported note or file with the article
+    // it became (so a second run adds only what is missing), and the tags of imported notes.
+    {QStringLiteral("CREATE TABLE [ScrivoraImport] ([Key] Text(64) PRIMARY KEY, [StrID] Text(30) NULL)"),
+     QStringLiteral("CREATE TABLE [ScrivoraTag] ([StrID] Text(30) NOT NULL, [Tag] Text(100) NULL)")},
 };
 static_assert(std::size(Steps) == CurrentVersion, "one upgrade step per version");
 

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <termios.h>
@@ -31,8 +32,20 @@ int help(const QStringList&, Terminal& terminal)
     return Ok;
 }
 
+int import(const QStringList& args, Terminal&)
+{
+    return importCommand(QStringList{QStringLiteral("--import")} + args);
+}
+
+int exportTo(const QStringList& args, Terminal&)
+{
+    return exportCommand(QStringList{QStringLiteral("--export")} + args);
+}
+
 const Command Commands[] = {
     {"--search", &SearchCommand},
+    {"--import", &import},
+    {"--export", &exportTo},
     {"--help", &help},
     {"-h", &help},
 };
@@ -98,6 +111,16 @@ QString HelpText()
         "      可用逗号组合，例如 --in content,attachments；附件中总是模糊查找。\n"
         "      --exact  精确查找（标题或内容与关键词完全相同），默认为模糊查找。\n"
         "      程序正在运行时不能使用；设置了访问密码时会先询问密码。\n"
+        "  --import PATH [--category NAME]\n"
+        "      导入 ENEX 文件（.enex）或文件夹（Markdown、网页、文本文件）。\n"
+        "      NAME 为目标类别，\"类别/子类\" 指定子类；不给时 ENEX 放入以文件名命名的类别，\n"
+        "      文件夹的子文件夹成为类别。再次导入同样的内容只补上缺少的部分。\n"
+        "  --export FOLDER [--format html|md|enex] [--category NAME]\n"
+        "      导出全部文章，或一个类别（\"类别/子类\" 为一个子类）到 FOLDER：\n"
+        "      html（默认）每篇文章一个网页和一个 Markdown 文件，附件在旁，并有 index.html 目录；\n"
+        "      md 只写 Markdown 文件和附件；enex 写一个 ENEX 文件。\n"
+        "      导入和导出结束时打印报告，最后一行为 \"imported N, skipped M, failed K\"；\n"
+        "      退出码：0 全部成功，1 有失败的项目，2 命令被拒绝（参数错误、程序正在运行、密码错误等）。\n"
         "  --self-test\n"
         "      检查程序能否在本机正常运行。\n"
         "  --help\n"
@@ -146,7 +169,10 @@ std::optional<int> Run(int argc, char** argv)
         args.append(QString::fromLocal8Bit(argv[i]));
     if (!IsCommand(args))
         return std::nullopt;
-    QCoreApplication app(argc, argv);
+    // Importing renders Markdown and pictures, which needs the GUI module but no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     Terminal terminal{out, err, &passwordFromTerminal};

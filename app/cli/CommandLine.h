@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Commands run from a terminal instead of opening the window: `Scrivlet --search ...` and
-// `Scrivlet --help`. Each command lives in a file of its own (SearchCommand.cpp) and is listed in
-// the table of CommandLine.cpp. A command works on the program's own data folder, as the window
-// would, and only while the program is not running there.
+// Commands run from a terminal instead of opening the window: `Scrivlet --search ...`,
+// `--import`, `--export` and `--help`. Each command lives in a file of its own (SearchCommand.cpp,
+// ImportCommand.cpp, ExportCommand.cpp) and is listed in the table of CommandLine.cpp. A command works on the
+// program's own data folder, as the window would, and only while the program is not running there.
 #pragma once
 
 #include <QStringList>
@@ -38,8 +38,11 @@ QString HelpText();
 // otherwise the command's exit code (it runs without a display).
 std::optional<int> Run(int argc, char** argv);
 
-// The commands.
+// The commands. The import and export take the whole argument list, their option included, and
+// print through the helpers of Commands.h.
 int SearchCommand(const QStringList& args, Terminal& terminal);
+int importCommand(const QStringList& arguments);
+int exportCommand(const QStringList& arguments);
 
 // Shared by the commands: holds the data folder for the command's run, builds the connection,
 // and asks the access password when one is set. Returns Ok, or the exit code after its message.

@@ -48,6 +48,10 @@ void ContextMenus::showNodeMenu(const QPoint& globalPos)
     nodeMenu_->clear();
     for (const QString& key : keys)
         nodeMenu_->addAction(commands_->action(key));
+    if (!nodeTail_.isEmpty()) {
+        nodeMenu_->addSeparator();
+        nodeMenu_->addActions(nodeTail_);
+    }
     nodeMenu_->popup(globalPos);
 }
 

@@ -4,6 +4,7 @@
 // on what is highlighted and is enabled as its toolbar button is.
 #pragma once
 
+#include <QList>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -29,12 +30,16 @@ public:
     // The row's menu: open and delete.
     void showRowMenu(const QPoint& globalPos);
 
+    // Commands every node's menu ends with, after a separator (import and export).
+    void setNodeTail(const QList<QAction*>& actions) { nodeTail_ = actions; }
+
     QMenu* nodeMenu() const { return nodeMenu_; }
     QMenu* rowMenu() const { return rowMenu_; }
 
 private:
     MainCommands* commands_;
     CategoryPane* categories_;
+    QList<QAction*> nodeTail_;
     QPointer<QMenu> nodeMenu_; // TV1Menu
     QPointer<QMenu> rowMenu_;  // Lv1Menu
 };

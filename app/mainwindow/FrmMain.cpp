@@ -12,6 +12,7 @@
 #include "app/mainwindow/MainToolTips.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/mainwindow/StatusNotice.h"
+#include "app/mainwindow/TransferCommands.h"
 #include "app/mainwindow/ViewCommands.h"
 #include "articles/ArticlePane.h"
 #include "articles/AttachmentsPanel.h"
@@ -59,6 +60,7 @@ FrmMain::FrmMain(QWidget* parent) : QMainWindow(parent)
     buildPanes();
     m_dataCommands = new DataCommands(this, menuBar(), {*m_categories, *m_articles, windowTitle()},
                                       m_textIndex, m_attachmentText);
+    m_transfer = new TransferCommands(this, menuBar(), {*m_categories, *m_articles, windowTitle()});
     m_capture = new CaptureCommands(this, m_articles, m_commands->action(QStringLiteral("AddCode")),
                                     [this] { return WindowStyle; });
     // The tray icon passes its mouse-ups on with the classic button codes (1 left, 2 right).
@@ -157,6 +159,8 @@ void FrmMain::connectCommands()
     m_commands->connectCategories(m_categories);
     m_commands->connectArticles(m_articles);
     m_contextMenus = new ContextMenus(m_commands, m_categories, m_articles, this);
+    // Every node's menu ends with importing into the node and exporting it.
+    m_contextMenus->setNodeTail(m_transfer->actions());
     connect(m_commands->action(QStringLiteral("Search")), &QAction::triggered, this,
             &FrmMain::OpenSearchPanel);
     connect(m_commands->action(QStringLiteral("Option")), &QAction::triggered, m_dataCommands,

@@ -19,6 +19,7 @@ class MainMenus;
 class TextIndexBuild;
 class AttachmentTextBuild;
 class DataCommands;
+class TransferCommands;
 class MainArea;
 class MainCommands;
 class MainShortcuts;
@@ -45,6 +46,7 @@ public:
     ArticlePane* articles() const { return m_articles; }
     FraSearch* searchPanel() const { return m_searchPanel; } // null until first opened
     DataCommands* dataCommands() const { return m_dataCommands; }
+    TransferCommands* transfer() const { return m_transfer; } // import and export of collections
     CaptureCommands* capture() const { return m_capture; }
     MainArea* area() const { return m_area; }
     MainMenus* menus() const { return m_menus; }
@@ -112,10 +114,11 @@ private:
     TextIndexBuild* m_textIndex = nullptr;
     AttachmentTextBuild* m_attachmentText = nullptr; // reads attachments' text in the background
     DataCommands* m_dataCommands = nullptr;
-    CaptureCommands* m_capture = nullptr; // PopFile's commands, clipboard timers and drops
-    MainArea* m_area = nullptr;           // the panes and the splitter Pic_SizeWE
-    MainShortcuts* m_shortcuts = nullptr; // the keyboard commands
-    MainMenus* m_menus = nullptr;         // the menu bar: view commands, database, help
+    TransferCommands* m_transfer = nullptr; // import and export of whole collections
+    CaptureCommands* m_capture = nullptr;   // PopFile's commands, clipboard timers and drops
+    MainArea* m_area = nullptr;             // the panes and the splitter Pic_SizeWE
+    MainShortcuts* m_shortcuts = nullptr;   // the keyboard commands
+    MainMenus* m_menus = nullptr;           // the menu bar: view commands, database, help
     QTimer SuSpendTime;
 
     std::unique_ptr<ShutdownSide> m_shutdownSide;

@@ -35,6 +35,14 @@ void refuseToBlock(const char* what)
 FileAnswer runFileDialog(const FileRequest& request)
 {
     QFileDialog dialog(request.owner, request.title, request.initialDir);
+    if (request.mode == FileRequest::Mode::Folder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        FileAnswer answer;
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            answer = FileAnswer{true, dialog.selectedFiles().first(), 1};
+        return answer;
+    }
     const bool open = request.mode == FileRequest::Mode::Open;
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open && (request.flags & FileMustExist) ? QFileDialog::ExistingFile

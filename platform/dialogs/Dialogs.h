@@ -22,7 +22,8 @@ inline constexpr qint32 FileMustExist = 0x1000;
 
 struct FileRequest
 {
-    enum class Mode { Open, Save } mode = Mode::Open;
+    // Folder: choose an existing folder (filters, extension and flags do not apply).
+    enum class Mode { Open, Save, Folder } mode = Mode::Open;
     QWidget* owner = nullptr;
     QStringList filters; // Qt name filters, see toQtFilters
     int filterIndex = 0; // 1-based; 0 or out of range selects the first filter

@@ -123,7 +123,9 @@ TEST_F(MainMenusTest, MenusHoldTheirItemsInOrderWithTheirCaptions)
     ASSERT_TRUE(db);
     EXPECT_EQ(items(db),
               QStringList({QStringLiteral("Backup 备份数据库(&B)"), QStringLiteral("Resu 恢复数据库(&R)"),
-                           QStringLiteral("Compress 压缩数据库(&C)")}));
+                           QStringLiteral("Compress 压缩数据库(&C)"), QStringLiteral("-"),
+                           QStringLiteral("ImportEnex 导入 ENEX…"),
+                           QStringLiteral("ImportFolder 导入文件夹…"), QStringLiteral("Export 导出…")}));
 
     const auto* help = main->menuBar()->findChild<QMenu*>(QStringLiteral("Help"));
     ASSERT_TRUE(help);

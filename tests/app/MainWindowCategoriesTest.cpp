@@ -233,7 +233,8 @@ TEST_P(NodeMenuTest, ARightClickedNodeIsListedAndItsMenuCommandsActOnIt)
     // Highlighted, listed and offered the node's commands, as a left click would have.
     EXPECT_EQ(tree()->currentItem(), node(QLatin1String(c.clicked)));
     EXPECT_EQ(listTitles(), texts(c.titles));
-    EXPECT_EQ(openedMenu(nodeMenu()), texts(c.menu));
+    // Every node's menu ends with the import and export commands, after a separator.
+    EXPECT_EQ(openedMenu(nodeMenu()), texts(c.menu) + texts({"", "导入 ENEX…", "导入文件夹…", "导出…"}));
     EXPECT_FALSE(main->capture()->PopFile->isVisible());
 
     if (QString::fromUtf8(c.answer).isEmpty())

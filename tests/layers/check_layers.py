@@ -23,6 +23,7 @@ LAYERS = [
     ["report"],
     ["articles"],
     ["categories"],
+    ["transfer"],
     ["usecases"],
     ["store"],
     ["config"],

@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: MIT
+// ENEX files become articles: pictures in the picture store and among the attachments, other
+// files as attachments named in the text, fields from the note; damaged parts and broken files
+// are reported item by item while the rest goes on, and a second run adds only what is missing.
+#include "TransferFixture.h"
+
+#include "store/AttachmentStore.h"
+#include "store/CategoryStore.h"
+#include "store/PictureStore.h"
+#include "store/TransferStore.h"
+#include "transfer/Base64Chunks.h"
+#include "transfer/NoteWriter.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace transfertest;
+
+namespace {
+
+using EnexImportTest = TransferTest;
+
+QString localTime(const char* utc)
+{
+    QDateTime time = QDateTime::fromString(QLatin1String(utc), Qt::ISODate);
+    time.setTimeZone(QTimeZone::utc());
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+TEST_F(EnexImportTest, PicturesBecomeLocalReferencesAndAttachmentsWithTheNotesFields)
+{
+    const TransferReport report = importAll(fixture(QStringLiteral("pictures.enex")));
+
+    EXPECT_EQ(report.summaryLine(), QStringLiteral("imported 1, skipped 0, failed 0"));
+    const QList<ArticleRow> rows = articles();
+    ASSERT_EQ(rows.size(), 1);
+    const ArticleRow& row = rows[0];
+    EXPECT_EQ(row.title, QStringLiteral("春天的照片：红与蓝"));
+    EXPECT_EQ(row.author, QStringLiteral("张三"));
+    EXPECT_EQ(row.derivation, QStringLiteral("https://example.com/spring"));
+    EXPECT_EQ(row.dateAndTime, localTime("2023-03-15T06:30:00"));
+    EXPECT_EQ(categoryPath(row), QStringLiteral("pictures")); // named after the file
+    EXPECT_FALSE(row.content.contains(QLatin1String("en-media")));
+    EXPECT_FALSE(row.content.contains(QLatin1String("en-note")));
+
+    const QList<QString> digests = pictures::digestsIn(row.content);
+    ASSERT_EQ(digests.size(), 2);
+    const QMap<QString, QString> attached = attachmentDigests(row.id);
+    EXPECT_EQ(attached.keys(), (QStringList{QStringLiteral("blue.png"), QStringLiteral("红.png")}));
+    for (const QString& digest : digests) {
+        EXPECT_TRUE(PictureStore::contains(digest));
+        EXPECT_TRUE(attached.values().contains(digest)) << "each picture is also an attachment";
+    }
+    EXPECT_TRUE(row.content.contains(QLatin1String("width=\"200\"")))
+        << "en-media attributes stay on the picture";
+    EXPECT_EQ(TransferStore::tagsOf(row.id), (QStringList{QStringLiteral("旅行"), QStringLiteral("照片")}));
+}
+
+TEST_F(EnexImportTest, AFileThatIsNoPictureIsAnAttachmentNamedInTheText)
+{
+    EXPECT_EQ(importAll(fixture(QStringLiteral("pdf.enex"))).failed, 0);
+    const ArticleRow row = articles().value(0);
+    EXPECT_TRUE(row.content.contains(QStringLiteral("[附件：report.pdf]")));
+    EXPECT_TRUE(pictures::digestsIn(row.content).isEmpty());
+    const auto pdf = AttachmentStore::data(row.id, QStringLiteral("report.pdf"));
+    ASSERT_TRUE(pdf.has_value());
+    EXPECT_TRUE(pdf->startsWith("%PDF-1.4"));
+    EXPECT_EQ(PictureStore::count(), 0);
+}
+
+TEST_F(EnexImportTest, ANoteWithoutFilesKeepsItsTextAndGoesWhereItIsSent)
+{
+    EXPECT_EQ(
+        importAll(fixture(QStringLiteral("plain.enex")), {QStringLiteral("收件箱"), QStringLiteral("杂项")})
+            .imported,
+        1);
+    const ArticleRow row = articles().value(0);
+    EXPECT_EQ(row.content, QStringLiteral("<div>只有文字 &amp; 符号 &lt;b&gt;</div><div><br/></div>"));
+    EXPECT_EQ(categoryPath(row), QStringLiteral("收件箱/杂项"));
+    EXPECT_TRUE(AttachmentStore::list(row.id).isEmpty());
+    EXPECT_EQ(CategoryStore::byId(row.boardId)->num, 1) << "the category counts its article";
+}
+
+TEST_F(EnexImportTest, TheSameNoteIsStoredOnceHoweverOftenItComes)
+{
+    EXPECT_EQ(importAll(fixture(QStringLiteral("duplicate.enex"))).summaryLine(),
+              QStringLiteral("imported 1, skipped 1, failed 0"));
+    EXPECT_EQ(importAll(fixture(QStringLiteral("duplicate.enex"))).summaryLine(),
+              QStringLiteral("imported 0, skipped 2, failed 0"));
+    EXPECT_EQ(ArticleStore::count(), 1);
+
+    // An article the user deleted since is brought in again.
+    ASSERT_TRUE(ArticleStore::remove(articles().value(0).id).has_value());
+    EXPECT_EQ(importAll(fixture(QStringLiteral("duplicate.enex"))).imported, 1);
+    EXPECT_EQ(ArticleStore::count(), 1);
+}
+
+TEST_F(EnexImportTest, ADamagedFileIsReportedAndTheNoteAndTheNextOnesAreKept)
+{
+    const TransferReport report = importAll(fixture(QStringLiteral("damaged.enex")));
+
+    EXPECT_EQ(report.summaryLine(), QStringLiteral("imported 2, skipped 0, failed 2"));
+    ASSERT_EQ(report.failures.size(), 2);
+    EXPECT_TRUE(report.failures[0].contains(QStringLiteral("broken.png")))
+        << report.failures[0].toStdString();
+    EXPECT_TRUE(report.failures[0].contains(QStringLiteral("截断"))) << report.failures[0].toStdString();
+    EXPECT_TRUE(report.failures[1].contains(QStringLiteral("不在笔记中")))
+        << report.failures[1].toStdString();
+    const QList<ArticleRow> rows = articles();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].content.contains(QStringLiteral("[附件缺失]")));
+    EXPECT_TRUE(AttachmentStore::list(rows[0].id).isEmpty());
+    EXPECT_EQ(rows[1].title, QStringLiteral("其后的笔记"));
+}
+
+TEST_F(EnexImportTest, BrokenXmlKeepsTheNotesBeforeAndSaysWhere)
+{
+    const TransferReport report = importAll(fixture(QStringLiteral("malformed.enex")));
+
+    EXPECT_EQ(report.imported, 1);
+    EXPECT_EQ(report.failed, 1);
+    ASSERT_EQ(report.failures.size(), 1);
+    EXPECT_TRUE(report.failures[0].contains(QStringLiteral("行第"))) << report.failures[0].toStdString();
+    EXPECT_TRUE(report.failures[0].contains(QStringLiteral("第 2 条笔记")))
+        << report.failures[0].toStdString();
+    EXPECT_EQ(articles().value(0).title, QStringLiteral("完好的第一条"));
+}
+
+TEST_F(EnexImportTest, AFileThatCannotBeReadAsEnexFailsWithItsReason)
+{
+    const QString notXml = folder.file(QStringLiteral("notes.enex"));
+    storetest::writeFile(notXml, "this is not XML");
+    const QString otherXml = folder.file(QStringLiteral("other.enex"));
+    storetest::writeFile(otherXml, "<?xml version=\"1.0\"?><html><body/></html>");
+    const QString cut = folder.file(QStringLiteral("cut.enex"));
+    storetest::writeFile(cut, fileBytes(fixture(QStringLiteral("pictures.enex"))).left(900));
+    const struct
+    {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {folder.file(QStringLiteral("missing.enex")), QStringLiteral("无法读取文件")},
+        {notXml, QStringLiteral("XML")},
+        {otherXml, QStringLiteral("<html>")},
+        {cut, QStringLiteral("文件不完整")},
+    };
+    for (const auto& c : cases) {
+        const TransferReport report = importAll(c.path);
+        EXPECT_EQ(report.failed, 1) << c.path.toStdString();
+        EXPECT_TRUE(report.failures.value(0).contains(c.reason)) << report.failures.value(0).toStdString();
+    }
+    EXPECT_EQ(ArticleStore::count(), 0);
+}
+
+TEST_F(EnexImportTest, ALongTitleIsCutOnACharacterAndKeptWholeInTheText)
+{
+    importAll(fixture(QStringLiteral("long-title.enex")));
+    const ArticleRow row = articles().value(0);
+    const QString full = QStringLiteral("这是一个非常非常长的标题").repeated(6);
+    EXPECT_EQ(row.title, full.left(notewriter::TitleLength));
+    EXPECT_TRUE(row.content.contains(full));
+}
+
+TEST_F(EnexImportTest, AStoppedImportLeavesWholeArticlesAndTheNextRunAddsTheRest)
+{
+    // Three ENEX files in one folder would be a folder import; one file with many notes is what
+    // a user stops halfway: the damaged one has two notes, the pictures one has files.
+    const QString enex = folder.file(QStringLiteral("many.enex"));
+    QByteArray joined = fileBytes(fixture(QStringLiteral("pictures.enex")));
+    for (const char* name : {"pdf.enex", "plain.enex", "damaged.enex"}) {
+        QByteArray more = fileBytes(fixture(QLatin1String(name)));
+        more = more.mid(more.indexOf("<note>"));
+        more = more.left(more.lastIndexOf("</en-export>"));
+        joined.insert(joined.lastIndexOf("</en-export>"), more);
+    }
+    storetest::writeFile(enex, joined);
+    {
+        ImportJob job(enex, {});
+        ASSERT_TRUE(job.start());
+        ASSERT_TRUE(job.step());
+        ASSERT_TRUE(job.step());
+        job.cancel();
+        EXPECT_TRUE(job.report().cancelled);
+    }
+    EXPECT_EQ(ArticleStore::count(), 2);
+    const auto withPictures = [] {
+        for (const ArticleRow& row : articles())
+            if (row.title == QStringLiteral("春天的照片：红与蓝"))
+                return row.id;
+        return QString();
+    };
+    EXPECT_EQ(AttachmentStore::list(withPictures()).size(), 2);
+
+    const TransferReport again = importAll(enex);
+    EXPECT_EQ(again.imported, 3);
+    EXPECT_EQ(again.skipped, 2);
+    EXPECT_EQ(ArticleStore::count(), 5);
+    EXPECT_EQ(AttachmentStore::list(withPictures()).size(), 2) << "no file stored twice";
+    EXPECT_EQ(PictureStore::count(), 2);
+}
+
+TEST(Base64Chunks, DecodesPiecesOfAnyLengthAndTellsDamage)
+{
+    const QByteArray bytes = QCryptographicHash::hash("some bytes", QCryptographicHash::Sha512).repeated(300);
+    const QString encoded = QString::fromLatin1(bytes.toBase64(QByteArray::Base64Encoding));
+    for (int piece : {1, 3, 7, 76, 4096, 100000}) {
+        Base64Chunks chunks;
+        for (qsizetype at = 0; at < encoded.size(); at += piece)
+            chunks.feed(QString(QStringView(encoded).mid(at, piece).toString() + u'\n'));
+        ASSERT_TRUE(chunks.finish()) << piece;
+        EXPECT_EQ(chunks.take(), bytes) << piece;
+    }
+    const struct
+    {
+        QString text;
+        bool sound;
+    } cases[] = {
+        {QStringLiteral("aGVsbG8="), true},      {QStringLiteral("aGVs bG8=\r\n"), true},
+        {QStringLiteral("aGVsbG8"), false},      // last group cut short
+        {QStringLiteral("aGVsbG8=aGVs"), false}, // data after the padding
+        {QStringLiteral("aGV*bG8="), false},     // not in the alphabet
+    };
+    for (const auto& c : cases) {
+        Base64Chunks chunks;
+        chunks.feed(c.text);
+        EXPECT_EQ(chunks.finish(), c.sound) << c.text.toStdString();
+        if (!c.sound) {
+            EXPECT_FALSE(chunks.problem().isEmpty());
+        }
+    }
+}

@@ -139,7 +139,9 @@ void DataCommands::Compress_Click()
     if (lib.FileExists(path))
         SetFileHeader(path, false);
     WorkProgress progress;
-    // No attachment's text may be stored while the file is rewritten; the reading goes on after.
+    // No data operation may run while the file is rewritten (one ending would disguise the header
+    // the compaction reads): the text-index build and the attachment reading go on after.
+    textIndex_->stop();
     attachmentText_->stop();
     const bool ok = RunWithProgress(window_, QStringLiteral("正在压缩数据库……"), progress, [&] {
         progress.beginWatchedPhase(0, 100, QFileInfo(path).size(), Global::AppPath());
@@ -150,6 +152,7 @@ void DataCommands::Compress_Click()
     // Whichever way the compaction ended, the data file is disguised again at rest.
     if (lib.FileExists(path))
         SetFileHeader(path, true);
+    textIndex_->start();
     attachmentText_->start();
     if (ok) {
         if (!Global::StoredPwdDigest.isEmpty())

@@ -1,14 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/cli/CommandLine.h"
 
-#include "lib/ScrivletLib.h"
-#include "store/DataFile.h"
-#include "store/DataFileHealth.h"
-#include "store/Global.h"
-
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -32,20 +25,10 @@ int help(const QStringList&, Terminal& terminal)
     return Ok;
 }
 
-int import(const QStringList& args, Terminal&)
-{
-    return importCommand(QStringList{QStringLiteral("--import")} + args);
-}
-
-int exportTo(const QStringList& args, Terminal&)
-{
-    return exportCommand(QStringList{QStringLiteral("--export")} + args);
-}
-
 const Command Commands[] = {
     {"--search", &SearchCommand},
-    {"--import", &import},
-    {"--export", &exportTo},
+    {"--import", &ImportCommand},
+    {"--export", &ExportCommand},
     {"--help", &help},
     {"-h", &help},
 };
@@ -119,47 +102,26 @@ QString HelpText()
         "      导出全部文章，或一个类别（\"类别/子类\" 为一个子类）到 FOLDER：\n"
         "      html（默认）每篇文章一个网页和一个 Markdown 文件，附件在旁，并有 index.html 目录；\n"
         "      md 只写 Markdown 文件和附件；enex 写一个 ENEX 文件。\n"
-        "      导入和导出结束时打印报告，最后一行为 \"imported N, skipped M, failed K\"；\n"
-        "      退出码：0 全部成功，1 有失败的项目，2 命令被拒绝（参数错误、程序正在运行、密码错误等）。\n"
+        "      导入和导出结束时打印报告，最后一行为 \"imported N, skipped M, failed K\"。\n"
         "  --self-test\n"
         "      检查程序能否在本机正常运行。\n"
         "  --help\n"
-        "      显示本说明。\n");
+        "      显示本说明。\n"
+        "\n"
+        "退出码：0 完成；1 完成，但有项目失败（报告中列出原因）；2 参数有误；\n"
+        "3 被拒绝（程序正在运行，或密码错误）；4 数据文件无法读取或准备。2、3、4 时什么也没有做。\n");
 }
 
-struct DataSession::Hold
+std::optional<QString> OptionValue(const QStringList& args, const QString& option, QString* error)
 {
-    DataFolderHold folder;
-};
-
-DataSession::DataSession(Terminal& terminal) : terminal_(terminal) {}
-
-DataSession::~DataSession() = default;
-
-int DataSession::open()
-{
-    hold_ = std::make_unique<Hold>();
-    if (!hold_->folder.held()) {
-        terminal_.err << QStringLiteral("Scrivora 正在运行，它占用着数据文件。请先退出程序，再从命令行查找。")
-                      << Qt::endl;
-        return Refused;
+    const qsizetype at = args.indexOf(option);
+    if (at < 0)
+        return std::nullopt;
+    if (at + 1 >= args.size() || args[at + 1].startsWith(QLatin1String("--"))) {
+        *error = QStringLiteral("%1 后面缺少参数").arg(option);
+        return std::nullopt;
     }
-    const QString file = datafile::DataFilePath();
-    if (!QFileInfo(file).isFile()) {
-        terminal_.err << QStringLiteral("没有找到数据文件：") << QDir::toNativeSeparators(file) << Qt::endl;
-        return Failed;
-    }
-    Global::DbConnect = datafile::BuildDbConnect();
-    Global::StoredPwdDigest = DigestFromSlot(ReadPasswordSlot(file));
-    if (!Global::StoredPwdDigest.isEmpty()) {
-        const std::optional<QString> password = terminal_.askPassword();
-        if (!password || Global::Lib().MD5(*password) != Global::StoredPwdDigest) {
-            terminal_.err << QStringLiteral("密码错误！") << Qt::endl;
-            return Refused;
-        }
-    }
-    Global::LoginPassed = true;
-    return Ok;
+    return args[at + 1];
 }
 
 std::optional<int> Run(int argc, char** argv)

@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace cli {
@@ -22,8 +23,14 @@ struct Terminal
     std::function<std::optional<QString>()> askPassword;
 };
 
-// Exit codes of the commands.
-enum Exit : int { Ok = 0, Usage = 2, Refused = 3, Failed = 4 };
+// Exit codes of every command.
+enum Exit : int {
+    Ok = 0,          // done, nothing failed
+    ItemsFailed = 1, // done, but some items failed; the report says which and why
+    Usage = 2,       // wrong arguments; nothing was done
+    Refused = 3,     // the program runs on the data folder, or the password was wrong; nothing was done
+    Failed = 4,      // the data file could not be read or made ready; nothing was done
+};
 
 // True when the arguments (without the program's name) name a command of the command line.
 bool IsCommand(const QStringList& args);
@@ -38,22 +45,35 @@ QString HelpText();
 // otherwise the command's exit code (it runs without a display).
 std::optional<int> Run(int argc, char** argv);
 
-// The commands. The import and export take the whole argument list, their option included, and
-// print through the helpers of Commands.h.
+// The commands; `args` holds what follows the command's own name.
 int SearchCommand(const QStringList& args, Terminal& terminal);
-int importCommand(const QStringList& arguments);
-int exportCommand(const QStringList& arguments);
+int ImportCommand(const QStringList& args, Terminal& terminal);
+int ExportCommand(const QStringList& args, Terminal& terminal);
 
-// Shared by the commands: holds the data folder for the command's run, builds the connection,
-// and asks the access password when one is set. Returns Ok, or the exit code after its message.
+// The value after an option ("--category NAME"), or nothing when the option is absent; `error`
+// says so when the option is given without a value.
+std::optional<QString> OptionValue(const QStringList& args, const QString& option, QString* error);
+
+// The program's own data file for one command: holds the data folder's lock (refused while the
+// program or another command runs), asks the access password before anything of the file is
+// touched, and for a command that writes makes the file when missing and brings its tables up to
+// date, as the program's start does. The lock lasts as long as the object.
 class DataSession
 {
 public:
+    enum class Use { Read, Write };
+
     explicit DataSession(Terminal& terminal);
     ~DataSession();
-    int open();
+    DataSession(const DataSession&) = delete;
+    DataSession& operator=(const DataSession&) = delete;
+
+    // Ok, or the exit code after the message saying why the command cannot go on.
+    int open(Use use);
 
 private:
+    int prepareForWriting();
+
     struct Hold;
     Terminal& terminal_;
     std::unique_ptr<Hold> hold_;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Scrivlet --import PATH [--category NAME]
-#include "app/cli/Commands.h"
+#include "app/cli/CommandLine.h"
 #include "app/cli/JobLoop.h"
 
 #include "transfer/ImportJob.h"
@@ -9,30 +9,32 @@
 
 namespace cli {
 
-int importCommand(const QStringList& arguments)
+int ImportCommand(const QStringList& args, Terminal& terminal)
 {
+    const QStringList all = QStringList{QStringLiteral("--import")} + args;
     QString error;
-    const auto path = optionValue(arguments, QStringLiteral("--import"), &error);
-    const auto category = optionValue(arguments, QStringLiteral("--category"), &error);
+    const auto path = OptionValue(all, QStringLiteral("--import"), &error);
+    const auto category = OptionValue(all, QStringLiteral("--category"), &error);
     if (!error.isEmpty() || !path) {
-        err(error.isEmpty() ? QStringLiteral("--import 后面缺少要导入的文件或文件夹") : error);
-        return Refused;
+        terminal.err << (error.isEmpty() ? QStringLiteral("--import 后面缺少要导入的文件或文件夹") : error)
+                     << Qt::endl;
+        return Usage;
     }
     if (!QFileInfo::exists(*path)) {
-        err(QStringLiteral("找不到要导入的文件或文件夹：") + *path);
-        return Refused;
+        terminal.err << QStringLiteral("找不到要导入的文件或文件夹：") << *path << Qt::endl;
+        return Usage;
     }
     Destination target;
     if (category) {
         target.category = category->section(u'/', 0, 0).trimmed();
         target.subCategory = category->section(u'/', 1).trimmed();
     }
-    Session session;
-    if (!session.open())
-        return Refused;
+    DataSession session(terminal);
+    if (const int code = session.open(DataSession::Use::Write); code != Ok)
+        return code;
     ImportJob job(QFileInfo(*path).absoluteFilePath(), target);
     job.start();
-    return finishJob(job);
+    return FinishJob(job, terminal);
 }
 
 } // namespace cli

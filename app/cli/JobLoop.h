@@ -3,7 +3,7 @@
 // while it works (when that is a terminal), the report on standard output at the end.
 #pragma once
 
-#include "app/cli/Commands.h"
+#include "app/cli/CommandLine.h"
 
 #include <QElapsedTimer>
 
@@ -12,21 +12,24 @@
 
 namespace cli {
 
-template <class Job> int finishJob(Job& job)
+template <class Job> int FinishJob(Job& job, Terminal& terminal)
 {
-    const bool terminal = isatty(STDERR_FILENO);
+    const bool showProgress = isatty(STDERR_FILENO);
     QElapsedTimer shown;
     shown.start();
     while (job.step()) {
-        if (terminal && shown.elapsed() > 500) {
+        if (showProgress && shown.elapsed() > 500) {
             std::fprintf(stderr, "\r%d%% %s\033[K", job.percent(), job.progressText().toUtf8().constData());
+            std::fflush(stderr);
             shown.restart();
         }
     }
-    if (terminal)
+    if (showProgress) {
         std::fputs("\r\033[K", stderr);
-    out(job.report().text(job.heading()));
-    return job.report().failed == 0 ? Done : Failures;
+        std::fflush(stderr);
+    }
+    terminal.out << job.report().text(job.heading()) << Qt::endl;
+    return job.report().failed == 0 ? Ok : ItemsFailed;
 }
 
 } // namespace cli

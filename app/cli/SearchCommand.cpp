@@ -93,7 +93,7 @@ int SearchCommand(const QStringList& args, Terminal& terminal)
         return Usage;
     }
     DataSession session(terminal);
-    if (const int code = session.open(); code != Ok)
+    if (const int code = session.open(DataSession::Use::Read); code != Ok)
         return code;
     try {
         DataAccess access;

@@ -135,7 +135,7 @@ TEST(CommandLine, WhileTheProgramHoldsTheFolderNothingIsDone)
     jet::FolderLock running(QFile::encodeName(dir.path()).toStdString());
     ASSERT_TRUE(running.held());
     const Outcome result = run(exe, {QStringLiteral("--import"), fixture("plain.enex")});
-    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.code, 3);
     EXPECT_TRUE(result.err.contains(QStringLiteral("请先退出程序"))) << result.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Scrivlet.Dat"))));
 }
@@ -153,7 +153,7 @@ TEST(CommandLine, TheAccessPasswordIsAskedBeforeAnyWork)
     data.close();
 
     const Outcome wrong = run(exe, {QStringLiteral("--import"), fixture("pdf.enex")}, "guess\n");
-    EXPECT_EQ(wrong.code, 2);
+    EXPECT_EQ(wrong.code, 3);
     EXPECT_TRUE(wrong.err.contains(QStringLiteral("密码错误")));
     EXPECT_FALSE(wrong.out.contains(QStringLiteral("imported")));
     const Outcome right = run(exe, {QStringLiteral("--import"), fixture("pdf.enex")}, "secret\n");

@@ -180,7 +180,6 @@ void DataCommands::Resu_Click()
 
 void DataCommands::RestoreFrom(const QString& file)
 {
-
     // Look at the file before anything is replaced: a file the program cannot use would leave
     // it without data.
     QString backupPassword;
@@ -207,6 +206,10 @@ void DataCommands::RestoreFrom(const QString& file)
     if (MsgBox(QStringLiteral("系统数据将全部丢失，确认要从数据文件") + file +
                    QStringLiteral("中恢复系统数据吗？"),
                msgbox::YesNo | msgbox::Question | msgbox::DefaultButton2, FrmMain::Caption()) != msgbox::Yes)
+        return;
+    // The article shown is left first, as on every other road away from it: typing saved now is
+    // kept in the copy of the data taken before the restore, and a cancel restores nothing.
+    if (!views_.articles.confirmLeave())
         return;
     if (!mayReplaceDataFile())
         return;
@@ -237,6 +240,8 @@ void DataCommands::RestoreFrom(const QString& file)
 void DataCommands::reloadViews()
 {
     // As at start: the tree, the class list, and the first view of every article under the root.
+    // The article the panel showed belongs to the replaced data.
+    views_.articles.closePanel();
     views_.articles.leaveSearch();
     views_.articles.clearList();
     // A restored file from an older program gets the tables this one adds.

@@ -7,8 +7,11 @@
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/StartMainWindow.h"
+#include "articles/ArticlePane.h"
+#include "articles/FrmContent.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
+#include "store/ArticleStore.h"
 #include "store/Backup.h"
 #include "store/DataFile.h"
 #include "store/DataFileHealth.h"
@@ -22,6 +25,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -180,6 +185,59 @@ TEST_F(DataCommandsTest, RestoreProtectedBackupAsksItsPasswordAndCanBeUndone)
     main->dataCommands()->RestoreFrom(backup::BackupFolder() + QLatin1Char('/') + kept[0]);
     msgbox::takeShown();
     EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->topLevelItemCount(), 7);
+}
+
+TEST_F(DataCommandsTest, RestoreLeavesTheEditedArticleFirst)
+{
+    addArticles(QStringLiteral("e"), 2);
+    QString name;
+    ASSERT_TRUE(backup::EnsureBackupFolder());
+    ASSERT_TRUE(BackupDatabase(data, datafile::JetPassword, QString(), name));
+    const QString file = backup::BackupFolder() + QLatin1Char('/') + name;
+    addArticles(QStringLiteral("n"), 1);
+    main->ShowInfo();
+    auto* list = widget<QTreeWidget>(main, "Lv1");
+    list->setCurrentItem(list->topLevelItem(0));
+    main->articles()->OpenArticle();
+    ASSERT_TRUE(main->articles()->isPanelOpen());
+    const QString id = main->articles()->form()->editedId();
+    auto* content = widget<QPlainTextEdit>(main->articles()->form(), "txtContent");
+    content->setFocus();
+    content->moveCursor(QTextCursor::End);
+    QTest::keyClicks(content, QStringLiteral("typed"));
+    const QString typed = content->toPlainText();
+    msgbox::takeShown();
+
+    // Cancelling the question about the typing restores nothing and keeps the typing.
+    const QByteArray before = fileBytes(data);
+    msgbox::setNextAnswer(msgbox::Yes);
+    msgbox::setNextAnswer(msgbox::Cancel);
+    main->dataCommands()->RestoreFrom(file);
+    auto shown = msgbox::takeShown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].text, QStringLiteral("文章已修改，是否保存？"));
+    EXPECT_EQ(fileBytes(data), before);
+    EXPECT_TRUE(main->articles()->isPanelOpen());
+    EXPECT_EQ(content->toPlainText(), typed);
+
+    // Saving it: the restore goes on, the panel is put away, and the typing is in the copy of the
+    // data taken before the restore.
+    msgbox::setNextAnswer(msgbox::Yes);
+    msgbox::setNextAnswer(msgbox::Yes);
+    main->dataCommands()->RestoreFrom(file);
+    shown = msgbox::takeShown();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[2].text.startsWith(QStringLiteral("数据恢复成功！")));
+    EXPECT_FALSE(main->articles()->isPanelOpen());
+    EXPECT_EQ(articleIds(data, datafile::JetPassword).size(), 2);
+    const QStringList kept = backups().mid(1);
+    ASSERT_EQ(kept.size(), 1);
+    msgbox::setNextAnswer(msgbox::Yes);
+    main->dataCommands()->RestoreFrom(backup::BackupFolder() + QLatin1Char('/') + kept[0]);
+    msgbox::takeShown();
+    const std::optional<ArticleRow> saved = ArticleStore::load(id);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->content, typed);
 }
 
 TEST_F(DataCommandsTest, ForeignFileOfferedToRestoreLeavesTheDataUntouched)

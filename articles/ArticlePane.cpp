@@ -21,6 +21,7 @@
 #include "store/DataErrorBox.h"
 #include "store/Global.h"
 #include "store/Settings.h"
+#include "usecases/AttachmentUseCases.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -490,6 +491,10 @@ bool ArticlePane::confirmLeave()
     if (answer == msgbox::Yes)
         return saveBeforeLeaving();
     if (answer == msgbox::No) {
+        // A new article let go takes the files added to its form along: nothing else could
+        // ever show or remove them.
+        if (isNew)
+            RunDataCommand([&] { attachments::discardUnsaved(m_content->editing()->id); }, caption());
         m_content->markUnchanged();
         return true;
     }

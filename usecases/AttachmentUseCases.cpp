@@ -2,6 +2,7 @@
 #include "usecases/AttachmentUseCases.h"
 
 #include "lib/ScrivletLib.h"
+#include "store/DataAccess.h"
 #include "store/Global.h"
 
 #include <QFile>
@@ -113,6 +114,18 @@ bool remove(const QString& articleId, const QString& fileName)
 bool removeRow(const QString& articleId, qint64 rowId)
 {
     return AttachmentStore::removeRow(articleId, rowId);
+}
+
+int discardUnsaved(const QString& articleId)
+{
+    DataAccess access;
+    const ArticleBoard board = AttachmentStore::articleBoard(articleId);
+    if (board.boardId != 0 || board.classId != 0)
+        return 0;
+    int removed = 0;
+    for (const AttachmentRow& row : AttachmentStore::list(articleId))
+        removed += AttachmentStore::removeRow(articleId, row.id) ? 1 : 0;
+    return removed;
 }
 
 bool saveTo(const QString& articleId, const QString& target, const QString& fileName)

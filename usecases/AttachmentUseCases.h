@@ -34,6 +34,10 @@ bool add(const QString& articleId, const QString& path);
 bool remove(const QString& articleId, const QString& fileName);
 bool removeRow(const QString& articleId, qint64 rowId);
 
+// Deletes the files gathered by a new article's form that is let go unsaved, in one operation;
+// an article that is stored keeps its files. Answers how many files went.
+int discardUnsaved(const QString& articleId);
+
 // Writes the file of that name, or of that row, to target (under a temporary name, then renamed
 // into place); false when there is none.
 bool saveTo(const QString& articleId, const QString& target, const QString& fileName);

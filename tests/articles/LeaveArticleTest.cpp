@@ -21,6 +21,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/ui/MsgBox.h"
 #include "store/ArticleStore.h"
+#include "store/AttachmentStore.h"
 #include "store/Global.h"
 
 #include <QAction>
@@ -394,8 +395,31 @@ TEST(LeaveArticle, ANewFormWithAFileAttachedAsksBeforeItIsLeft)
     EXPECT_EQ(shown[0].text, NewQuestion);
     EXPECT_EQ(w.panel()->editedId(), id);
 
+    EXPECT_EQ(AttachmentStore::list(id).size(), 1);
+
+    // Letting the new article go takes its file out of the data file: nothing could reach it again.
     msgbox::setNextAnswer(msgbox::No);
     QTest::mouseClick(widget<Button>(w.panel(), "CmdBack"), Qt::LeftButton);
     EXPECT_EQ(msgbox::takeShown().size(), 1);
     EXPECT_FALSE(w.panelOpen());
+    EXPECT_TRUE(AttachmentStore::list(id).isEmpty());
+}
+
+TEST(LeaveArticle, AStoredArticleLetGoKeepsItsFiles)
+{
+    Window w;
+    ASSERT_TRUE(w.main);
+    w.open(0);
+    const QString id = w.panel()->editedId();
+    QFile file(w.folder.file(QStringLiteral("kept.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+    file.close();
+    ASSERT_TRUE(AddAttachment(id, file.fileName(), w.panel()->attachmentList()));
+    w.type(TypedText);
+    msgbox::takeShown();
+    msgbox::setNextAnswer(msgbox::No);
+    QTest::mouseClick(widget<Button>(w.panel(), "CmdBack"), Qt::LeftButton);
+    EXPECT_FALSE(w.panelOpen());
+    EXPECT_EQ(AttachmentStore::list(id).size(), 1);
 }

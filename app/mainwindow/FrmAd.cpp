@@ -10,10 +10,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+
+Q_LOGGING_CATEGORY(lcFloatingWindow, "scrivora.mainwindow.floating", QtInfoMsg)
 
 namespace floating {
 
@@ -86,8 +89,14 @@ void FrmAd::placeFromConfig()
 
 void FrmAd::savePlace()
 {
-    config::WriteConfig(lib_, configPath_, QStringLiteral("AdTop"), QString::number(units::pxToTwips(y())));
-    config::WriteConfig(lib_, configPath_, QStringLiteral("AdLeft"), QString::number(units::pxToTwips(x())));
+    // The place is asked for on every move; a file that cannot be written is only logged, so that
+    // dragging the window never brings up a message.
+    const bool saved = config::WriteConfig(lib_, configPath_, QStringLiteral("AdTop"),
+                                           QString::number(units::pxToTwips(y()))) &&
+                       config::WriteConfig(lib_, configPath_, QStringLiteral("AdLeft"),
+                                           QString::number(units::pxToTwips(x())));
+    if (!saved)
+        qCWarning(lcFloatingWindow) << "the floating window's place could not be written to" << configPath_;
 }
 
 void FrmAd::MenE(Qt::MouseButton button, bool allowDrag)

@@ -61,6 +61,7 @@ void FrmMain::windowResized()
     if (style != WindowStyle)
         qCDebug(lcWindowState) << "WindowStyle" << style;
     WindowStyle = style;
-    config::WriteConfig(Global::Lib(), config::ConfigPath(Global::AppPath()), QStringLiteral("WindowStyle"),
-                        QString::number(style));
+    const QString ini = config::ConfigPath(Global::AppPath());
+    if (!config::WriteConfig(Global::Lib(), ini, QStringLiteral("WindowStyle"), QString::number(style)))
+        qCWarning(lcWindowState) << "the window state could not be written to" << ini;
 }

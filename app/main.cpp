@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "app/cli/CommandLine.h"
+#include "app/mainwindow/Shutdown.h"
 #include "app/startup/AppFont.h"
 #include "app/startup/ProgramStart.h"
 #include "app/startup/QtTranslations.h"
 #include "app/startup/SelfTest.h"
 #include "desktop/DesktopIdentity.h"
+#include "platform/session/TerminationSignals.h"
 
 #include <QApplication>
 
@@ -23,6 +25,12 @@ int main(int argc, char** argv)
 
     if (QCoreApplication::arguments().contains(QStringLiteral("--self-test")))
         return RunSelfTest();
+
+    // Asked by the system to stop (SIGTERM, SIGHUP), the program ends without a question; the
+    // window keeps an article's unsaved typing first, through a direct connection of its own.
+    QObject::connect(
+        &TerminationSignals::instance(), &TerminationSignals::terminationRequested, &app,
+        [] { EndAppWithoutAsking(); }, Qt::QueuedConnection);
 
     switch (StartProgram()) {
     case StartCheck::Go:

@@ -19,15 +19,19 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Units.h"
 #include "store/DataErrorBox.h"
+#include "store/DraftStore.h"
 #include "store/Global.h"
 #include "store/Settings.h"
 #include "usecases/AttachmentUseCases.h"
 
 #include <QHeaderView>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTreeWidget>
 #include <optional>
+
+Q_LOGGING_CATEGORY(lcArticlePane, "scrivora.articles.pane", QtInfoMsg)
 
 namespace {
 
@@ -499,6 +503,60 @@ bool ArticlePane::confirmLeave()
         return true;
     }
     return false;
+}
+
+bool ArticlePane::keepUnsavedTyping()
+{
+    if (!isPanelOpen() || !m_content->hasUnsavedChanges())
+        return false;
+    const FormFields typed = m_content->fields();
+    const DraftRow draft{m_content->editing()->id,
+                         m_content->editing()->isNew,
+                         typed.board,
+                         typed.subCategory,
+                         typed.title,
+                         typed.author,
+                         typed.collection,
+                         typed.derivation,
+                         typed.content,
+                         appclock::now().toString(article::DateFormat)};
+    // No message can be shown now: a failure is only logged.
+    try {
+        DraftStore::keep(draft);
+        return true;
+    } catch (const std::exception& e) {
+        qCWarning(lcArticlePane) << "the unsaved typing could not be kept:" << e.what();
+        return false;
+    }
+}
+
+bool ArticlePane::reopenKeptTyping()
+{
+    std::optional<DraftRow> draft;
+    if (!RunDataCommand([&] { draft = DraftStore::kept(); }, caption()) || !draft)
+        return false;
+    bool stored = false;
+    if (!draft->isNew)
+        RunDataCommand([&] { stored = m_content->showArticle(draft->articleId); }, caption());
+    if (stored) {
+        m_content->showArticleCommands(m_pageBar);
+        m_content->setNeighbours(std::nullopt, std::nullopt);
+    } else {
+        // A new article's form, or an article deleted since: the typing comes back as a new article.
+        m_content->showNewForm(draft->isNew ? draft->articleId : Global::Lib().RanID(),
+                               appclock::now().toString(article::DateFormat));
+    }
+    ShowFra(m_content, openedLeft(), false);
+    m_content->restoreFields({draft->board, draft->subCategory, draft->title, draft->author,
+                              draft->collection, draft->derivation, draft->content});
+    // The form holds the typing now; it is kept again should the program have to end once more.
+    RunDataCommand([] { DraftStore::clear(); }, caption());
+    MsgBox(QStringLiteral("程序上次结束时（%1）有一篇文章没有保存，已把当时的内容放回编辑框。\r\n"
+                          "请检查后保存；不需要时点“返回”并选择不保存。")
+               .arg(draft->keptAt),
+           msgbox::Information, caption());
+    m_content->focusContent();
+    return true;
 }
 
 void ArticlePane::CmdDel_Click()

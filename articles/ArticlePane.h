@@ -68,6 +68,12 @@ public:
     // unsaved, the user saved it, or chose to let the changes go. False keeps the article shown: the
     // user cancelled, or the save was refused (its message said why).
     bool confirmLeave();
+    // When the program must end without asking: keeps the form's unsaved typing in the data file.
+    // True when there was typing to keep and it was kept.
+    bool keepUnsavedTyping();
+    // At start: opens the form with the typing kept at the last end, if any, still unsaved, and
+    // says so; the kept copy is let go once the form holds it. True when a form was opened.
+    bool reopenKeptTyping();
     // Slides `panel` in steps of 300 twips to `targetTwips`: leftwards over the list with the page
     // links hidden (show false), or rightwards out of view with them shown (show true).
     void ShowFra(QWidget* panel, int targetTwips, bool show);

@@ -241,6 +241,17 @@ FormFields FrmContent::fields() const
             m_txtContent->toPlainText()};
 }
 
+void FrmContent::restoreFields(const FormFields& typed)
+{
+    chooseCategory(typed.board.isEmpty() ? std::nullopt : std::optional<QString>(typed.board),
+                   typed.subCategory.isEmpty() ? std::nullopt : std::optional<QString>(typed.subCategory));
+    m_txtTitle->setText(typed.title);
+    m_txtAuthor->setText(typed.author);
+    m_txtCollection->setText(typed.collection);
+    m_txtDerivation->setText(typed.derivation);
+    m_txtContent->setPlainText(typed.content);
+}
+
 bool FrmContent::hasTypedText() const
 {
     if (!m_txtContent->toPlainText().trimmed().isEmpty())

@@ -68,6 +68,8 @@ public:
     void setEditing(std::optional<EditedArticle> article) { m_editing = std::move(article); }
 
     FormFields fields() const;
+    // Puts typing kept from an earlier run back into the boxes; it stays unsaved.
+    void restoreFields(const FormFields& typed);
     // True when anything but spaces was typed into the content or one of the four line boxes.
     bool hasTypedText() const;
     // True when the form holds what no store has: a stored article whose fields differ from what was

@@ -36,6 +36,12 @@ const QStringList Steps[] = {
     // it became (so a second run adds only what is missing), and the tags of imported notes.
     {QStringLiteral("CREATE TABLE [ScrivoraImport] ([Key] Text(64) PRIMARY KEY, [StrID] Text(30) NULL)"),
      QStringLiteral("CREATE TABLE [ScrivoraTag] ([StrID] Text(30) NOT NULL, [Tag] Text(100) NULL)")},
+    // 5: the typing of an article form kept when the program had to end without asking
+    // (DraftStore.h).
+    {QStringLiteral("CREATE TABLE [ScrivoraDraft] ([StrID] Text(30) NULL, [IsNew] Long DEFAULT 0 NOT NULL, "
+                    "[Board] Text(255) NULL, [Class] Text(255) NULL, [Title] Text(255) NULL, "
+                    "[Author] Text(255) NULL, [Collection] Text(255) NULL, [Derivation] Text(255) NULL, "
+                    "[Content] Memo NULL, [KeptAt] Text(30) NULL)")},
 };
 static_assert(std::size(Steps) == CurrentVersion, "one upgrade step per version");
 

@@ -23,6 +23,7 @@
 #include "categories/MainToolbar.h"
 #include "config/SettingSave.h"
 #include "lib/ScrivletLib.h"
+#include "platform/session/TerminationSignals.h"
 #include "report/PreviewCommands.h"
 #include "store/Global.h"
 #include "store/TextIndexBuild.h"
@@ -33,9 +34,12 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTreeWidget>
+
+Q_LOGGING_CATEGORY(lcMainWindow, "scrivora.mainwindow", QtInfoMsg)
 
 // The window's side of the end of the program.
 class FrmMain::ShutdownSide : public shutdown::Window
@@ -263,14 +267,24 @@ void FrmMain::watchSessionEnd()
 {
 #ifndef QT_NO_SESSIONMANAGER
     // Logging out ends the program like 退出: the article shown is not left with unsaved changes.
-    // Without leave to ask (the session manager did not allow it) nothing can be asked.
+    // When the session manager allows no question, the typing is kept for the next start.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-        if (!manager.allowsInteraction())
+        if (!manager.allowsInteraction()) {
+            m_articles->keepUnsavedTyping();
             return;
+        }
         const bool mayEnd = m_articles->confirmLeave();
         manager.release();
         if (!mayEnd)
             manager.cancel();
     });
 #endif
+    // Asked by the system to stop, nobody can be asked anything: the typing is kept for the next
+    // start before the program ends (main() ends it once every direct receiver is through).
+    connect(&TerminationSignals::instance(), &TerminationSignals::terminationRequested, this,
+            [this](int signal) {
+                qCInfo(lcMainWindow) << "ending on signal" << signal;
+                if (m_articles->keepUnsavedTyping())
+                    m_articles->form()->markUnchanged();
+            });
 }

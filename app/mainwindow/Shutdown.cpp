@@ -63,22 +63,18 @@ bool waitingCapturesMayGo(const shutdown::Window* main)
 
 } // namespace
 
-bool ShutdownApp()
-{
-    if (running)
-        return true;
-    shutdown::Window* main = mainWindow;
-    if (main && !main->mayLeaveArticle())
-        return false;
-    if (!waitingCapturesMayGo(main))
-        return false;
-    running = true;
+namespace {
 
+void cleanUp(shutdown::Window* main)
+{
     if (main)
         deleteTemporaryFiles(main->temporaryFiles());
     attachments::removeViewFolder();
     attachments::removeStaleViewFolders();
-    offerBackup(main);
+}
+
+void endProcess(shutdown::Window* main)
+{
     Global::ReleaseLib();
     if (main)
         main->leaveTray();
@@ -91,7 +87,34 @@ bool ShutdownApp()
 
     done = true;
     running = false;
+}
+
+} // namespace
+
+bool ShutdownApp()
+{
+    if (running)
+        return true;
+    shutdown::Window* main = mainWindow;
+    if (main && !main->mayLeaveArticle())
+        return false;
+    if (!waitingCapturesMayGo(main))
+        return false;
+    running = true;
+
+    cleanUp(main);
+    offerBackup(main);
+    endProcess(main);
     return true;
+}
+
+void EndAppWithoutAsking()
+{
+    if (running)
+        return;
+    running = true;
+    cleanUp(mainWindow);
+    endProcess(mainWindow);
 }
 
 namespace shutdown {

@@ -11,6 +11,10 @@
 // shown holds changes that the user chose to keep editing (or whose save was refused).
 bool ShutdownApp();
 
+// The same end without a question, for when none can be asked (the desktop session ends, the
+// system asks the program to stop): the caller has kept what must not be lost beforehand.
+void EndAppWithoutAsking();
+
 namespace shutdown {
 
 // What the end of the program asks of the main window. The end is reached from places that hold

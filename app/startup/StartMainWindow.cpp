@@ -132,5 +132,7 @@ FrmMain* StartMainWindow()
     QObject::connect(&DataFileWatch::instance(), &DataFileWatch::restoreRequested,
                      main->dataCommands()->restoreAction(), &QAction::trigger, Qt::UniqueConnection);
     DataFileWatch::instance().setWindow(main);
+    // Typing kept when the program last had to end without asking comes back first.
+    main->articles()->reopenKeptTyping();
     return main;
 }

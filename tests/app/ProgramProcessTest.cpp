@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The real executable: a second copy and a renamed copy are refused.
+// The real executable: a second copy and a renamed copy are refused; asked to stop, it ends.
 #include "TempDir.h"
 #include "platform/jet/FolderLock.h"
 
@@ -88,6 +88,28 @@ TEST(Program, CopiesUnderOtherNamesOnTheSameFolderAreRefused)
     first.waitForFinished();
 
     // Once the first copy has ended, the folder is free again.
+    jet::FolderLock after(QFile::encodeName(dir.path()).toStdString());
+    EXPECT_TRUE(after.held());
+}
+
+// The system asks the program to stop (a logout, a shutdown, `kill`): it ends at once and by
+// itself, asking nothing, and leaves the folder free.
+TEST(Program, AskedToStopItEndsWithoutAQuestion)
+{
+    TempDir dir;
+    const QString exe = installCopy(dir, QStringLiteral("Scrivlet"));
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(exe);
+    ASSERT_TRUE(program.waitForStarted());
+    for (int i = 0; i < 300 && !QFile::exists(dir.file(QStringLiteral("Scrivlet.Dat"))); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(dir.file(QStringLiteral("Scrivlet.Dat"))));
+    QThread::msleep(1500); // the window is up by now
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
     jet::FolderLock after(QFile::encodeName(dir.path()).toStdString());
     EXPECT_TRUE(after.held());
 }

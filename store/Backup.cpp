@@ -5,14 +5,17 @@
 #include "platform/clock/Clock.h"
 #include "platform/datahome/DataHome.h"
 #include "platform/jet/Jet.h"
+#include "store/DataAccess.h"
 #include "store/DataFile.h"
 #include "store/FileReplace.h"
 #include "store/Global.h"
 #include "store/WorkProgress.h"
 
 #include <QDir>
+
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcBackup, "scrivora.backup")
 
@@ -49,9 +52,18 @@ namespace {
 class EngineHeaderWhileCopying
 {
 public:
-    explicit EngineHeaderWhileCopying(const QString& path) : path_(path) { SetFileHeader(path_, false); }
+    explicit EngineHeaderWhileCopying(const QString& path) : path_(path)
+    {
+        // The program's own file shares its header with the operations of every thread.
+        if (path_ == datafile::DataFilePath())
+            shared_.emplace();
+        else
+            SetFileHeader(path_, false);
+    }
     ~EngineHeaderWhileCopying()
     {
+        if (shared_)
+            return;
         try {
             SetFileHeader(path_, true);
         } catch (const std::exception& e) {
@@ -63,6 +75,7 @@ public:
 
 private:
     QString path_;
+    std::optional<EngineHeaderHold> shared_;
 };
 
 // The user's words for why a backup failed; the engine's own stay in the log.

@@ -46,6 +46,20 @@ private:
 
 } // namespace
 
+EngineHeaderHold::EngineHeaderHold()
+{
+    EngineHeader::hold();
+}
+
+EngineHeaderHold::~EngineHeaderHold()
+{
+    try {
+        EngineHeader::release();
+    } catch (const std::exception& e) {
+        qCWarning(lcStore) << "the data file's header could not be disguised again:" << e.what();
+    }
+}
+
 TransactionContext& TransactionContext::current()
 {
     thread_local TransactionContext context;

@@ -45,6 +45,19 @@ private:
     std::unique_ptr<jet::Transaction> m_transaction;
 };
 
+// Keeps the engine header of the program's data file in place for its lifetime, counted with the
+// operations of every thread, for work that reads or rewrites the file outside an operation (a
+// compaction, a backup): an operation ending meanwhile leaves the header alone, and the last of
+// them to finish disguises it again.
+class EngineHeaderHold
+{
+public:
+    EngineHeaderHold();
+    ~EngineHeaderHold();
+    EngineHeaderHold(const EngineHeaderHold&) = delete;
+    EngineHeaderHold& operator=(const EngineHeaderHold&) = delete;
+};
+
 class DataAccess
 {
 public:

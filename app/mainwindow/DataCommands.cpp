@@ -12,6 +12,7 @@
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
 #include "store/Backup.h"
+#include "store/DataAccess.h"
 #include "store/DataErrorBox.h"
 #include "store/DataFile.h"
 #include "store/DataFileHealth.h"
@@ -136,8 +137,11 @@ void DataCommands::Compress_Click()
         return;
     const QString path = datafile::DataFilePath();
     _Scrivlet& lib = Global::Lib();
+    // The header stays in place while the file is rewritten, whatever else ends meanwhile, and
+    // the compacted file is disguised again at rest once the last user lets go.
+    std::optional<EngineHeaderHold> header;
     if (lib.FileExists(path))
-        SetFileHeader(path, false);
+        header.emplace();
     WorkProgress progress;
     // No data operation may run while the file is rewritten (one ending would disguise the header
     // the compaction reads): the text-index build and the attachment reading go on after.
@@ -149,9 +153,7 @@ void DataCommands::Compress_Click()
         return WithSettledFile(
             path, [&] { return lib.CompactDB(path, datafile::JetPassword); }, nullptr);
     });
-    // Whichever way the compaction ended, the data file is disguised again at rest.
-    if (lib.FileExists(path))
-        SetFileHeader(path, true);
+    header.reset();
     textIndex_->start();
     attachmentText_->start();
     if (ok) {

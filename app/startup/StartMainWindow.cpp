@@ -23,6 +23,7 @@
 #include "store/Settings.h"
 
 #include <QAction>
+#include <QTimer>
 #include <functional>
 
 void ContinueAfterSplash()
@@ -132,7 +133,8 @@ FrmMain* StartMainWindow()
     QObject::connect(&DataFileWatch::instance(), &DataFileWatch::restoreRequested,
                      main->dataCommands()->restoreAction(), &QAction::trigger, Qt::UniqueConnection);
     DataFileWatch::instance().setWindow(main);
-    // Typing kept when the program last had to end without asking comes back first.
-    main->articles()->reopenKeptTyping();
+    // Typing kept when the program last had to end without asking comes back first; not from
+    // inside the caller, whose splash window would still cover the message.
+    QTimer::singleShot(0, main, [main] { main->articles()->reopenKeptTyping(); });
     return main;
 }

@@ -47,6 +47,7 @@ protected:
         shutdown::reset();
         main = StartMainWindow();
         ASSERT_TRUE(main);
+        QCoreApplication::processEvents(); // the kept typing comes back once the start is through
     }
     // The system asks the program to stop; the window ends as the program would.
     void terminate()

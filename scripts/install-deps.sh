@@ -6,7 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev qt6-translations-l10n
-  libsqlite3-dev libxcb1-dev
+  libsqlite3-dev libxcb1-dev libssl-dev
+  # An ENEX export writes each article's HTML as XML (libxml2's HTML parser); the exported files
+  # are checked with an outside XML parser (xmllint).
+  libxml2-dev libxml2-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   openbox trayer xdotool xclip imagemagick bc

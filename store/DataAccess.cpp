@@ -182,14 +182,25 @@ void SetFieldInt(jet::Recordset& rs, const char* name, qint64 value)
     rs.SetField(name, jet::Value(std::int64_t(value)));
 }
 
+namespace {
+
+// The bytes copied in one block (iterators of char into a vector of uint8_t copy byte by byte).
+jet::Bytes bytesOf(const QByteArray& value)
+{
+    const auto* data = reinterpret_cast<const std::uint8_t*>(value.constData());
+    return jet::Bytes(data, data + value.size());
+}
+
+} // namespace
+
 void SetFieldBytes(jet::Recordset& rs, const char* name, const QByteArray& value)
 {
-    rs.SetField(name, jet::Value(jet::Bytes(value.begin(), value.end())));
+    rs.SetField(name, jet::Value(bytesOf(value)));
 }
 
 void SetFieldBytes(jet::Recordset& rs, const char* name, QByteArray&& value)
 {
-    jet::Bytes bytes(value.cbegin(), value.cend());
+    jet::Bytes bytes = bytesOf(value);
     value = QByteArray();
     rs.SetField(name, jet::Value(std::move(bytes)));
 }

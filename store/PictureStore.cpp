@@ -5,8 +5,10 @@
 #include "store/Sql.h"
 
 #include <QCryptographicHash>
+
 #include <QRegularExpression>
 #include <QSet>
+#include <openssl/evp.h>
 
 namespace pictures {
 
@@ -22,7 +24,13 @@ const QRegularExpression& referencePattern()
 
 QString digestOf(const QByteArray& data)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+    // OpenSSL's SHA-256 uses the processor's SHA instructions where it has them: several times
+    // faster than QCryptographicHash on the megabytes of pictures an import brings in.
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(data.constData(), size_t(data.size()), digest, &length, EVP_sha256(), nullptr) != 1)
+        return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
 }
 
 QString referenceTo(const QString& digest)
@@ -66,6 +74,12 @@ QString byDigest(const QString& digest)
 QString PictureStore::put(const QByteArray& data, const QString& mimeType)
 {
     const QString digest = pictures::digestOf(data);
+    put(digest, data, mimeType);
+    return digest;
+}
+
+void PictureStore::put(const QString& digest, const QByteArray& data, const QString& mimeType)
+{
     DataAccess access;
     auto rs = access.Write(byDigest(digest));
     if (rs->Eof()) {
@@ -76,7 +90,6 @@ QString PictureStore::put(const QByteArray& data, const QString& mimeType)
         SetFieldBytes(*rs, "FileData", data);
         rs->UpdateBatch();
     }
-    return digest;
 }
 
 std::optional<Picture> PictureStore::get(const QString& digest)

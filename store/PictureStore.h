@@ -40,6 +40,8 @@ class PictureStore
 public:
     // Stores the picture unless its bytes are already kept; returns its digest either way.
     static QString put(const QByteArray& data, const QString& mimeType);
+    // The same for a caller that has the digest of the bytes already.
+    static void put(const QString& digest, const QByteArray& data, const QString& mimeType);
     static std::optional<Picture> get(const QString& digest);
     static bool contains(const QString& digest);
     // How many pictures and how many bytes the file keeps.

@@ -3,6 +3,7 @@
 
 #include "store/PictureStore.h"
 #include "transfer/HtmlText.h"
+#include "transfer/XhtmlText.h"
 
 #include <QRegularExpression>
 
@@ -66,41 +67,27 @@ Stored toStored(const QString& enmlDocument, const QHash<QString, Media>& media)
         return stored;
     }
     static const QRegularExpression element(QStringLiteral("<en-media\\b([^>]*?)(/>|>\\s*</en-media>)"));
-    QString out;
-    qsizetype last = 0;
-    auto it = element.globalMatch(body);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out += QStringView(body).mid(last, m.capturedStart() - last);
-        last = m.capturedEnd();
-        const QString attributes = m.captured(1);
+    const QString withMedia = htmltext::replaceEach(body, element, [&](const QRegularExpressionMatch& m) {
         const QString hash = htmltext::attribute(m.captured(0), QStringLiteral("hash")).toLower();
         const auto found = media.constFind(hash);
         if (found == media.cend()) {
             stored.missing << hash;
-            out += QStringLiteral("<span>[附件缺失]</span>");
-        } else if (!found->pictureDigest.isEmpty()) {
-            out += QStringLiteral("<img src=\"") + pictures::referenceTo(found->pictureDigest) + u'"' +
-                   otherAttributes(attributes, {QStringLiteral("hash"), QStringLiteral("type")}) + u'>';
-        } else {
-            out += attachmentMarker(found->fileName);
+            return std::optional<QString>(QStringLiteral("<span>[附件缺失]</span>"));
         }
-    }
-    out += QStringView(body).mid(last);
+        if (!found->pictureDigest.isEmpty())
+            return std::optional<QString>(
+                QStringLiteral("<img src=\"") + pictures::referenceTo(found->pictureDigest) + u'"' +
+                otherAttributes(m.captured(1), {QStringLiteral("hash"), QStringLiteral("type")}) + u'>');
+        return std::optional<QString>(attachmentMarker(found->fileName));
+    });
     // Check boxes and encrypted parts have no HTML of their own.
     static const QRegularExpression todo(QStringLiteral("<en-todo\\b([^>]*?)(/>|>\\s*</en-todo>)"));
-    auto todos = todo.globalMatch(out);
-    QString withBoxes;
-    last = 0;
-    while (todos.hasNext()) {
-        const auto m = todos.next();
-        withBoxes += QStringView(out).mid(last, m.capturedStart() - last);
-        withBoxes += htmltext::attribute(m.captured(0), QStringLiteral("checked")) == QLatin1String("true")
-                         ? QStringLiteral("☑")
-                         : QStringLiteral("☐");
-        last = m.capturedEnd();
-    }
-    withBoxes += QStringView(out).mid(last);
+    QString withBoxes = htmltext::replaceEach(withMedia, todo, [](const QRegularExpressionMatch& m) {
+        return std::optional<QString>(htmltext::attribute(m.captured(0), QStringLiteral("checked")) ==
+                                              QLatin1String("true")
+                                          ? QStringLiteral("☑")
+                                          : QStringLiteral("☐"));
+    });
     static const QRegularExpression crypt(QStringLiteral("<en-crypt\\b[^>]*>.*?</en-crypt>"),
                                           QRegularExpression::DotMatchesEverythingOption);
     withBoxes.replace(crypt, QStringLiteral("<span>[加密内容，未能导入]</span>"));
@@ -116,37 +103,26 @@ QString fromStored(const QString& content, bool plainText, const QHash<QString, 
                QStringLiteral("</pre></en-note>");
     static const QRegularExpression picture(QStringLiteral("<img\\b([^>]*?)/?>"),
                                             QRegularExpression::CaseInsensitiveOption);
-    QString out;
-    qsizetype last = 0;
-    auto it = picture.globalMatch(content);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        const auto digest = pictures::digestIn(htmltext::attribute(m.captured(0), QStringLiteral("src")));
-        const auto found = digest ? pictureTable.constFind(*digest) : pictureTable.cend();
-        if (found == pictureTable.cend())
-            continue;
-        out += QStringView(content).mid(last, m.capturedStart() - last);
-        out += QStringLiteral("<en-media type=\"%1\" hash=\"%2\"").arg(found->mimeType, found->md5) +
-               otherAttributes(m.captured(1), {QStringLiteral("src")}) + QStringLiteral("/>");
-        last = m.capturedEnd();
-    }
-    out += QStringView(content).mid(last);
-
+    // The note's text is an XML document: HTML that is not well-formed XML is written as XML first.
+    const QString out =
+        htmltext::replaceEach(xhtml::fromHtml(content), picture, [&](const QRegularExpressionMatch& m) {
+            const auto digest = pictures::digestIn(htmltext::attribute(m.captured(0), QStringLiteral("src")));
+            const auto found = digest ? pictureTable.constFind(*digest) : pictureTable.cend();
+            if (found == pictureTable.cend())
+                return std::optional<QString>();
+            return std::optional<QString>(
+                QStringLiteral("<en-media type=\"%1\" hash=\"%2\"").arg(found->mimeType, found->md5) +
+                otherAttributes(m.captured(1), {QStringLiteral("src")}) + QStringLiteral("/>"));
+        });
     static const QRegularExpression marker(
         QStringLiteral("<span data-scrivora-attachment=\"([^\"]*)\">[^<]*</span>"));
-    QString withMedia;
-    last = 0;
-    auto markers = marker.globalMatch(out);
-    while (markers.hasNext()) {
-        const auto m = markers.next();
+    const QString withMedia = htmltext::replaceEach(out, marker, [&](const QRegularExpressionMatch& m) {
         const auto found = attachments.constFind(htmltext::unescape(m.captured(1)));
         if (found == attachments.cend())
-            continue;
-        withMedia += QStringView(out).mid(last, m.capturedStart() - last);
-        withMedia += QStringLiteral("<en-media type=\"%1\" hash=\"%2\"/>").arg(found->mimeType, found->md5);
-        last = m.capturedEnd();
-    }
-    withMedia += QStringView(out).mid(last);
+            return std::optional<QString>();
+        return std::optional<QString>(
+            QStringLiteral("<en-media type=\"%1\" hash=\"%2\"/>").arg(found->mimeType, found->md5));
+    });
     return Header + QStringLiteral("<en-note>") + withMedia + QStringLiteral("</en-note>");
 }
 

@@ -86,25 +86,18 @@ public:
                                             QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression src(QStringLiteral("(\\ssrc\\s*=\\s*)(\"[^\"]*\"|'[^']*'|[^\\s>]+)"),
                                             QRegularExpression::CaseInsensitiveOption);
-        QString out;
-        qsizetype last = 0;
-        auto it = img.globalMatch(html);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            QString tag = m.captured(0);
-            const QString reference = htmltext::attribute(tag, QStringLiteral("src"));
-            if (const auto path = localFile(reference, folder_)) {
-                if (const auto digest = take(*path, reference, true)) {
-                    const auto s = src.match(tag);
-                    tag = tag.left(s.capturedStart(2)) + u'"' + pictures::referenceTo(*digest) + u'"' +
-                          tag.mid(s.capturedEnd(2));
-                }
-            }
-            out += QStringView(html).mid(last, m.capturedStart() - last) + tag;
-            last = m.capturedEnd();
-        }
-        out += QStringView(html).mid(last);
-        return out;
+        return htmltext::replaceEach(
+            html, img, [&](const QRegularExpressionMatch& m) -> std::optional<QString> {
+                const QString tag = m.captured(0);
+                const QString reference = htmltext::attribute(tag, QStringLiteral("src"));
+                const auto path = localFile(reference, folder_);
+                const auto digest = path ? take(*path, reference, true) : std::nullopt;
+                if (!digest)
+                    return std::nullopt;
+                const auto s = src.match(tag);
+                return tag.left(s.capturedStart(2)) + u'"' + pictures::referenceTo(*digest) + u'"' +
+                       tag.mid(s.capturedEnd(2));
+            });
     }
 
     // Takes the files the links of the text point to.

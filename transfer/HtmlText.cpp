@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "transfer/HtmlText.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace htmltext {
@@ -10,42 +11,47 @@ QString escape(const QString& text)
     return text.toHtmlEscaped();
 }
 
+QString replaceEach(const QString& text, const QRegularExpression& pattern,
+                    const std::function<std::optional<QString>(const QRegularExpressionMatch&)>& replacement)
+{
+    QString out;
+    qsizetype last = 0;
+    auto it = pattern.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const std::optional<QString> made = replacement(m);
+        if (!made)
+            continue;
+        out += QStringView(text).mid(last, m.capturedStart() - last);
+        out += *made;
+        last = m.capturedEnd();
+    }
+    if (last == 0)
+        return text;
+    out += QStringView(text).mid(last);
+    return out;
+}
+
 QString unescape(const QString& text)
 {
     if (!text.contains(u'&'))
         return text;
     static const QRegularExpression reference(QStringLiteral("&(#x[0-9a-fA-F]+|#[0-9]+|[a-zA-Z]+);"));
-    QString out;
-    qsizetype last = 0;
-    auto it = reference.globalMatch(text);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out += QStringView(text).mid(last, m.capturedStart() - last);
+    return replaceEach(text, reference, [](const QRegularExpressionMatch& m) -> std::optional<QString> {
         const QString name = m.captured(1);
-        QString replacement;
         if (name.startsWith(u'#')) {
             const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
             const char32_t code = char32_t(hex ? name.mid(2).toUInt(nullptr, 16) : name.mid(1).toUInt());
-            replacement = QString::fromUcs4(&code, 1);
-        } else if (name == QLatin1String("amp"))
-            replacement = QStringLiteral("&");
-        else if (name == QLatin1String("lt"))
-            replacement = QStringLiteral("<");
-        else if (name == QLatin1String("gt"))
-            replacement = QStringLiteral(">");
-        else if (name == QLatin1String("quot"))
-            replacement = QStringLiteral("\"");
-        else if (name == QLatin1String("apos"))
-            replacement = QStringLiteral("'");
-        else if (name == QLatin1String("nbsp"))
-            replacement = QString(QChar(0xa0));
-        else
-            replacement = m.captured(0);
-        out += replacement;
-        last = m.capturedEnd();
-    }
-    out += QStringView(text).mid(last);
-    return out;
+            return QString::fromUcs4(&code, 1);
+        }
+        static const QHash<QString, QString> named{
+            {QStringLiteral("amp"), QStringLiteral("&")},  {QStringLiteral("lt"), QStringLiteral("<")},
+            {QStringLiteral("gt"), QStringLiteral(">")},   {QStringLiteral("quot"), QStringLiteral("\"")},
+            {QStringLiteral("apos"), QStringLiteral("'")}, {QStringLiteral("nbsp"), QString(QChar(0xa0))},
+        };
+        const auto found = named.constFind(name);
+        return found == named.cend() ? std::nullopt : std::optional<QString>(*found);
+    });
 }
 
 QString attribute(const QString& tag, const QString& name)

@@ -2,9 +2,18 @@
 // Small text routines for the HTML an import reads and an export writes.
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace htmltext {
+
+// The text with each match of `pattern` replaced by what `replacement` makes of it; a match for
+// which it answers nothing stays as it is.
+QString replaceEach(const QString& text, const QRegularExpression& pattern,
+                    const std::function<std::optional<QString>(const QRegularExpressionMatch&)>& replacement);
 
 // Text made safe inside an element or an attribute value in double quotes.
 QString escape(const QString& text);

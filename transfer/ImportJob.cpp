@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -59,46 +60,95 @@ bool ImportJob::start()
 
 bool ImportJob::step()
 {
-    return enex_ ? stepEnex() : stepFolder();
-}
-
-void ImportJob::store(const Note& note, const Destination& destination)
-{
-    const WriteOutcome outcome = notewriter::write(note, destination);
-    ++done_;
-    switch (outcome.kind) {
-    case WriteOutcome::Kind::Imported:
-        ++report_.imported;
-        for (const QString& problem : note.problems + outcome.problems)
-            report_.fail(note.origin, problem);
-        break;
-    case WriteOutcome::Kind::Skipped:
-        ++report_.skipped;
-        break;
-    case WriteOutcome::Kind::Failed:
-        report_.fail(note.origin, outcome.reason);
-        break;
+    // A group ends at `groupNotes_` notes, this many bytes of files, or after this long, so that
+    // the window hears its 取消 button a few times a second and memory stays small.
+    constexpr qint64 GroupBytes = 32 << 20;
+    constexpr int GroupMilliseconds = 150;
+    QList<PreparedNote> group;
+    qint64 bytes = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    Read read = Read::Reported;
+    while (group.size() < groupNotes_ && bytes < GroupBytes && elapsed.elapsed() < GroupMilliseconds) {
+        Note note;
+        Destination destination;
+        read = readNext(note, destination);
+        if (read == Read::End)
+            break;
+        if (read == Read::Reported)
+            continue;
+        PreparedNote prepared = notewriter::prepare(note, destination);
+        prepared.problems = note.problems + prepared.problems;
+        if (!prepared.refusal.isEmpty()) {
+            ++done_;
+            report_.fail(note.origin, prepared.refusal);
+            continue;
+        }
+        origins_.append(note.origin);
+        bytes += prepared.bytes;
+        group.append(std::move(prepared));
     }
+    store(group);
+    return read != Read::End;
 }
 
-bool ImportJob::stepEnex()
+void ImportJob::store(QList<PreparedNote>& group)
+{
+    if (group.isEmpty())
+        return;
+    QList<articles::ImportedArticle> articles;
+    for (PreparedNote& prepared : group)
+        articles.append(std::move(prepared.article));
+    const QList<articles::ImportOutcome> outcomes = articles::addImported(std::move(articles));
+    for (qsizetype i = 0; i < group.size(); ++i) {
+        const articles::ImportOutcome& outcome = outcomes.at(i);
+        const QString& origin = origins_.at(i);
+        ++done_;
+        switch (outcome.kind) {
+        case articles::ImportOutcome::Kind::Imported:
+            ++report_.imported;
+            for (const QString& problem : group.at(i).problems)
+                report_.fail(origin, problem);
+            break;
+        case articles::ImportOutcome::Kind::Skipped:
+            ++report_.skipped;
+            break;
+        case articles::ImportOutcome::Kind::Failed:
+            report_.fail(origin, outcome.reason);
+            break;
+        }
+    }
+    origins_.clear();
+}
+
+ImportJob::Read ImportJob::readNext(Note& note, Destination& destination)
+{
+    return enex_ ? readEnex(note, destination) : readFolder(note, destination);
+}
+
+ImportJob::Read ImportJob::readEnex(Note& note, Destination& destination)
 {
     if (!reader_)
-        return false;
-    const std::optional<Note> note = reader_->next();
-    if (!note) {
+        return Read::End;
+    std::optional<Note> next = reader_->next();
+    if (!next) {
         if (!reader_->error().isEmpty())
             report_.fail(QFileInfo(path_).fileName(), reader_->error());
         reader_.reset();
-        return false;
+        return Read::End;
     }
-    Destination destination = target_;
+    if (!next->unreadable.isEmpty()) {
+        ++done_;
+        report_.fail(next->origin, next->unreadable);
+        return Read::Reported;
+    }
+    note = std::move(*next);
+    destination = target_;
     if (destination.category.isEmpty())
-        destination = note->own.category.isEmpty()
+        destination = note.own.category.isEmpty()
                           ? Destination{QFileInfo(path_).completeBaseName(), QString()}
-                          : note->own;
-    store(*note, destination);
-    return true;
+                          : note.own;
+    return Read::Note;
 }
 
 void ImportJob::listFolder()
@@ -146,25 +196,24 @@ void ImportJob::listFolder()
     }
 }
 
-bool ImportJob::stepFolder()
+ImportJob::Read ImportJob::readFolder(Note& note, Destination& destination)
 {
     if (next_ >= items_.size())
-        return false;
+        return Read::End;
     const FolderItem& item = items_[next_++];
     if (!item.problem.isEmpty()) {
         ++done_;
         report_.fail(QDir::toNativeSeparators(item.path), item.problem);
-        return true;
+        return Read::Reported;
     }
-    Note note;
     QString error;
     if (!filenotes::read(item.path, note, &error)) {
         ++done_;
         report_.fail(QDir::toNativeSeparators(item.path), error);
-        return true;
+        return Read::Reported;
     }
-    store(note, item.destination);
-    return true;
+    destination = item.destination;
+    return Read::Note;
 }
 
 int ImportJob::percent() const

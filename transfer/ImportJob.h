@@ -11,9 +11,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 class EnexReader;
+struct PreparedNote;
 
 class ImportJob
 {
@@ -28,8 +30,11 @@ public:
 
     // Opens the source; false (with the failure in the report) when it cannot be read at all.
     bool start();
-    // Imports the next item; false when there is none left.
+    // Imports the next items, a few notes or a few megabytes of files at a time, stored in one
+    // transaction; false when none are left.
     bool step();
+    // At most this many notes are stored together by one step (32 unless set).
+    void setGroupNotes(int notes) { groupNotes_ = std::max(1, notes); }
     // Marks the report as cut short by the user.
     void cancel() { report_.cancelled = true; }
 
@@ -48,10 +53,13 @@ private:
         QString problem; // why the item cannot be imported (a category name not allowed)
     };
 
-    void store(const Note& note, const Destination& destination);
-    bool stepEnex();
-    bool stepFolder();
+    enum class Read { Note, Reported, End };
+    // The next item as a note and where it goes, or a failure already reported.
+    Read readNext(Note& note, Destination& destination);
+    Read readEnex(Note& note, Destination& destination);
+    Read readFolder(Note& note, Destination& destination);
     void listFolder();
+    void store(QList<PreparedNote>& group);
 
     QString path_;
     Destination target_;
@@ -61,4 +69,6 @@ private:
     qsizetype next_ = 0;
     int done_ = 0;
     TransferReport report_;
+    QStringList origins_; // of the group being read, for the report
+    int groupNotes_ = 32;
 };

@@ -47,4 +47,6 @@ struct Note
     Destination own;
     // Where the item came from, for the report ("file.enex: 标题").
     QString origin;
+    // Why the item could not be read at all (its XML is broken); nothing of it is stored.
+    QString unreadable;
 };

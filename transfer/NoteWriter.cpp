@@ -3,14 +3,9 @@
 
 #include "lib/ScrivletLib.h"
 #include "platform/clock/Clock.h"
-#include "store/ArticleStore.h"
 #include "store/AttachmentStore.h"
-#include "store/CategoryStore.h"
-#include "store/DataAccess.h"
 #include "store/Global.h"
-#include "store/Logging.h"
 #include "store/PictureStore.h"
-#include "store/TransferStore.h"
 #include "transfer/EnmlContent.h"
 #include "transfer/HtmlText.h"
 
@@ -23,12 +18,6 @@ namespace notewriter {
 
 namespace {
 
-// A note that cannot be stored, with the reason for the report.
-struct Refusal
-{
-    QString reason;
-};
-
 QString cutToCharacters(const QString& text, int length)
 {
     const QList<uint> ucs4 = text.toUcs4();
@@ -37,30 +26,12 @@ QString cutToCharacters(const QString& text, int length)
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()), length);
 }
 
-qint64 categoryNamed(const QString& rawName)
+// The name as a category row keeps it; empty with `problem` set when it cannot be one.
+QString storedName(const QString& rawName, QString& problem)
 {
     const QString name = Global::Lib().ChkStr(rawName);
-    if (const QString problem = categoryNameProblem(name); !problem.isEmpty())
-        throw Refusal{problem};
-    const QString fitted = cutToCharacters(name, CategoryNameLength);
-    if (const qint64 id = CategoryStore::categoryId(fitted))
-        return id;
-    if (const auto row = CategoryStore::addCategory(fitted))
-        return row->id;
-    throw Refusal{QStringLiteral("无法建立类别“%1”").arg(fitted)};
-}
-
-qint64 subCategoryNamed(qint64 parent, const QString& rawName)
-{
-    const QString name = Global::Lib().ChkStr(rawName);
-    if (const QString problem = categoryNameProblem(name); !problem.isEmpty())
-        throw Refusal{problem};
-    const QString fitted = cutToCharacters(name, CategoryNameLength);
-    if (const qint64 id = CategoryStore::subCategoryIdIn(fitted, parent))
-        return id;
-    if (const auto row = CategoryStore::addSubCategory(parent, fitted))
-        return row->id;
-    throw Refusal{QStringLiteral("无法建立子类“%1”").arg(fitted)};
+    problem = categoryNameProblem(name);
+    return problem.isEmpty() ? cutToCharacters(name, CategoryNameLength) : QString();
 }
 
 // A file name the attachment columns hold, distinct within the article (any letter case).
@@ -89,17 +60,8 @@ QString storedDate(const Note& note)
 {
     QDateTime time = note.created.isValid() ? note.created : note.updated;
     if (!time.isValid())
-        return {};
+        return appclock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-QString newArticleId()
-{
-    for (;;) {
-        const QString id = Global::Lib().RanID();
-        if (!ArticleStore::load(id))
-            return id;
-    }
 }
 
 } // namespace
@@ -118,82 +80,70 @@ QString fittedTitle(const QString& title)
     return cutToCharacters(title, TitleLength);
 }
 
-WriteOutcome write(const Note& note, const Destination& destination)
+PreparedNote prepare(const Note& note, const Destination& destination)
 {
-    WriteOutcome outcome;
-    try {
-        DataAccess access;
-        if (const auto present = TransferStore::importedArticle(note.key)) {
-            outcome.kind = WriteOutcome::Kind::Skipped;
-            outcome.articleId = *present;
-            return outcome;
-        }
-        ArticleFields fields;
-        fields.boardId =
-            categoryNamed(destination.category.isEmpty() ? QStringLiteral("导入") : destination.category);
-        if (!destination.subCategory.isEmpty())
-            fields.classId = subCategoryNamed(fields.boardId, destination.subCategory);
-        const QString id = newArticleId();
-        const ArticleBoard board{fields.boardId, fields.classId};
+    PreparedNote prepared;
+    articles::ImportedArticle& article = prepared.article;
+    article.key = note.key;
+    article.category = storedName(
+        destination.category.isEmpty() ? QStringLiteral("导入") : destination.category, prepared.refusal);
+    if (!prepared.refusal.isEmpty())
+        return prepared;
+    if (!destination.subCategory.isEmpty()) {
+        article.subCategory = storedName(destination.subCategory, prepared.refusal);
+        if (!prepared.refusal.isEmpty())
+            return prepared;
+    }
 
-        QHash<QString, enml::Media> media;
-        QSet<QString> taken;
-        for (int i = 0; i < note.files.size(); ++i) {
-            const NoteFile& file = note.files[i];
-            enml::Media entry;
-            entry.mimeType = file.mimeType;
-            if (file.mimeType.startsWith(QLatin1String("image/")))
-                entry.pictureDigest = PictureStore::put(file.data, file.mimeType);
-            if (!file.pictureOnly) {
-                entry.fileName = attachmentName(file, i, taken);
-                AttachmentStore::append(id, board, entry.fileName, Global::Lib().GetFileExt(entry.fileName),
-                                        file.data);
-            }
+    // The MD5 of a file is what an <en-media> element names it by; only a text with such
+    // elements needs it.
+    const bool namesFiles = note.enml && note.content.contains(QLatin1String("<en-media"));
+    QHash<QString, enml::Media> media;
+    QSet<QString> taken;
+    for (int i = 0; i < note.files.size(); ++i) {
+        const NoteFile& file = note.files[i];
+        articles::ImportedFile stored;
+        stored.data = file.data;
+        stored.mimeType = file.mimeType;
+        enml::Media entry;
+        entry.mimeType = file.mimeType;
+        if (file.mimeType.startsWith(QLatin1String("image/")))
+            stored.pictureDigest = entry.pictureDigest = pictures::digestOf(file.data);
+        if (!file.pictureOnly) {
+            stored.fileName = entry.fileName = attachmentName(file, i, taken);
+            stored.fileExt = Global::Lib().GetFileExt(stored.fileName);
+        }
+        if (namesFiles)
             media.insert(
                 QString::fromLatin1(QCryptographicHash::hash(file.data, QCryptographicHash::Md5).toHex()),
                 entry);
-        }
+        prepared.bytes += file.data.size();
+        article.files.append(std::move(stored));
+    }
 
-        QString content = note.content;
-        bool plain = note.plainText;
-        if (note.enml) {
-            const enml::Stored stored = enml::toStored(note.content, media);
-            content = stored.content;
-            plain = stored.plainText;
-            for (const QString& hash : stored.missing)
-                outcome.problems << QStringLiteral("正文引用的附件（MD5 %1）不在笔记中").arg(hash);
-        }
-        const QString title =
-            note.title.trimmed().isEmpty() ? QStringLiteral("无标题") : note.title.trimmed();
-        fields.title = fittedTitle(title);
-        if (fields.title != title)
-            content =
-                plain ? QString(title + QStringLiteral("\n\n") + content)
+    QString content = note.content;
+    bool plain = note.plainText;
+    if (note.enml) {
+        const enml::Stored stored = enml::toStored(note.content, media);
+        content = stored.content;
+        plain = stored.plainText;
+        for (const QString& hash : stored.missing)
+            prepared.problems << QStringLiteral("正文引用的附件（MD5 %1）不在笔记中").arg(hash);
+    }
+    const QString title = note.title.trimmed().isEmpty() ? QStringLiteral("无标题") : note.title.trimmed();
+    article.title = fittedTitle(title);
+    if (article.title != title)
+        content = plain
+                      ? QString(title + QStringLiteral("\n\n") + content)
                       : QString(QStringLiteral("<p data-scrivora-title>%1</p>").arg(htmltext::escape(title)) +
                                 content);
-        fields.content = content;
-        fields.author = cutToCharacters(note.author, 200);
-        fields.derivation = cutToCharacters(note.source, 200);
-        fields.collection = cutToCharacters(note.collection, 200);
-        fields.dateAndTime = storedDate(note);
-        if (fields.dateAndTime.isEmpty())
-            fields.dateAndTime = appclock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!ArticleStore::add(id, fields))
-            throw Refusal{QStringLiteral("文章编号 %1 已被占用").arg(id)};
-        if (!note.tags.isEmpty())
-            TransferStore::setTags(id, note.tags);
-        TransferStore::recordImport(note.key, id);
-        outcome.kind = WriteOutcome::Kind::Imported;
-        outcome.articleId = id;
-    } catch (const Refusal& refusal) {
-        outcome = {};
-        outcome.reason = refusal.reason;
-    } catch (const std::exception& e) {
-        qCWarning(lcStore) << "import of" << note.origin << "failed:" << e.what();
-        outcome = {};
-        outcome.reason = QStringLiteral("写入数据文件失败：") + QString::fromUtf8(e.what());
-    }
-    return outcome;
+    article.content = content;
+    article.author = cutToCharacters(note.author, 200);
+    article.derivation = cutToCharacters(note.source, 200);
+    article.collection = cutToCharacters(note.collection, 200);
+    article.dateAndTime = storedDate(note);
+    article.tags = note.tags;
+    return prepared;
 }
 
 } // namespace notewriter

@@ -1,21 +1,23 @@
 // SPDX-License-Identifier: MIT
-// Stores one imported note as an article with its files, in one transaction: the categories it
-// needs, its pictures, its attachments, the article row, its tags and its content key are stored
-// together or not at all. A note whose key is already stored (and whose article still exists)
-// is skipped.
+// Makes an imported note into the article the import use case stores: the category names cleaned
+// and fitted, the files named as attachments and keyed as pictures, and the text with its
+// <en-media> elements resolved into picture references and attachment link texts. Nothing is
+// stored here; articles::addImported stores the result whole or not at all.
 #pragma once
 
 #include "transfer/Note.h"
+#include "usecases/ImportUseCases.h"
 
 #include <QString>
 #include <QStringList>
 
-struct WriteOutcome
+struct PreparedNote
 {
-    enum class Kind { Imported, Skipped, Failed } kind = Kind::Failed;
-    QString reason;       // why it failed
-    QString articleId;    // the article written, or the one already holding the note
-    QStringList problems; // parts of an imported note that could not be kept
+    articles::ImportedArticle article;
+    QStringList problems; // parts of the note that could not be kept
+    QString refusal;      // why the note cannot be stored at all; empty when it can
+    // What the note's files weigh, so that an import can group notes by size.
+    qint64 bytes = 0;
 };
 
 namespace notewriter {
@@ -25,7 +27,7 @@ inline constexpr int TitleLength = 50;
 // The longest category name, in characters.
 inline constexpr int CategoryNameLength = 50;
 
-WriteOutcome write(const Note& note, const Destination& destination);
+PreparedNote prepare(const Note& note, const Destination& destination);
 
 // Why a category name cannot be used; empty when it can.
 QString categoryNameProblem(const QString& name);

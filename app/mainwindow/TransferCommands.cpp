@@ -11,6 +11,7 @@
 #include "store/DataErrorBox.h"
 #include "transfer/ExportJob.h"
 #include "transfer/ImportJob.h"
+#include "transfer/NoteWriter.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -123,8 +124,52 @@ template <class Job> bool TransferCommands::runWithProgress(Job& job, const QStr
     return !cancelled;
 }
 
+std::optional<Destination> TransferCommands::chooseNotebookDestination(const QString& path) const
+{
+    // The selected category or sub-category is offered first, else a category named after the file.
+    Destination offered = selectedDestination();
+    if (offered.category.isEmpty())
+        offered.category = QFileInfo(path).completeBaseName();
+    QStringList categories;
+    for (const BoardRow& row : CategoryStore::categories())
+        categories << row.name;
+    const auto subCategoriesOf = [](const QString& category) {
+        QStringList names{QString()};
+        if (const qint64 id = CategoryStore::categoryId(category))
+            for (const BoardRow& row : CategoryStore::childrenOf(id))
+                names << row.name;
+        return names;
+    };
+    dialogs::ChoiceRequest request;
+    request.owner = window_;
+    request.title = QStringLiteral("导入到类别");
+    request.prompt = QStringLiteral("“%1”中的笔记放入哪个类别？选择已有的类别，或输入新名称建立它；\n"
+                                    "子类可以留空。")
+                         .arg(QFileInfo(path).fileName());
+    request.fields = {
+        {QStringLiteral("类别："), categories, offered.category, {}},
+        {QStringLiteral("子类："), subCategoriesOf(offered.category), offered.subCategory, subCategoriesOf}};
+    const dialogs::ChoiceAnswer answer = dialogs::askChoices(request);
+    if (!answer.accepted)
+        return std::nullopt;
+    const Destination chosen{answer.texts.value(0), answer.texts.value(1)};
+    const QStringList names = chosen.subCategory.isEmpty() ? QStringList{chosen.category}
+                                                           : QStringList{chosen.category, chosen.subCategory};
+    for (const QString& name : names) {
+        if (const QString problem = notewriter::categoryNameProblem(name); !problem.isEmpty()) {
+            MsgBox(problem, msgbox::Exclamation, FrmMain::Caption());
+            return std::nullopt;
+        }
+    }
+    return chosen;
+}
+
 void TransferCommands::importFrom(const QString& path, const Destination& target)
 {
+    // The list and the tree are loaded again at the end: an article with typed changes is saved
+    // or given up first, as on every road away from it.
+    if (!views_.articles.confirmLeave())
+        return;
     ImportJob job(path, target);
     if (job.start())
         runWithProgress(job, QStringLiteral("导入"));
@@ -143,7 +188,8 @@ void TransferCommands::ImportEnex_Click()
     const auto answer = dialogs::askFileName(request);
     if (!answer.accepted || answer.path.isEmpty())
         return;
-    importFrom(answer.path, selectedDestination());
+    if (const auto destination = chooseNotebookDestination(answer.path))
+        importFrom(answer.path, *destination);
 }
 
 void TransferCommands::ImportFolder_Click()

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QObject>
 
+#include <optional>
+
 class QAction;
 class QMenuBar;
 class QWidget;
@@ -43,6 +45,9 @@ private:
     // The selected node as the destination of an import: its category (and sub-category); none on
     // the root.
     Destination selectedDestination() const;
+    // Asks which category (made when new) and sub-category an ENEX file's notes go into; nothing
+    // when the user cancels or names one that cannot be.
+    std::optional<Destination> chooseNotebookDestination(const QString& path) const;
     ExportScope selectedScope() const;
     template <class Job> bool runWithProgress(Job& job, const QString& title);
     void reloadViews();

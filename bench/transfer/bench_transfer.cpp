@@ -2,7 +2,7 @@
 // Import of a generated ENEX file (SCRIVORA_ENEX_NOTES notes, default 1000, each with three
 // pictures of about 64 KB: 200 MB at the default, 2 GB at 10 000) through the program's own
 // import, beside plain SQLite inserting the same article rows and file blobs into the same kind of
-// data file, one transaction per note. Export of a generated store (SCRIVORA_EXPORT_ARTICLES,
+// data file. Export of a generated store (SCRIVORA_EXPORT_ARTICLES,
 // default 20 000) as a folder tree, beside plain file writes of the same bytes.
 // SCRIVORA_BENCH_REPETITIONS sets the runs of each (default 3).
 // Counters: peak_rss_mb, the peak resident memory of the process during the run (VmHWM after
@@ -193,10 +193,12 @@ void exec(sqlite3* db, const char* statement)
     }
 }
 
-// The same rows and blobs written with plain SQLite into a file of the same layout (the small
-// columns in one table, the article text and the file bytes in a side table), in WAL mode with
-// synchronous=NORMAL as the engine runs: one transaction per note, the files made in memory (no
-// file to parse, no base64 to decode, no text index to keep).
+// The same rows and blobs the import stores, written with plain SQLite into a file of the same
+// layout (the small columns in one table, the article text and the file bytes in a side table), in
+// WAL mode with synchronous=NORMAL as the engine runs: per note the article, its three attachments,
+// its three pictures (a picture the text shows is kept in the picture table as well as attached)
+// and its content key, 32 notes per transaction as the import groups them; the files made in
+// memory (no file to parse, no base64 to decode, no hashing, no text index to keep).
 void BM_PlainSqliteInserts(benchmark::State& state)
 {
     std::string error;
@@ -220,6 +222,10 @@ void BM_PlainSqliteInserts(benchmark::State& state)
                  "FileName TEXT, FileExt TEXT, FileSize INTEGER)");
             exec(db, "CREATE TABLE AdjunctData(rid INTEGER PRIMARY KEY, FileData BLOB)");
             exec(db, "CREATE INDEX AdjunctStr ON Adjunct(StrID)");
+            exec(db,
+                 "CREATE TABLE Picture(Digest TEXT PRIMARY KEY, MimeType TEXT, FileSize INTEGER, FileData "
+                 "BLOB)");
+            exec(db, "CREATE TABLE Import(Key TEXT PRIMARY KEY, ArticleID TEXT)");
             sqlite3_stmt* article = nullptr;
             sqlite3_stmt* body = nullptr;
             sqlite3_stmt* adjunct = nullptr;
@@ -236,10 +242,15 @@ void BM_PlainSqliteInserts(benchmark::State& state)
                                -1, &adjunct, nullptr);
             sqlite3_prepare_v2(db, "INSERT INTO AdjunctData(rid, FileData) VALUES(last_insert_rowid(), ?)",
                                -1, &blob, nullptr);
-            if (!article || !body || !adjunct || !blob)
+            sqlite3_stmt* picture = nullptr;
+            sqlite3_stmt* key = nullptr;
+            sqlite3_prepare_v2(db, "INSERT INTO Picture VALUES(?, 'image/png', ?, ?)", -1, &picture, nullptr);
+            sqlite3_prepare_v2(db, "INSERT INTO Import VALUES(?, ?)", -1, &key, nullptr);
+            if (!article || !body || !adjunct || !blob || !picture || !key)
                 throw std::runtime_error(sqlite3_errmsg(db));
             for (int n = 0; n < noteCount(); ++n) {
-                exec(db, "BEGIN IMMEDIATE");
+                if (n % 32 == 0)
+                    exec(db, "BEGIN IMMEDIATE");
                 const QByteArray id = QByteArray::number(2000000000000000LL + n);
                 const QByteArray title = QStringLiteral("笔记 %1").arg(n).toUtf8();
                 const QByteArray text = noteText(n).toUtf8();
@@ -262,10 +273,23 @@ void BM_PlainSqliteInserts(benchmark::State& state)
                     if (sqlite3_step(blob) != SQLITE_DONE)
                         throw std::runtime_error(sqlite3_errmsg(db));
                     sqlite3_reset(blob);
+                    const QByteArray digest = id + "-" + QByteArray::number(k);
+                    sqlite3_bind_text(picture, 1, digest.constData(), int(digest.size()), SQLITE_STATIC);
+                    sqlite3_bind_int64(picture, 2, data.size());
+                    sqlite3_bind_blob(picture, 3, data.constData(), int(data.size()), SQLITE_STATIC);
+                    if (sqlite3_step(picture) != SQLITE_DONE)
+                        throw std::runtime_error(sqlite3_errmsg(db));
+                    sqlite3_reset(picture);
                 }
-                exec(db, "COMMIT");
+                const QByteArray noteKey = "key-" + id;
+                sqlite3_bind_text(key, 1, noteKey.constData(), int(noteKey.size()), SQLITE_STATIC);
+                sqlite3_bind_text(key, 2, id.constData(), int(id.size()), SQLITE_STATIC);
+                sqlite3_step(key);
+                sqlite3_reset(key);
+                if (n % 32 == 31 || n + 1 == noteCount())
+                    exec(db, "COMMIT");
             }
-            for (sqlite3_stmt* s : {article, body, adjunct, blob})
+            for (sqlite3_stmt* s : {article, body, adjunct, blob, picture, key})
                 sqlite3_finalize(s);
         } catch (const std::exception& e) {
             error = e.what();

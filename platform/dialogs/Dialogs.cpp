@@ -4,8 +4,14 @@
 #include "platform/dialogs/Filters.h"
 
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace dialogs {
 namespace {
@@ -16,6 +22,8 @@ struct Seam
     std::optional<ColorAnswer> nextColor;
     std::optional<FileRequest> lastFile;
     std::optional<ColorRequest> lastColor;
+    std::optional<ChoiceAnswer> nextChoice;
+    std::optional<ChoiceRequest> lastChoice;
 };
 
 Seam& seam()
@@ -85,7 +93,80 @@ ColorAnswer runColorDialog(const ColorRequest& request)
     return answer;
 }
 
+ChoiceAnswer runChoiceDialog(const ChoiceRequest& request)
+{
+    QDialog dialog(request.owner);
+    dialog.setWindowTitle(request.title);
+    auto* layout = new QVBoxLayout(&dialog);
+    if (!request.prompt.isEmpty())
+        layout->addWidget(new QLabel(request.prompt, &dialog));
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    QList<QComboBox*> boxes;
+    for (const ChoiceField& field : request.fields) {
+        auto* box = new QComboBox(&dialog);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setMinimumWidth(240);
+        box->addItems(field.options);
+        box->setCurrentText(field.text);
+        if (field.optionsAfter && !boxes.isEmpty()) {
+            QComboBox* before = boxes.back();
+            QObject::connect(before, &QComboBox::currentTextChanged, box,
+                             [box, make = field.optionsAfter](const QString& text) {
+                                 const QString typed = box->currentText();
+                                 box->clear();
+                                 box->addItems(make(text.trimmed()));
+                                 box->setCurrentText(typed);
+                             });
+        }
+        form->addRow(field.label, box);
+        boxes << box;
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    ChoiceAnswer answer;
+    if (dialog.exec() != QDialog::Accepted)
+        return answer;
+    answer.accepted = true;
+    for (const QComboBox* box : boxes)
+        answer.texts << box->currentText().trimmed();
+    return answer;
+}
+
 } // namespace
+
+ChoiceAnswer askChoices(const ChoiceRequest& request)
+{
+    Seam& s = seam();
+    s.lastChoice = request;
+    if (s.nextChoice) {
+        const ChoiceAnswer answer = *s.nextChoice;
+        s.nextChoice.reset();
+        return answer;
+    }
+    refuseToBlock("Choice");
+    return runChoiceDialog(request);
+}
+
+void setNextChoices(const QStringList& texts)
+{
+    seam().nextChoice = ChoiceAnswer{true, texts};
+}
+
+void setNextChoicesCancel()
+{
+    seam().nextChoice = ChoiceAnswer{};
+}
+
+std::optional<ChoiceRequest> lastChoiceRequest()
+{
+    return seam().lastChoice;
+}
 
 FileAnswer askFileName(const FileRequest& request)
 {

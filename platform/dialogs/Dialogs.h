@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The file and colour dialogs. Every request goes through this one seam: a test sets the next
+// The file, colour and choice dialogs. Every request goes through this one seam: a test sets the next
 // answer beforehand and no dialog opens. Under tests (SCRIVORA_TEST=1) a request without a
 // prepared answer aborts the test program with a message instead of waiting for a person.
 //
@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace dialogs {
@@ -54,7 +55,33 @@ struct ColorAnswer
     QColor color;
 };
 
+// A small form of editable drop-down lists: each takes a name offered or one typed anew.
+struct ChoiceField
+{
+    QString label;
+    QStringList options;
+    QString text; // shown at the start
+    // When given, the options are made anew from the text of the field before it whenever that
+    // changes (the sub-categories of the category chosen).
+    std::function<QStringList(const QString& before)> optionsAfter;
+};
+
+struct ChoiceRequest
+{
+    QWidget* owner = nullptr;
+    QString title;
+    QString prompt;
+    QList<ChoiceField> fields;
+};
+
+struct ChoiceAnswer
+{
+    bool accepted = false;
+    QStringList texts; // one per field, trimmed
+};
+
 FileAnswer askFileName(const FileRequest& request);
+ChoiceAnswer askChoices(const ChoiceRequest& request);
 ColorAnswer askColor(const ColorRequest& request);
 
 // Test hooks: the next request of that kind takes this answer and opens no dialog.
@@ -62,6 +89,9 @@ Q_DECL_EXPORT void setNextFileName(const QString& path, int filterIndex = 1);
 Q_DECL_EXPORT void setNextFileCancel();
 Q_DECL_EXPORT void setNextColor(const QColor& color);
 Q_DECL_EXPORT void setNextColorCancel();
+Q_DECL_EXPORT void setNextChoices(const QStringList& texts);
+Q_DECL_EXPORT void setNextChoicesCancel();
+Q_DECL_EXPORT std::optional<ChoiceRequest> lastChoiceRequest();
 // The most recent requests, so a test can check what would have been shown.
 Q_DECL_EXPORT std::optional<FileRequest> lastFileRequest();
 Q_DECL_EXPORT std::optional<ColorRequest> lastColorRequest();

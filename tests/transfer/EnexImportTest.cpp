@@ -10,6 +10,7 @@
 #include "store/TransferStore.h"
 #include "transfer/Base64Chunks.h"
 #include "transfer/NoteWriter.h"
+#include "usecases/ImportUseCases.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -37,7 +38,7 @@ TEST_F(EnexImportTest, PicturesBecomeLocalReferencesAndAttachmentsWithTheNotesFi
     const TransferReport report = importAll(fixture(QStringLiteral("pictures.enex")));
 
     EXPECT_EQ(report.summaryLine(), QStringLiteral("imported 1, skipped 0, failed 0"));
-    const QList<ArticleRow> rows = articles();
+    const QList<ArticleRow> rows = allArticles();
     ASSERT_EQ(rows.size(), 1);
     const ArticleRow& row = rows[0];
     EXPECT_EQ(row.title, QStringLiteral("春天的照片：红与蓝"));
@@ -64,7 +65,7 @@ TEST_F(EnexImportTest, PicturesBecomeLocalReferencesAndAttachmentsWithTheNotesFi
 TEST_F(EnexImportTest, AFileThatIsNoPictureIsAnAttachmentNamedInTheText)
 {
     EXPECT_EQ(importAll(fixture(QStringLiteral("pdf.enex"))).failed, 0);
-    const ArticleRow row = articles().value(0);
+    const ArticleRow row = allArticles().value(0);
     EXPECT_TRUE(row.content.contains(QStringLiteral("[附件：report.pdf]")));
     EXPECT_TRUE(pictures::digestsIn(row.content).isEmpty());
     const auto pdf = AttachmentStore::data(row.id, QStringLiteral("report.pdf"));
@@ -79,7 +80,7 @@ TEST_F(EnexImportTest, ANoteWithoutFilesKeepsItsTextAndGoesWhereItIsSent)
         importAll(fixture(QStringLiteral("plain.enex")), {QStringLiteral("收件箱"), QStringLiteral("杂项")})
             .imported,
         1);
-    const ArticleRow row = articles().value(0);
+    const ArticleRow row = allArticles().value(0);
     EXPECT_EQ(row.content, QStringLiteral("<div>只有文字 &amp; 符号 &lt;b&gt;</div><div><br/></div>"));
     EXPECT_EQ(categoryPath(row), QStringLiteral("收件箱/杂项"));
     EXPECT_TRUE(AttachmentStore::list(row.id).isEmpty());
@@ -95,7 +96,7 @@ TEST_F(EnexImportTest, TheSameNoteIsStoredOnceHoweverOftenItComes)
     EXPECT_EQ(ArticleStore::count(), 1);
 
     // An article the user deleted since is brought in again.
-    ASSERT_TRUE(ArticleStore::remove(articles().value(0).id).has_value());
+    ASSERT_TRUE(ArticleStore::remove(allArticles().value(0).id).has_value());
     EXPECT_EQ(importAll(fixture(QStringLiteral("duplicate.enex"))).imported, 1);
     EXPECT_EQ(ArticleStore::count(), 1);
 }
@@ -111,24 +112,35 @@ TEST_F(EnexImportTest, ADamagedFileIsReportedAndTheNoteAndTheNextOnesAreKept)
     EXPECT_TRUE(report.failures[0].contains(QStringLiteral("截断"))) << report.failures[0].toStdString();
     EXPECT_TRUE(report.failures[1].contains(QStringLiteral("不在笔记中")))
         << report.failures[1].toStdString();
-    const QList<ArticleRow> rows = articles();
+    const QList<ArticleRow> rows = allArticles();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[0].content.contains(QStringLiteral("[附件缺失]")));
     EXPECT_TRUE(AttachmentStore::list(rows[0].id).isEmpty());
     EXPECT_EQ(rows[1].title, QStringLiteral("其后的笔记"));
 }
 
-TEST_F(EnexImportTest, BrokenXmlKeepsTheNotesBeforeAndSaysWhere)
+TEST_F(EnexImportTest, ANoteWithBrokenXmlIsReportedWhereItBreaksAndTheOthersAreImported)
 {
     const TransferReport report = importAll(fixture(QStringLiteral("malformed.enex")));
 
-    EXPECT_EQ(report.imported, 1);
-    EXPECT_EQ(report.failed, 1);
-    ASSERT_EQ(report.failures.size(), 1);
-    EXPECT_TRUE(report.failures[0].contains(QStringLiteral("行第"))) << report.failures[0].toStdString();
+    EXPECT_EQ(report.imported, 3);
+    EXPECT_EQ(report.failed, 2);
+    ASSERT_EQ(report.failures.size(), 2);
+    // <title>坏的第二条</titel>: line 6 of the file, the note's second element.
+    EXPECT_TRUE(report.failures[0].contains(QStringLiteral("第 6 行第"))) << report.failures[0].toStdString();
     EXPECT_TRUE(report.failures[0].contains(QStringLiteral("第 2 条笔记")))
         << report.failures[0].toStdString();
-    EXPECT_EQ(articles().value(0).title, QStringLiteral("完好的第一条"));
+    // A note whose </note> is missing ends where the next one begins; that one is read as usual.
+    EXPECT_TRUE(report.failures[1].contains(QStringLiteral("第 4 条笔记")))
+        << report.failures[1].toStdString();
+    QStringList titles;
+    for (const ArticleRow& row : allArticles())
+        titles << row.title;
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("完好的第一条"), QStringLiteral("最后一条"),
+                                   QStringLiteral("第三条")}));
+    const ArticleRow last = allArticles().value(2);
+    EXPECT_EQ(AttachmentStore::list(last.id).size(), 1) << "the file after the broken notes is kept";
 }
 
 TEST_F(EnexImportTest, AFileThatCannotBeReadAsEnexFailsWithItsReason)
@@ -160,7 +172,7 @@ TEST_F(EnexImportTest, AFileThatCannotBeReadAsEnexFailsWithItsReason)
 TEST_F(EnexImportTest, ALongTitleIsCutOnACharacterAndKeptWholeInTheText)
 {
     importAll(fixture(QStringLiteral("long-title.enex")));
-    const ArticleRow row = articles().value(0);
+    const ArticleRow row = allArticles().value(0);
     const QString full = QStringLiteral("这是一个非常非常长的标题").repeated(6);
     EXPECT_EQ(row.title, full.left(notewriter::TitleLength));
     EXPECT_TRUE(row.content.contains(full));
@@ -181,6 +193,7 @@ TEST_F(EnexImportTest, AStoppedImportLeavesWholeArticlesAndTheNextRunAddsTheRest
     storetest::writeFile(enex, joined);
     {
         ImportJob job(enex, {});
+        job.setGroupNotes(1);
         ASSERT_TRUE(job.start());
         ASSERT_TRUE(job.step());
         ASSERT_TRUE(job.step());
@@ -189,7 +202,7 @@ TEST_F(EnexImportTest, AStoppedImportLeavesWholeArticlesAndTheNextRunAddsTheRest
     }
     EXPECT_EQ(ArticleStore::count(), 2);
     const auto withPictures = [] {
-        for (const ArticleRow& row : articles())
+        for (const ArticleRow& row : allArticles())
             if (row.title == QStringLiteral("春天的照片：红与蓝"))
                 return row.id;
         return QString();
@@ -207,30 +220,73 @@ TEST_F(EnexImportTest, AStoppedImportLeavesWholeArticlesAndTheNextRunAddsTheRest
 TEST(Base64Chunks, DecodesPiecesOfAnyLengthAndTellsDamage)
 {
     const QByteArray bytes = QCryptographicHash::hash("some bytes", QCryptographicHash::Sha512).repeated(300);
-    const QString encoded = QString::fromLatin1(bytes.toBase64(QByteArray::Base64Encoding));
+    const QByteArray encoded = bytes.toBase64(QByteArray::Base64Encoding);
     for (int piece : {1, 3, 7, 76, 4096, 100000}) {
         Base64Chunks chunks;
         for (qsizetype at = 0; at < encoded.size(); at += piece)
-            chunks.feed(QString(QStringView(encoded).mid(at, piece).toString() + u'\n'));
+            chunks.feed(QByteArray(encoded.mid(at, piece) + '\n'));
         ASSERT_TRUE(chunks.finish()) << piece;
         EXPECT_EQ(chunks.take(), bytes) << piece;
     }
     const struct
     {
-        QString text;
+        QByteArray text;
         bool sound;
+        QByteArray decoded;
     } cases[] = {
-        {QStringLiteral("aGVsbG8="), true},      {QStringLiteral("aGVs bG8=\r\n"), true},
-        {QStringLiteral("aGVsbG8"), false},      // last group cut short
-        {QStringLiteral("aGVsbG8=aGVs"), false}, // data after the padding
-        {QStringLiteral("aGV*bG8="), false},     // not in the alphabet
+        {"aGVsbG8=", true, "hello"}, {"aGVs bG8=\r\n", true, "hello"},
+        {"aGVsbA==", true, "hell"},  {"aGVsbG8", false, {}}, // last group cut short
+        {"aGVsbG8=aGVs", false, {}},                         // data after the padding
+        {"aGVsbG8==", false, {}},                            // padding beyond the group
+        {"aG=sbG8=", false, {}},                             // padding in the middle
+        {"aGV*bG8=", false, {}},                             // not in the alphabet
     };
     for (const auto& c : cases) {
         Base64Chunks chunks;
         chunks.feed(c.text);
         EXPECT_EQ(chunks.finish(), c.sound) << c.text.toStdString();
+        if (c.sound) {
+            EXPECT_EQ(chunks.take(), c.decoded) << c.text.toStdString();
+        }
         if (!c.sound) {
             EXPECT_FALSE(chunks.problem().isEmpty());
         }
     }
+}
+
+TEST_F(EnexImportTest, TheImportUseCaseKeepsTheGivenTimeAndTextAndSkipsAKeyAlreadyStored)
+{
+    const auto made = [](const QString& key, const QString& title) {
+        articles::ImportedArticle a;
+        a.key = key;
+        a.category = QStringLiteral("导入");
+        a.subCategory = QStringLiteral("旧笔记");
+        a.title = title;
+        a.content = QStringLiteral("<p>原样保留的 'HTML'</p>");
+        a.dateAndTime = QStringLiteral("2001-02-03 04:05:06");
+        a.files.append({QByteArray("bytes of a file"), QStringLiteral("application/octet-stream"), QString(),
+                        QStringLiteral("a.bin"), QStringLiteral(".bin")});
+        return a;
+    };
+    const QList<articles::ImportOutcome> first =
+        articles::addImported({made(QStringLiteral("k1"), QStringLiteral("一")),
+                               made(QStringLiteral("k1"), QStringLiteral("一的重复")),
+                               made(QStringLiteral("k2"), QStringLiteral("二"))});
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(first[0].kind, articles::ImportOutcome::Kind::Imported);
+    EXPECT_EQ(first[1].kind, articles::ImportOutcome::Kind::Skipped) << "the same key within one group";
+    EXPECT_EQ(first[1].articleId, first[0].articleId);
+    EXPECT_EQ(first[2].kind, articles::ImportOutcome::Kind::Imported);
+
+    const ArticleRow row = *ArticleStore::load(first[0].articleId);
+    EXPECT_EQ(row.dateAndTime, QStringLiteral("2001-02-03 04:05:06")) << "not stamped with the clock";
+    EXPECT_EQ(row.content, QStringLiteral("<p>原样保留的 'HTML'</p>")) << "not cleaned like typed text";
+    EXPECT_EQ(categoryPath(row), QStringLiteral("导入/旧笔记"));
+    EXPECT_EQ(attachmentDigests(row.id).keys(), QStringList{QStringLiteral("a.bin")});
+    EXPECT_EQ(CategoryStore::byId(row.boardId)->num, 2);
+
+    const QList<articles::ImportOutcome> again =
+        articles::addImported({made(QStringLiteral("k2"), QStringLiteral("二"))});
+    EXPECT_EQ(again.value(0).kind, articles::ImportOutcome::Kind::Skipped);
+    EXPECT_EQ(ArticleStore::count(), 2);
 }

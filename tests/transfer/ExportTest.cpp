@@ -9,12 +9,16 @@
 #include "store/PictureStore.h"
 #include "store/SchemaVersion.h"
 #include "store/TransferStore.h"
+#include "transfer/EnmlContent.h"
 #include "transfer/SafeNames.h"
+#include "transfer/XhtmlText.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -45,15 +49,12 @@ std::ostream& operator<<(std::ostream& os, const Kept& k)
 QList<Kept> kept()
 {
     QList<Kept> all;
-    for (const ArticleRow& row : articles())
+    for (const ArticleRow& row : allArticles())
         all << Kept{row.title,
-                    row.content,
-                    row.dateAndTime,
-                    row.author,
-                    row.derivation,
-                    row.collection,
-                    categoryPath(row),
-                    attachmentDigests(row.id),
+                    // An ENEX file holds HTML written as XML: the same elements and text, perhaps
+                    // spelt differently (<br/>, a="").
+                    enml::isHtml(row.content) ? xhtml::fromHtml(row.content) : row.content, row.dateAndTime,
+                    row.author, row.derivation, row.collection, categoryPath(row), attachmentDigests(row.id),
                     TransferStore::tagsOf(row.id)};
     std::sort(all.begin(), all.end(), [](const Kept& a, const Kept& b) { return a.title < b.title; });
     return all;
@@ -119,10 +120,38 @@ TEST_F(ExportTest, EnexAndFolderTreeGoBackInWhole)
         ASSERT_EQ(after.size(), before.size());
         for (qsizetype i = 0; i < before.size(); ++i)
             EXPECT_EQ(after[i], before[i]);
-        for (const ArticleRow& row : articles())
+        for (const ArticleRow& row : allArticles())
             for (const QString& digest : pictures::digestsIn(row.content))
                 EXPECT_TRUE(PictureStore::contains(digest));
     }
+}
+
+// The ENEX file must read in other tools, not only in ours: xmllint (libxml2) checks it is
+// well-formed XML, and a checker on Python's XML parser checks the structure of the format.
+TEST_F(ExportTest, TheEnexFileHasTheFormatsStructureForAnOutsideParser)
+{
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (xmllint.isEmpty() || python.isEmpty())
+        GTEST_SKIP() << "xmllint (libxml2-utils) or python3 is not installed";
+    fillCollection();
+    TempDir out;
+    ASSERT_EQ(exportAll(out.file(QStringLiteral("enex")), ExportFormat::Enex).failed, 0);
+    const QString file = out.file(QStringLiteral("enex/Scrivora.enex"));
+    const auto run = [](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        process.waitForFinished(60000);
+        return std::pair{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                         QString::fromUtf8(process.readAll())};
+    };
+    const auto [lintCode, lintOutput] = run(xmllint, {QStringLiteral("--noout"), file});
+    EXPECT_EQ(lintCode, 0) << lintOutput.toStdString();
+    const auto [checkCode, checkOutput] =
+        run(python, {QStringLiteral(TRANSFER_FIXTURES "/../check_enex.py"), file});
+    EXPECT_EQ(checkCode, 0) << checkOutput.toStdString();
+    EXPECT_EQ(checkOutput.trimmed(), QStringLiteral("notes 6, resources 4")) << checkOutput.toStdString();
 }
 
 TEST_F(ExportTest, TheTreeBrowsesOfflineFromItsIndex)

@@ -20,7 +20,7 @@ using FolderImportTest = TransferTest;
 
 std::optional<ArticleRow> titled(const QString& title)
 {
-    for (const ArticleRow& row : articles())
+    for (const ArticleRow& row : allArticles())
         if (row.title == title)
             return row;
     return std::nullopt;

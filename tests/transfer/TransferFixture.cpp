@@ -32,7 +32,7 @@ TransferReport exportAll(const QString& folder, ExportFormat format, const Expor
     return job.report();
 }
 
-QList<ArticleRow> articles()
+QList<ArticleRow> allArticles()
 {
     QList<ArticleRow> rows;
     for (const QString& id : TransferStore::articleIds(0, 0))

@@ -19,7 +19,7 @@ TransferReport importAll(const QString& path, const Destination& target = {});
 TransferReport exportAll(const QString& folder, ExportFormat format, const ExportScope& scope = {});
 
 // Every article, oldest first.
-QList<ArticleRow> articles();
+QList<ArticleRow> allArticles();
 // "category" or "category/sub-category".
 QString categoryPath(const ArticleRow& row);
 // The attachments of an article: name → SHA-256 of the bytes.

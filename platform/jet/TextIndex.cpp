@@ -433,6 +433,47 @@ std::vector<std::string> textTokens(std::string_view text, int version)
     return out;
 }
 
+namespace {
+
+// A word of the keyword as the sixth form's tokens beside punctuation hold it.
+struct WordSide
+{
+    std::string piece; // its first kWordPiece characters, or its last ones reversed
+    bool whole;        // a text's word there gives exactly this piece (else: one starting with it)
+    bool all;          // the piece is the whole word of the keyword
+};
+
+// The word of the keyword that starts at chars[from]: a text's word there is the same word when
+// the keyword goes on after it, and has the same first piece when the word is a full piece long.
+WordSide wordFrom(const std::vector<Char>& chars, std::size_t from)
+{
+    std::size_t end = from;
+    std::string w;
+    while (end < chars.size() && chars[end].cls == CharClass::Word && w.size() < kWordPiece)
+        w += chars[end++].bytes[0];
+    while (end < chars.size() && chars[end].cls == CharClass::Word)
+        ++end;
+    const bool whole = w.size() == kWordPiece || end < chars.size();
+    const bool all = w.size() == end - from;
+    return {std::move(w), whole, all};
+}
+
+// The word of the keyword that ends before chars[to], its last piece reversed.
+WordSide wordUpTo(const std::vector<Char>& chars, std::size_t to)
+{
+    std::size_t start = to;
+    while (start > 0 && chars[start - 1].cls == CharClass::Word)
+        --start;
+    std::string w;
+    for (std::size_t p = to; p > start && w.size() < kWordPiece; --p)
+        w += chars[p - 1].bytes[0];
+    const bool whole = w.size() == kWordPiece || start > 0;
+    const bool all = w.size() == to - start;
+    return {std::move(w), whole, all};
+}
+
+} // namespace
+
 TextQuery textQueryFor(std::string_view key, int version, bool equality)
 {
     const std::string foldedKey = version >= 4 ? foldText(key) : std::string(key);
@@ -452,6 +493,12 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
     bool edgeExact = false;               // their tokens hold them whole
     bool wordEdge = false;                // and the whole word beside them (sixth form)
     std::optional<std::size_t> lastOfRun; // the last character of the previous word or wide run
+    // From the sixth form on, punctuation or spaces beside a run give tokens that hold the run's
+    // word (up to a piece long) or its character, which its own terms add nothing to.
+    auto besideGap = [&](std::size_t i, std::size_t j) {
+        return version >= 6 && ((i > 0 && chars[i - 1].cls == CharClass::Gap) ||
+                                (j < chars.size() && chars[j].cls == CharClass::Gap));
+    };
     for (std::size_t i = 0; i < chars.size();) {
         const CharClass cls = chars[i].cls;
         std::size_t j = i;
@@ -483,18 +530,10 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
                     edgeExact = len <= kEdgeGap;
                 } else if (i == 0) {
                     if (version >= 6 && chars[j].cls == CharClass::Word) {
-                        // The word after starts here: its first piece, whole when the word ends
-                        // inside the keyword or is a full piece long.
-                        std::size_t end = j;
-                        std::string w;
-                        while (end < chars.size() && chars[end].cls == CharClass::Word &&
-                               w.size() < kWordPiece)
-                            w += chars[end++].bytes[0];
-                        while (end < chars.size() && chars[end].cls == CharClass::Word)
-                            ++end;
-                        const bool whole = w.size() == kWordPiece || end < chars.size();
-                        marks.push_back({std::string(1, kBeforeMark) + gapText.substr(len - n) + w, !whole});
-                        wordEdge = w.size() == end - j;
+                        const WordSide w = wordFrom(chars, j);
+                        marks.push_back(
+                            {std::string(1, kBeforeMark) + gapText.substr(len - n) + w.piece, !w.whole});
+                        wordEdge = w.all;
                     } else {
                         marks.push_back({std::string(1, kBeforeMark) + gapText.substr(len - n) +
                                              std::string(chars[j].view()),
@@ -504,16 +543,10 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
                     ++edges;
                 } else if (j == chars.size()) {
                     if (version >= 6 && chars[i - 1].cls == CharClass::Word) {
-                        // The word before ends here: its last piece, reversed.
-                        std::size_t start = i;
-                        while (start > 0 && chars[start - 1].cls == CharClass::Word)
-                            --start;
-                        std::string w;
-                        for (std::size_t p = i; p > start && w.size() < kWordPiece; --p)
-                            w += chars[p - 1].bytes[0];
-                        const bool whole = w.size() == kWordPiece || start > 0;
-                        marks.push_back({std::string(1, kAfterMark) + gapText.substr(0, n) + w, !whole});
-                        wordEdge = w.size() == i - start;
+                        const WordSide w = wordUpTo(chars, i);
+                        marks.push_back(
+                            {std::string(1, kAfterMark) + gapText.substr(0, n) + w.piece, !w.whole});
+                        wordEdge = w.all;
                     } else {
                         marks.push_back({std::string(1, kAfterMark) + std::string(chars[i - 1].view()) +
                                              gapText.substr(0, n),
@@ -521,10 +554,37 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
                     }
                     edgeExact = len <= kEdgeGap;
                     ++edges;
+                } else if (version >= 6) {
+                    // Between two runs of the keyword the run is a whole run of the text too, with
+                    // the same neighbours: the tokens of both its sides. Either names the word or
+                    // character beside it, so a phrase of common words asks for the rows where
+                    // those words meet the same punctuation or spaces, not for every row that
+                    // holds the words somewhere.
+                    const std::string head = gapText.substr(0, n);
+                    const std::string tail = gapText.substr(len - n);
+                    if (chars[i - 1].cls == CharClass::Word) {
+                        const WordSide w = wordUpTo(chars, i);
+                        marks.push_back({std::string(1, kAfterMark) + head + w.piece, !w.whole});
+                    } else {
+                        marks.push_back(
+                            {std::string(1, kAfterMark) + std::string(chars[i - 1].view()) + head, false});
+                    }
+                    if (chars[j].cls == CharClass::Word) {
+                        const WordSide w = wordFrom(chars, j);
+                        marks.push_back({std::string(1, kBeforeMark) + tail + w.piece, !w.whole});
+                    } else {
+                        marks.push_back(
+                            {std::string(1, kBeforeMark) + tail + std::string(chars[j].view()), false});
+                    }
                 }
             }
         } else if (cls == CharClass::Word) {
             ++runs;
+            exactRun = len <= kWordPiece;
+            if (besideGap(i, j) && len <= kWordPiece) {
+                i = j;
+                continue;
+            }
             std::string w;
             for (std::size_t p = i; p < j; ++p)
                 w += chars[p].bytes[0];
@@ -542,10 +602,11 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
                 for (std::size_t p = 0; p + kWordPiece <= len; ++p)
                     terms.push_back({w.substr(p, kWordPiece), false});
             }
-            exactRun = len <= kWordPiece;
         } else {
             ++runs;
-            if (len == 1) {
+            if (len == 1 && besideGap(i, j)) {
+                // the token beside the punctuation holds it
+            } else if (len == 1) {
                 terms.push_back({std::string(chars[i].view()), false});
             } else {
                 for (std::size_t p = i; p + 1 < j; ++p)
@@ -591,7 +652,9 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
         }
     };
     thin(terms, kMaxQueryTerms);
-    thin(marks, kMaxQueryTerms / 2);
+    // Tokens beside punctuation inside the keyword stand for the words' own terms: more of them
+    // are kept.
+    thin(marks, terms.empty() ? kMaxQueryTerms : kMaxQueryTerms / 2);
     terms.insert(terms.begin(), marks.begin(), marks.end());
     for (const Term& t : terms) {
         if (!q.match.empty())

@@ -493,6 +493,7 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
     bool edgeExact = false;               // their tokens hold them whole
     bool wordEdge = false;                // and the whole word beside them (sixth form)
     std::optional<std::size_t> lastOfRun; // the last character of the previous word or wide run
+    bool wholeInnerWord = false;          // a word inside the keyword gave a token of its own
     // From the sixth form on, punctuation or spaces beside a run give tokens that hold the run's
     // word (up to a piece long) or its character, which its own terms add nothing to.
     auto besideGap = [&](std::size_t i, std::size_t j) {
@@ -565,6 +566,7 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
                     if (chars[i - 1].cls == CharClass::Word) {
                         const WordSide w = wordUpTo(chars, i);
                         marks.push_back({std::string(1, kAfterMark) + head + w.piece, !w.whole});
+                        wholeInnerWord = wholeInnerWord || w.whole;
                     } else {
                         marks.push_back(
                             {std::string(1, kAfterMark) + std::string(chars[i - 1].view()) + head, false});
@@ -572,6 +574,7 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
                     if (chars[j].cls == CharClass::Word) {
                         const WordSide w = wordFrom(chars, j);
                         marks.push_back({std::string(1, kBeforeMark) + tail + w.piece, !w.whole});
+                        wholeInnerWord = wholeInnerWord || w.whole;
                     } else {
                         marks.push_back(
                             {std::string(1, kBeforeMark) + tail + std::string(chars[j].view()), false});
@@ -651,6 +654,11 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
             list = std::move(spread);
         }
     };
+    // A prefix term reads the lists of every token it starts, each as long as a common word's; a
+    // word the keyword holds whole names few rows alone, and the check afterwards decides.
+    if (wholeInnerWord)
+        marks.erase(std::remove_if(marks.begin(), marks.end(), [](const Term& t) { return t.prefix; }),
+                    marks.end());
     thin(terms, kMaxQueryTerms);
     // Tokens beside punctuation inside the keyword stand for the words' own terms: more of them
     // are kept.
@@ -704,13 +712,17 @@ bool LikeChecker::foundIn(const char* text, std::size_t size) const
     constexpr std::uint64_t highs = 0x8080808080808080ULL;
     std::uint64_t above = 0;
     std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, text + i, 8);
-        above |= x;
+    // A key whose letters no other character folds to is found with ASCII letters folded alone,
+    // whatever else the text holds.
+    if (!caseFree_) {
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t x;
+            std::memcpy(&x, text + i, 8);
+            above |= x;
+        }
+        for (; i < size; ++i)
+            above |= static_cast<unsigned char>(text[i]);
     }
-    for (; i < size; ++i)
-        above |= static_cast<unsigned char>(text[i]);
     if ((above & highs) && !caseFree_ && !(asciiKey_ && !foldsToAscii(text, size))) {
         // Other scripts have letter case too: the text is read folded.
         thread_local std::string folded;

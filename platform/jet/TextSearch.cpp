@@ -143,7 +143,7 @@ public:
             blob_ = nullptr;
             return std::nullopt;
         }
-        constexpr int kPiece = 1024;
+        constexpr int kPiece = 4096;
         const int total = sqlite3_blob_bytes(blob_);
         // The key is folded; a character of the text may take up to three bytes for each byte of
         // its folding (KELVIN SIGN folds to "k"), so this much of a piece is read again.
@@ -267,10 +267,11 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
     }
     if (within)
         ids = intersect(ids, *within);
-    if (leaf->decides)
-        return ids;
     if (known)
         ids = without(ids, *known);
+    // Nothing to check: a keyword no row holds is answered by the index alone.
+    if (leaf->decides || ids.empty())
+        return ids;
 
     const ColumnInfo& c = *leaf->column;
     Stmt read = c.large() ? prepare("SELECT " + quoteName(c.name) + " FROM " + quoteName(t.sideTable()) +

@@ -806,12 +806,15 @@ TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)
     EXPECT_EQ(jet::detail::textQueryFor(".NET").match, "\"\x06.net\" *");
     EXPECT_EQ(jet::detail::textQueryFor("C++").match, "\"\x05++c\" *");
     // Inside a keyword, the spaces between two words ask for the tokens of both their sides,
-    // which name the words (whole where the keyword holds them whole): the rows where the words
-    // meet those spaces, not every row that holds the words somewhere.
+    // which name the words: the rows where a word the keyword holds whole meets those spaces,
+    // not every row that holds the words somewhere. Such a token leaves out the words' own terms
+    // and the prefix terms of the words at the ends, which read the lists of many tokens.
     const std::string phrase = jet::detail::textQueryFor("the end of").match;
-    for (const char* side : {"\"\x05 eht\" *", "\"\x06 end\"", "\"\x05 dne\"", "\"\x06 of\" *"})
+    for (const char* side : {"\"\x06 end\"", "\"\x05 dne\""})
         EXPECT_NE(phrase.find(side), std::string::npos) << testing::PrintToString(std::string(side));
     EXPECT_EQ(phrase.find("\"end\""), std::string::npos) << phrase;
+    EXPECT_EQ(phrase.find('*'), std::string::npos) << phrase;
+    EXPECT_NE(jet::detail::textQueryFor("e-mail").match.find("\"\x06-mail\" *"), std::string::npos);
 
     got = jet::detail::textTokens("a  \xA9");
     EXPECT_NE(std::find(got.begin(), got.end(), "\x03"), got.end());

@@ -494,6 +494,7 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
     bool wordEdge = false;                // and the whole word beside them (sixth form)
     std::optional<std::size_t> lastOfRun; // the last character of the previous word or wide run
     bool wholeInnerWord = false;          // a word inside the keyword gave a token of its own
+    std::vector<Term> weakMarks;          // prefix tokens of a single letter, asked for only alone
     // From the sixth form on, punctuation or spaces beside a run give tokens that hold the run's
     // word (up to a piece long) or its character, which its own terms add nothing to.
     auto besideGap = [&](std::size_t i, std::size_t j) {
@@ -565,7 +566,9 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
                     const std::string tail = gapText.substr(len - n);
                     if (chars[i - 1].cls == CharClass::Word) {
                         const WordSide w = wordUpTo(chars, i);
-                        marks.push_back({std::string(1, kAfterMark) + head + w.piece, !w.whole});
+                        // Every word ending in one letter: a prefix of very many tokens.
+                        (w.whole || w.piece.size() > 1 ? marks : weakMarks)
+                            .push_back({std::string(1, kAfterMark) + head + w.piece, !w.whole});
                         wholeInnerWord = wholeInnerWord || w.whole;
                     } else {
                         marks.push_back(
@@ -573,7 +576,8 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
                     }
                     if (chars[j].cls == CharClass::Word) {
                         const WordSide w = wordFrom(chars, j);
-                        marks.push_back({std::string(1, kBeforeMark) + tail + w.piece, !w.whole});
+                        (w.whole || w.piece.size() > 1 ? marks : weakMarks)
+                            .push_back({std::string(1, kBeforeMark) + tail + w.piece, !w.whole});
                         wholeInnerWord = wholeInnerWord || w.whole;
                     } else {
                         marks.push_back(
@@ -619,6 +623,8 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
         }
         i = j;
     }
+    if (marks.empty())
+        marks = std::move(weakMarks);
     // A single character beside punctuation on one side is the edge token alone: its own
     // token lists far more rows and decides nothing more.
     const std::size_t nonGap = std::size_t(

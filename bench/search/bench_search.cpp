@@ -363,9 +363,10 @@ QString recollConfig(QString* why)
             reason = QStringLiteral("cannot write recoll.conf");
             return QString();
         }
+        // recollindex lowers its own priority to the lowest: the machine it runs on is shared.
         cfg.write(("topdirs = " + files.toUtf8() +
                    "\nloglevel = 1\nidxflushmb = 64\nindexstemminglanguages =\nnoaspell = 1\n"
-                   "textfilemaxmbs = -1\nindexallfilenames = 0\nidxniceprio = 0\n"));
+                   "textfilemaxmbs = -1\nindexallfilenames = 0\nidxniceprio = 19\n"));
         cfg.close();
         std::fprintf(stderr, "recollindex over %s ...\n", qPrintable(files));
         QProcess index;

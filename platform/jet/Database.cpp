@@ -381,6 +381,10 @@ Database::Database(const std::string& connectionString) : connectionString_(conn
     try {
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        // Pages are read from the file's mapping rather than copied into each connection's
+        // cache: a search that reads many texts costs the reading alone, and a new process
+        // reads only the pages it touches. A system that can not map the file reads as before.
+        sqlite3_exec(db_, "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
         registerTextTokenizer(db_);
         loadCatalog();
         openTextIndex();

@@ -118,6 +118,8 @@ private:
     // since (nullptr otherwise); rememberAllRows keeps a list read now.
     const std::vector<std::int64_t>* knownAllRows(const TableInfo& t) const;
     void rememberAllRows(const TableInfo& t, std::vector<std::int64_t> ids) const;
+    // Every row identity of the table, in order.
+    std::vector<std::int64_t> allRowIds(const TableInfo& t) const;
     // What tells whether the rows changed since: this connection's changes and the file's
     // version (others' commits). Nothing while this connection has changes not yet committed.
     std::optional<std::pair<std::int64_t, std::int64_t>> rowsStamp() const;

@@ -98,11 +98,6 @@ int xFileControl(sqlite3_file* f, int op, void* arg)
         // Growing the real file in chunks would make its size minus the offset stop being a
         // whole number of pages; the hint is declined.
         return SQLITE_OK;
-    case SQLITE_FCNTL_MMAP_SIZE:
-        // Memory-mapped reads would bypass the offset.
-        if (arg)
-            *static_cast<sqlite3_int64*>(arg) = 0;
-        return SQLITE_OK;
     default:
         return r->pMethods->xFileControl(r, op, arg);
     }
@@ -140,19 +135,21 @@ int xShmUnmap(sqlite3_file* f, int deleteFlag)
     sqlite3_file* r = realOf(f);
     return r->pMethods->xShmUnmap(r, deleteFlag);
 }
-// Memory-mapped pages would be the real file's, without the offset: none are handed out, and
-// SQLite reads through xRead instead.
-int xFetch(sqlite3_file*, sqlite3_int64, int, void** out)
+// Memory-mapped pages come from the real file's mapping, which holds page 0 too: each page is
+// handed out at its place in the real file. Reads of a mapped file copy nothing.
+int xFetch(sqlite3_file* f, sqlite3_int64 offset, int n, void** out)
 {
+    sqlite3_file* r = realOf(f);
     *out = nullptr;
-    return SQLITE_OK;
+    return r->pMethods->iVersion >= 3 ? r->pMethods->xFetch(r, offset + kImageOffset, n, out) : SQLITE_OK;
 }
-int xUnfetch(sqlite3_file*, sqlite3_int64, void*)
+int xUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* page)
 {
-    return SQLITE_OK;
+    sqlite3_file* r = realOf(f);
+    return r->pMethods->iVersion >= 3 ? r->pMethods->xUnfetch(r, offset + kImageOffset, page) : SQLITE_OK;
 }
 
-// Version 2 brings shared memory, so the write-ahead log works; version 3 the (declined) mapping.
+// Version 2 brings shared memory, so the write-ahead log works; version 3 the mapping.
 const sqlite3_io_methods offsetMethods = {3,
                                           xClose,
                                           xRead,

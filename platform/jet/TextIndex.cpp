@@ -433,6 +433,47 @@ std::vector<std::string> textTokens(std::string_view text, int version)
     return out;
 }
 
+namespace {
+
+// A word of the keyword as the sixth form's tokens beside punctuation hold it.
+struct WordSide
+{
+    std::string piece; // its first kWordPiece characters, or its last ones reversed
+    bool whole;        // a text's word there gives exactly this piece (else: one starting with it)
+    bool all;          // the piece is the whole word of the keyword
+};
+
+// The word of the keyword that starts at chars[from]: a text's word there is the same word when
+// the keyword goes on after it, and has the same first piece when the word is a full piece long.
+WordSide wordFrom(const std::vector<Char>& chars, std::size_t from)
+{
+    std::size_t end = from;
+    std::string w;
+    while (end < chars.size() && chars[end].cls == CharClass::Word && w.size() < kWordPiece)
+        w += chars[end++].bytes[0];
+    while (end < chars.size() && chars[end].cls == CharClass::Word)
+        ++end;
+    const bool whole = w.size() == kWordPiece || end < chars.size();
+    const bool all = w.size() == end - from;
+    return {std::move(w), whole, all};
+}
+
+// The word of the keyword that ends before chars[to], its last piece reversed.
+WordSide wordUpTo(const std::vector<Char>& chars, std::size_t to)
+{
+    std::size_t start = to;
+    while (start > 0 && chars[start - 1].cls == CharClass::Word)
+        --start;
+    std::string w;
+    for (std::size_t p = to; p > start && w.size() < kWordPiece; --p)
+        w += chars[p - 1].bytes[0];
+    const bool whole = w.size() == kWordPiece || start > 0;
+    const bool all = w.size() == to - start;
+    return {std::move(w), whole, all};
+}
+
+} // namespace
+
 TextQuery textQueryFor(std::string_view key, int version, bool equality)
 {
     const std::string foldedKey = version >= 4 ? foldText(key) : std::string(key);
@@ -452,6 +493,14 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
     bool edgeExact = false;               // their tokens hold them whole
     bool wordEdge = false;                // and the whole word beside them (sixth form)
     std::optional<std::size_t> lastOfRun; // the last character of the previous word or wide run
+    bool wholeInnerWord = false;          // a word inside the keyword gave a token of its own
+    std::vector<Term> weakMarks;          // prefix tokens of a single letter, asked for only alone
+    // From the sixth form on, punctuation or spaces beside a run give tokens that hold the run's
+    // word (up to a piece long) or its character, which its own terms add nothing to.
+    auto besideGap = [&](std::size_t i, std::size_t j) {
+        return version >= 6 && ((i > 0 && chars[i - 1].cls == CharClass::Gap) ||
+                                (j < chars.size() && chars[j].cls == CharClass::Gap));
+    };
     for (std::size_t i = 0; i < chars.size();) {
         const CharClass cls = chars[i].cls;
         std::size_t j = i;
@@ -483,18 +532,10 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
                     edgeExact = len <= kEdgeGap;
                 } else if (i == 0) {
                     if (version >= 6 && chars[j].cls == CharClass::Word) {
-                        // The word after starts here: its first piece, whole when the word ends
-                        // inside the keyword or is a full piece long.
-                        std::size_t end = j;
-                        std::string w;
-                        while (end < chars.size() && chars[end].cls == CharClass::Word &&
-                               w.size() < kWordPiece)
-                            w += chars[end++].bytes[0];
-                        while (end < chars.size() && chars[end].cls == CharClass::Word)
-                            ++end;
-                        const bool whole = w.size() == kWordPiece || end < chars.size();
-                        marks.push_back({std::string(1, kBeforeMark) + gapText.substr(len - n) + w, !whole});
-                        wordEdge = w.size() == end - j;
+                        const WordSide w = wordFrom(chars, j);
+                        marks.push_back(
+                            {std::string(1, kBeforeMark) + gapText.substr(len - n) + w.piece, !w.whole});
+                        wordEdge = w.all;
                     } else {
                         marks.push_back({std::string(1, kBeforeMark) + gapText.substr(len - n) +
                                              std::string(chars[j].view()),
@@ -504,16 +545,10 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
                     ++edges;
                 } else if (j == chars.size()) {
                     if (version >= 6 && chars[i - 1].cls == CharClass::Word) {
-                        // The word before ends here: its last piece, reversed.
-                        std::size_t start = i;
-                        while (start > 0 && chars[start - 1].cls == CharClass::Word)
-                            --start;
-                        std::string w;
-                        for (std::size_t p = i; p > start && w.size() < kWordPiece; --p)
-                            w += chars[p - 1].bytes[0];
-                        const bool whole = w.size() == kWordPiece || start > 0;
-                        marks.push_back({std::string(1, kAfterMark) + gapText.substr(0, n) + w, !whole});
-                        wordEdge = w.size() == i - start;
+                        const WordSide w = wordUpTo(chars, i);
+                        marks.push_back(
+                            {std::string(1, kAfterMark) + gapText.substr(0, n) + w.piece, !w.whole});
+                        wordEdge = w.all;
                     } else {
                         marks.push_back({std::string(1, kAfterMark) + std::string(chars[i - 1].view()) +
                                              gapText.substr(0, n),
@@ -521,10 +556,42 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
                     }
                     edgeExact = len <= kEdgeGap;
                     ++edges;
+                } else if (version >= 6) {
+                    // Between two runs of the keyword the run is a whole run of the text too, with
+                    // the same neighbours: the tokens of both its sides. Either names the word or
+                    // character beside it, so a phrase of common words asks for the rows where
+                    // those words meet the same punctuation or spaces, not for every row that
+                    // holds the words somewhere.
+                    const std::string head = gapText.substr(0, n);
+                    const std::string tail = gapText.substr(len - n);
+                    if (chars[i - 1].cls == CharClass::Word) {
+                        const WordSide w = wordUpTo(chars, i);
+                        // Every word ending in one letter: a prefix of very many tokens.
+                        (w.whole || w.piece.size() > 1 ? marks : weakMarks)
+                            .push_back({std::string(1, kAfterMark) + head + w.piece, !w.whole});
+                        wholeInnerWord = wholeInnerWord || w.whole;
+                    } else {
+                        marks.push_back(
+                            {std::string(1, kAfterMark) + std::string(chars[i - 1].view()) + head, false});
+                    }
+                    if (chars[j].cls == CharClass::Word) {
+                        const WordSide w = wordFrom(chars, j);
+                        (w.whole || w.piece.size() > 1 ? marks : weakMarks)
+                            .push_back({std::string(1, kBeforeMark) + tail + w.piece, !w.whole});
+                        wholeInnerWord = wholeInnerWord || w.whole;
+                    } else {
+                        marks.push_back(
+                            {std::string(1, kBeforeMark) + tail + std::string(chars[j].view()), false});
+                    }
                 }
             }
         } else if (cls == CharClass::Word) {
             ++runs;
+            exactRun = len <= kWordPiece;
+            if (besideGap(i, j) && len <= kWordPiece) {
+                i = j;
+                continue;
+            }
             std::string w;
             for (std::size_t p = i; p < j; ++p)
                 w += chars[p].bytes[0];
@@ -542,10 +609,11 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
                 for (std::size_t p = 0; p + kWordPiece <= len; ++p)
                     terms.push_back({w.substr(p, kWordPiece), false});
             }
-            exactRun = len <= kWordPiece;
         } else {
             ++runs;
-            if (len == 1) {
+            if (len == 1 && besideGap(i, j)) {
+                // the token beside the punctuation holds it
+            } else if (len == 1) {
                 terms.push_back({std::string(chars[i].view()), false});
             } else {
                 for (std::size_t p = i; p + 1 < j; ++p)
@@ -555,6 +623,8 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
         }
         i = j;
     }
+    if (marks.empty())
+        marks = std::move(weakMarks);
     // A single character beside punctuation on one side is the edge token alone: its own
     // token lists far more rows and decides nothing more.
     const std::size_t nonGap = std::size_t(
@@ -590,8 +660,15 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
             list = std::move(spread);
         }
     };
+    // A prefix term reads the lists of every token it starts, each as long as a common word's; a
+    // word the keyword holds whole names few rows alone, and the check afterwards decides.
+    if (wholeInnerWord)
+        marks.erase(std::remove_if(marks.begin(), marks.end(), [](const Term& t) { return t.prefix; }),
+                    marks.end());
     thin(terms, kMaxQueryTerms);
-    thin(marks, kMaxQueryTerms / 2);
+    // Tokens beside punctuation inside the keyword stand for the words' own terms: more of them
+    // are kept.
+    thin(marks, terms.empty() ? kMaxQueryTerms : kMaxQueryTerms / 2);
     terms.insert(terms.begin(), marks.begin(), marks.end());
     for (const Term& t : terms) {
         if (!q.match.empty())
@@ -641,13 +718,17 @@ bool LikeChecker::foundIn(const char* text, std::size_t size) const
     constexpr std::uint64_t highs = 0x8080808080808080ULL;
     std::uint64_t above = 0;
     std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, text + i, 8);
-        above |= x;
+    // A key whose letters no other character folds to is found with ASCII letters folded alone,
+    // whatever else the text holds.
+    if (!caseFree_) {
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t x;
+            std::memcpy(&x, text + i, 8);
+            above |= x;
+        }
+        for (; i < size; ++i)
+            above |= static_cast<unsigned char>(text[i]);
     }
-    for (; i < size; ++i)
-        above |= static_cast<unsigned char>(text[i]);
     if ((above & highs) && !caseFree_ && !(asciiKey_ && !foldsToAscii(text, size))) {
         // Other scripts have letter case too: the text is read folded.
         thread_local std::string folded;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <numeric>
 
 namespace jet::detail {
 
@@ -106,13 +107,6 @@ Ids withinHolding(const Ids& within, Stmt holding, Stmt lacking)
     }
 }
 
-Ids merged(const Ids& a, const Ids& b)
-{
-    Ids out;
-    std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
-    return out;
-}
-
 // Reads one column of a table's rows through an incremental blob handle.
 class BlobReader
 {
@@ -143,7 +137,7 @@ public:
             blob_ = nullptr;
             return std::nullopt;
         }
-        constexpr int kPiece = 1024;
+        constexpr int kPiece = 4096;
         const int total = sqlite3_blob_bytes(blob_);
         // The key is folded; a character of the text may take up to three bytes for each byte of
         // its folding (KELVIN SIGN folds to "k"), so this much of a piece is read again.
@@ -247,17 +241,20 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
         Ids holds, lacks;
         Stmt holding = indexRows(leaf->match);
         Stmt lacking = indexRows(leaf->absent);
-        bool lackingRead = false;
-        while (holding.step()) {
+        for (;;) {
+            if (!holding.step())
+                return holds; // a rare character after all: its list was the short one
             holds.push_back(sqlite3_column_int64(holding.get(), 0));
-            if (!lackingRead && lacking.step())
-                lacks.push_back(sqlite3_column_int64(lacking.get(), 0));
-            else
-                lackingRead = true;
+            if (!lacking.step())
+                break;
+            lacks.push_back(sqlite3_column_int64(lacking.get(), 0));
         }
-        if (lackingRead)
-            rememberAllRows(t, merged(holds, lacks));
-        return holds;
+        // The rows that lack it ended first: every row comes from the table itself, which is
+        // far cheaper to read than the rest of the long list, and is kept for the next searches.
+        Ids all = allRowIds(t);
+        Ids out = without(all, lacks);
+        rememberAllRows(t, std::move(all));
+        return out;
     }
     Ids ids;
     {
@@ -267,10 +264,11 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
     }
     if (within)
         ids = intersect(ids, *within);
-    if (leaf->decides)
-        return ids;
     if (known)
         ids = without(ids, *known);
+    // Nothing to check: a keyword no row holds is answered by the index alone.
+    if (leaf->decides || ids.empty())
+        return ids;
 
     const ColumnInfo& c = *leaf->column;
     Stmt read = c.large() ? prepare("SELECT " + quoteName(c.name) + " FROM " + quoteName(t.sideTable()) +
@@ -320,6 +318,30 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
         sqlite3_reset(read.get());
     }
     return out;
+}
+
+std::vector<std::int64_t> Database::allRowIds(const TableInfo& t) const
+{
+    const std::string id = quoteName(t.rowIdColumn);
+    const std::string table = quoteName(t.name);
+    std::vector<std::int64_t> all;
+    // Identities without a gap (a table whose rows were never deleted) are told by the first,
+    // the last and the count, which the table's pages give without a step per row.
+    Stmt span = prepare("SELECT min(" + id + "), max(" + id + "), count(*) FROM " + table);
+    if (span.step() && sqlite3_column_type(span.get(), 0) != SQLITE_NULL) {
+        const std::int64_t first = sqlite3_column_int64(span.get(), 0);
+        const std::int64_t last = sqlite3_column_int64(span.get(), 1);
+        const std::int64_t count = sqlite3_column_int64(span.get(), 2);
+        if (last - first + 1 == count) {
+            all.resize(std::size_t(count));
+            std::iota(all.begin(), all.end(), first);
+            return all;
+        }
+    }
+    Stmt st = prepare("SELECT " + id + " FROM " + table + " ORDER BY " + id);
+    while (st.step())
+        all.push_back(sqlite3_column_int64(st.get(), 0));
+    return all;
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> Database::rowsStamp() const

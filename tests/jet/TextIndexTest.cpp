@@ -122,6 +122,13 @@ std::vector<Article> fixtureArticles()
         {"HTML", "<B>bold</B> <br> <bb> b> <b", 4},
         {".net", "dotnet vs .NET vs x.network ... end...", 1},
         {"--", "-- a -> b --> c ---- d -----", 4},
+        // Phrases of common words: the whole phrase, its words apart, longer words around it, other
+        // spaces or punctuation between them, and words of either script beside punctuation.
+        {"The End", "At the end of the day. Bathe end often, the end.", 3},
+        {"apart", "end of the road; the end, of course; THE  END OF; the\nend of", 4},
+        {"mail", "re-mail, e-mailing, e - mail, e--mail and email-e", 1},
+        {"Debian", "Debian项目 debian  项目 Debian 项目组 Debian-项目", 2},
+        {"标点", "人，的 人, 的 人，，的 好人，的确", 3},
     };
     // Enough plain rows that the index, not a tiny table, answers.
     for (int i = 0; i < 40; ++i)
@@ -320,6 +327,29 @@ protected:
             "--> c",
             "、.NET",
             "：",
+            "the end of",
+            "The End Of",
+            "he end of",
+            "the end",
+            "end of the",
+            "end often",
+            "the  end of",
+            "the end, of",
+            "the end.",
+            "day. Bathe",
+            "e-mail,",
+            "re-mail",
+            "e - mail",
+            "e--mail",
+            "email-e",
+            "Debian 项目",
+            "debian  项目",
+            "n 项目组",
+            "Debian-项",
+            "人，的",
+            "人，，的",
+            "好人，的确",
+            "人, 的",
         };
         return k;
     }
@@ -422,6 +452,12 @@ TEST_F(TextIndexTest, KeywordsOfAnyShapeAreAnsweredByTheIndex)
         {"Internationalization ", true, false},
         {" INTERNATIONAL", true, false},
         {".nets", false, true},
+        {"the end of", true, false},
+        {"he end of", true, false},
+        {"end, of", true, false},
+        {"Debian 项目", true, false},
+        {"人，的", true, false},
+        {"the end of the world", false, false},
     };
     const std::string scan = scanCopy();
     auto contentRows = [](const std::string& conn, const char* k) {
@@ -769,6 +805,16 @@ TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)
     EXPECT_FALSE(has(got, "\x05o,"));
     EXPECT_EQ(jet::detail::textQueryFor(".NET").match, "\"\x06.net\" *");
     EXPECT_EQ(jet::detail::textQueryFor("C++").match, "\"\x05++c\" *");
+    // Inside a keyword, the spaces between two words ask for the tokens of both their sides,
+    // which name the words: the rows where a word the keyword holds whole meets those spaces,
+    // not every row that holds the words somewhere. Such a token leaves out the words' own terms
+    // and the prefix terms of the words at the ends, which read the lists of many tokens.
+    const std::string phrase = jet::detail::textQueryFor("the end of").match;
+    for (const char* side : {"\"\x06 end\"", "\"\x05 dne\""})
+        EXPECT_NE(phrase.find(side), std::string::npos) << testing::PrintToString(std::string(side));
+    EXPECT_EQ(phrase.find("\"end\""), std::string::npos) << phrase;
+    EXPECT_EQ(phrase.find('*'), std::string::npos) << phrase;
+    EXPECT_NE(jet::detail::textQueryFor("e-mail").match.find("\"\x06-mail\" *"), std::string::npos);
 
     got = jet::detail::textTokens("a  \xA9");
     EXPECT_NE(std::find(got.begin(), got.end(), "\x03"), got.end());

@@ -36,6 +36,12 @@ const QStringList Steps[] = {
     // it became (so a second run adds only what is missing), and the tags of imported notes.
     {QStringLiteral("CREATE TABLE [ScrivoraImport] ([Key] Text(64) PRIMARY KEY, [StrID] Text(30) NULL)"),
      QStringLiteral("CREATE TABLE [ScrivoraTag] ([StrID] Text(30) NOT NULL, [Tag] Text(100) NULL)")},
+    // 5: nothing yet.
+    {},
+    // 6: the text read from attached files, one row per page, in the text index (AttachmentText.h).
+    {QStringLiteral(
+        "CREATE TABLE [ScrivoraAttachmentPage] ([ID] Counter PRIMARY KEY,"
+        "[AdjunctID] Long NOT NULL,[StrID] Text(30) NOT NULL,[Page] Long NOT NULL,[Body] Memo NULL)")},
 };
 static_assert(std::size(Steps) == CurrentVersion, "one upgrade step per version");
 

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <climits>
+#include <map>
 
 namespace search {
 
@@ -49,23 +50,30 @@ bool articleMatches(const QString& id, const Request& r)
 // index, and only their small fields are read.
 QList<AttachmentHit> attachmentsHolding(const QString& keyword)
 {
-    QList<AttachmentHit> hits;
     DataAccess access;
     if (keyword.isEmpty() || !attachtext::tablePresent())
-        return hits;
-    auto rs = DataAccess::Open(QStringLiteral("Select * FROM [ScrivoraAttachmentPage] WHERE (Body Like ") +
-                                   sql::text(QLatin1Char('%') + keyword + QLatin1Char('%')) +
-                                   QStringLiteral(") ORDER BY AdjunctID"),
-                               jet::adUseServer, jet::adLockReadOnly);
+        return {};
+    // Without an order the engine answers from the index alone; the pages are put in the order
+    // of their attachments here.
+    auto rs =
+        DataAccess::Open(QStringLiteral("Select * FROM [ScrivoraAttachmentPage] WHERE (Body Like ") +
+                             sql::text(QLatin1Char('%') + keyword + QLatin1Char('%')) + QStringLiteral(")"),
+                         jet::adUseServer, jet::adLockReadOnly);
+    std::map<qint64, AttachmentHit> byAttachment;
     for (; !rs->Eof(); rs->MoveNext()) {
         const qint64 adjunct = FieldInt(*rs, "AdjunctID");
         const int page = int(FieldInt(*rs, "Page")) + 1;
-        if (!hits.isEmpty() && hits.last().adjunctId == adjunct) {
-            hits.last().page = std::min(hits.last().page, page);
-            continue;
-        }
-        hits.append({FieldText(*rs, "StrID"), adjunct, QString(), page, QString()});
+        const auto known = byAttachment.find(adjunct);
+        if (known != byAttachment.end())
+            known->second.page = std::min(known->second.page, page);
+        else
+            byAttachment.emplace(adjunct,
+                                 AttachmentHit{FieldText(*rs, "StrID"), adjunct, QString(), page, QString()});
     }
+    QList<AttachmentHit> hits;
+    hits.reserve(qsizetype(byAttachment.size()));
+    for (auto& [id, hit] : byAttachment)
+        hits.append(std::move(hit));
     return hits;
 }
 

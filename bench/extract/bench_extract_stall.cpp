@@ -2,10 +2,10 @@
 // The window's event loop while attachments are read: the program's own background reading
 // (worker thread for PDF, office documents and OCR; pages stored from the event loop's thread)
 // runs over copies of the test fixtures (a scanned page, a screenshot, a text PDF, a DOCX, an
-// ODT), with a 2 ms timer on the event loop. Counters: the longest gap between two ticks of the
-// timer (longest_gap_ms; a stall of the window is a gap), the 99th percentile of the gaps, the
-// same longest gap with the loop idle (noise of the machine), the pages read and pages per
-// second overall and of OCR alone.
+// ODT) and one long text PDF (a book of 300 pages), with a 2 ms timer on the event loop. Counters: the
+// longest gap between two ticks of the timer (longest_gap_ms; a stall of the window is a gap), the 99th
+// percentile of the gaps, the same longest gap with the loop idle (noise of the machine), the pages read and
+// pages per second overall and of OCR alone.
 #include "Fixtures.h"
 #include "articles/AttachmentTextBuild.h"
 #include "extract/Ocr.h"
@@ -15,9 +15,12 @@
 #include "store/Global.h"
 #include "store/Schema.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -27,6 +30,33 @@
 namespace {
 
 constexpr int Rounds = 3; // copies of each fixture
+constexpr int BookPages = 300;
+
+// A text PDF of many full pages of Chinese and English.
+QByteArray book()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(11);
+    painter.setFont(font);
+    for (int page = 0; page < BookPages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        for (int line = 0; line < 50; ++line)
+            painter.drawText(40, 40 + line * 14,
+                             QStringLiteral("第%1页第%2行 敦煌壁画的修复与保护 restoration of the murals %3")
+                                 .arg(page + 1)
+                                 .arg(line + 1)
+                                 .arg(page * 50 + line));
+    }
+    painter.end();
+    return bytes;
+}
 
 void makeStore()
 {
@@ -55,6 +85,8 @@ void makeStore()
         for (const auto& [name, bytes] : files)
             AttachmentStore::append(article, {1, 0}, name, name.section(QLatin1Char('.'), -1), bytes);
     }
+    AttachmentStore::append(QStringLiteral("2000%1").arg(0, 12, 10, QLatin1Char('0')), {1, 0},
+                            QStringLiteral("book.pdf"), QStringLiteral("pdf"), book());
 }
 
 // Runs the event loop for `ms` (or until `done`), with a timer whose gaps are recorded.
@@ -116,7 +148,7 @@ void BM_ReadingWhileTheWindowRuns(benchmark::State& state)
             ++pages;
             const qint64 now = clock.nsecsElapsed();
             // The scans and the screenshot are the first two of each article's five files.
-            if ((adjunctId - 1) % 5 < 2) {
+            if (adjunctId <= 5 * Rounds && (adjunctId - 1) % 5 < 2) {
                 ++ocrPages;
                 ocrSeconds += double(now - previous) / 1e9;
             }

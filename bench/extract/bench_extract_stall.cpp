@@ -101,7 +101,7 @@ struct GapWatch
     {
         timer.setTimerType(Qt::PreciseTimer);
         timer.setInterval(2);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
             const qint64 now = clock.nsecsElapsed();
             gaps.push_back(double(now - last) / 1e6);
             last = now;

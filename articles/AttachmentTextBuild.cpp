@@ -109,6 +109,7 @@ void AttachmentTextBuild::start()
     cancel_.store(false);
     lookAgain_ = false;
     try {
+        attachtext::movePagesOut();
         attachtext::forgetOrphans();
         queue_ = attachtext::pending();
         const attachtext::Counts c = attachtext::counts();

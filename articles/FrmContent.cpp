@@ -139,6 +139,7 @@ FrmContent::FrmContent(QWidget* parent) : QGroupBox(parent)
 
     m_reading = new ReadingView(this);
     m_reading->hide();
+    m_hits->setView(m_reading);
     m_readingCommand = new QAction(QStringLiteral("阅读视图"), this);
     m_readingCommand->setObjectName(QStringLiteral("ReadingViewCommand"));
     m_readingCommand->setCheckable(true);
@@ -150,8 +151,10 @@ FrmContent::FrmContent(QWidget* parent) : QGroupBox(parent)
     connect(m_readingCommand, &QAction::toggled, this, &FrmContent::setReadingView);
     // The view follows the text the form is given (an article opened, a capture filled in).
     connect(m_txtContent, &QPlainTextEdit::textChanged, this, [this] {
-        if (readingViewShown())
+        if (readingViewShown()) {
             m_reading->showArticle(m_txtContent->toPlainText());
+            m_hits->viewChanged();
+        }
     });
 
     connect(m_cbBoard, &QComboBox::currentIndexChanged, this, &FrmContent::CbBoard_Change);
@@ -329,6 +332,7 @@ void FrmContent::setReadingView(bool on)
         m_reading->setGeometry(m_txtContent->geometry());
         m_reading->show();
         m_reading->raise();
+        m_hits->viewChanged();
     } else {
         m_reading->hide();
     }

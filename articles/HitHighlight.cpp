@@ -5,10 +5,11 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 
 namespace {
 
-QTextEdit::ExtraSelection mark(const QTextCursor& place)
+QTextEdit::ExtraSelection markAt(const QTextCursor& place)
 {
     QTextEdit::ExtraSelection selection;
     selection.cursor = place;
@@ -17,10 +18,17 @@ QTextEdit::ExtraSelection mark(const QTextCursor& place)
     return selection;
 }
 
+// Both kinds of text widget offer the same calls under the same names, without a common base.
+template <typename F> auto onWidget(QPlainTextEdit* plain, QTextEdit* rich, F&& f)
+{
+    return plain ? f(plain) : f(rich);
+}
+
 } // namespace
 
-HitHighlight::HitHighlight(QPlainTextEdit* box, QWidget* host) : QObject(box), box_(box)
+HitHighlight::HitHighlight(QPlainTextEdit* box, QWidget* host) : QObject(box)
 {
+    box_.plain = box;
     next_ = new QAction(this);
     next_->setObjectName(QStringLiteral("NextHit"));
     next_->setShortcut(QKeySequence(Qt::Key_F3));
@@ -39,41 +47,76 @@ HitHighlight::HitHighlight(QPlainTextEdit* box, QWidget* host) : QObject(box), b
     host->addAction(previous_);
 }
 
+void HitHighlight::setView(QTextEdit* view)
+{
+    view_.rich = view;
+    viewChanged();
+}
+
+void HitHighlight::viewChanged()
+{
+    if (view_.rich)
+        mark(view_);
+    updateKeys();
+}
+
 int HitHighlight::show(const QString& keyword)
 {
     keyword_ = keyword;
-    QList<QTextEdit::ExtraSelection> marks;
-    if (!keyword.isEmpty()) {
-        QTextDocument* document = box_->document();
-        for (QTextCursor at = document->find(keyword); !at.isNull(); at = document->find(keyword, at))
-            marks.append(mark(at));
-    }
-    box_->setExtraSelections(marks);
-    count_ = int(marks.size());
-    current_ = -1;
-    next_->setEnabled(count_ > 0);
-    previous_->setEnabled(count_ > 0);
-    if (count_ > 0)
-        go(0);
-    return count_;
+    mark(box_);
+    if (view_.rich)
+        mark(view_);
+    updateKeys();
+    return box_.count;
 }
 
-void HitHighlight::go(int index)
+void HitHighlight::mark(Target& t)
 {
-    const QList<QTextEdit::ExtraSelection> marks = box_->extraSelections();
+    QList<QTextEdit::ExtraSelection> marks;
+    QTextDocument* document = onWidget(t.plain, t.rich, [](auto* w) { return w->document(); });
+    if (!keyword_.isEmpty())
+        for (QTextCursor at = document->find(keyword_); !at.isNull(); at = document->find(keyword_, at))
+            marks.append(markAt(at));
+    onWidget(t.plain, t.rich, [&](auto* w) { w->setExtraSelections(marks); });
+    t.count = int(marks.size());
+    t.current = -1;
+    if (t.count > 0)
+        go(t, 0);
+}
+
+void HitHighlight::go(Target& t, int index)
+{
+    const QList<QTextEdit::ExtraSelection> marks =
+        onWidget(t.plain, t.rich, [](auto* w) { return w->extraSelections(); });
     if (marks.isEmpty())
         return;
-    current_ = (index % int(marks.size()) + int(marks.size())) % int(marks.size());
-    box_->setTextCursor(marks.at(current_).cursor);
-    box_->ensureCursorVisible();
+    t.current = (index % int(marks.size()) + int(marks.size())) % int(marks.size());
+    onWidget(t.plain, t.rich, [&](auto* w) {
+        w->setTextCursor(marks.at(t.current).cursor);
+        w->ensureCursorVisible();
+    });
+}
+
+HitHighlight::Target& HitHighlight::shown()
+{
+    return view_.rich && !view_.rich->isHidden() ? view_ : box_;
+}
+
+void HitHighlight::updateKeys()
+{
+    const bool any = box_.count > 0 || view_.count > 0;
+    next_->setEnabled(any);
+    previous_->setEnabled(any);
 }
 
 void HitHighlight::next()
 {
-    go(current_ + 1);
+    Target& t = shown();
+    go(t, t.current + 1);
 }
 
 void HitHighlight::previous()
 {
-    go(current_ - 1);
+    Target& t = shown();
+    go(t, t.current - 1);
 }

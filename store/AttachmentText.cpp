@@ -6,6 +6,7 @@
 #include "store/Sql.h"
 
 #include <QSet>
+#include <QStringList>
 
 namespace attachtext {
 
@@ -94,16 +95,19 @@ void storePage(const Pending& file, int page, const QString& text)
         SetFieldText(*rs, "StrID", file.articleId);
         SetFieldText(*rs, "FileName", file.fileName);
         SetFieldInt(*rs, "State", qint64(State::Reading));
-        SetFieldInt(*rs, "Pages", 1);
-        SetFieldText(*rs, "Body", text + PageEnd);
-        rs->UpdateBatch();
+    } else if (FieldInt(*rs, "Pages") != page || FieldInt(*rs, "State") != qint64(State::Reading)) {
         return;
     }
-    if (FieldInt(*rs, "Pages") != page || FieldInt(*rs, "State") != qint64(State::Reading))
-        return;
-    SetFieldText(*rs, "Body", FieldText(*rs, "Body") + text + PageEnd);
     SetFieldInt(*rs, "Pages", page + 1);
     rs->UpdateBatch();
+    // Each page is a row of its own, so storing one writes (and indexes) that page alone.
+    auto pageRow = access.Write(QStringLiteral("Select * FROM [ScrivoraAttachmentPage] WHERE AdjunctID=-1"));
+    pageRow->AddNew();
+    SetFieldInt(*pageRow, "AdjunctID", file.adjunctId);
+    SetFieldText(*pageRow, "StrID", file.articleId);
+    SetFieldInt(*pageRow, "Page", page);
+    SetFieldText(*pageRow, "Body", text);
+    pageRow->UpdateBatch();
 }
 
 void finish(const Pending& file, State state)
@@ -127,8 +131,13 @@ void finish(const Pending& file, State state)
 QString text(qint64 adjunctId)
 {
     DataAccess access;
-    auto rs = access.Read(rowOf(adjunctId));
-    return rs->Eof() ? QString() : FieldText(*rs, "Body");
+    auto row = access.Read(rowOf(adjunctId));
+    QString body = row->Eof() ? QString() : FieldText(*row, "Body");
+    auto pages = access.Read(QStringLiteral("Select * FROM [ScrivoraAttachmentPage] WHERE AdjunctID=") +
+                             QString::number(adjunctId) + QStringLiteral(" ORDER BY Page"));
+    for (; !pages->Eof(); pages->MoveNext())
+        body += FieldText(*pages, "Body") + PageEnd;
+    return body;
 }
 
 State state(qint64 adjunctId)
@@ -141,17 +150,52 @@ State state(qint64 adjunctId)
 void forget(qint64 adjunctId)
 {
     DataAccess access;
-    if (tableThere())
-        access.Execute(QStringLiteral("Delete * FROM [ScrivoraAttachmentText] WHERE AdjunctID=") +
-                       QString::number(adjunctId));
+    if (!tableThere())
+        return;
+    const QString where = QStringLiteral(" WHERE AdjunctID=") + QString::number(adjunctId);
+    access.Execute(QStringLiteral("Delete * FROM [ScrivoraAttachmentText]") + where);
+    access.Execute(QStringLiteral("Delete * FROM [ScrivoraAttachmentPage]") + where);
 }
 
 void forgetArticle(const QString& articleId)
 {
     DataAccess access;
-    if (tableThere())
-        access.Execute(QStringLiteral("Delete * FROM [ScrivoraAttachmentText] WHERE StrID=") +
-                       sql::text(articleId));
+    if (!tableThere())
+        return;
+    const QString where = QStringLiteral(" WHERE StrID=") + sql::text(articleId);
+    access.Execute(QStringLiteral("Delete * FROM [ScrivoraAttachmentText]") + where);
+    access.Execute(QStringLiteral("Delete * FROM [ScrivoraAttachmentPage]") + where);
+}
+
+int movePagesOut()
+{
+    DataAccess access;
+    QList<qint64> kept;
+    {
+        auto rs = access.Read(QStringLiteral("Select * FROM [ScrivoraAttachmentText] WHERE Body <> ''"));
+        for (; !rs->Eof(); rs->MoveNext())
+            kept.append(FieldInt(*rs, "AdjunctID"));
+    }
+    for (const qint64 id : kept) {
+        DataAccess one; // each attachment in a transaction of its own
+        auto row = one.Write(rowOf(id));
+        if (row->Eof())
+            continue;
+        QStringList pages = FieldText(*row, "Body").split(PageEnd);
+        pages.removeLast(); // the text after the last page end: nothing
+        auto pageRow = one.Write(QStringLiteral("Select * FROM [ScrivoraAttachmentPage] WHERE AdjunctID=-1"));
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            pageRow->AddNew();
+            SetFieldInt(*pageRow, "AdjunctID", id);
+            SetFieldText(*pageRow, "StrID", FieldText(*row, "StrID"));
+            SetFieldInt(*pageRow, "Page", i);
+            SetFieldText(*pageRow, "Body", pages.at(i));
+        }
+        pageRow->UpdateBatch();
+        SetFieldText(*row, "Body", QString());
+        row->UpdateBatch();
+    }
+    return int(kept.size());
 }
 
 int forgetOrphans()

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The text read from attached files, kept in the program's own table ScrivoraAttachmentText: one row
-// per attachment (keyed by the Adjunct row's ID), its pages one after the other, each ended by a
-// form feed. A file is read page by page and every page is stored in its own short transaction
-// together with the count of pages read, so reading that is cut short (the program ends, the
+// The text read from attached files, kept in the program's own tables: ScrivoraAttachmentText has
+// one row per attachment (keyed by the Adjunct row's ID) with how far it is read, and
+// ScrivoraAttachmentPage one row per page of text, which the engine's text index holds. A file is
+// read page by page and every page is stored in its own short transaction together with the count
+// of pages read, so reading that is cut short (the program ends, the
 // machine stops) goes on at the next page the next time. Every call is one data operation.
 #pragma once
 
@@ -50,6 +51,10 @@ State state(qint64 adjunctId);
 // caller's operation when one is open, so a removal and its text go together.
 void forget(qint64 adjunctId);
 void forgetArticle(const QString& articleId);
+// Files stored before pages had rows of their own kept an attachment's pages in one value of
+// ScrivoraAttachmentText (each ended by a form feed): moves them into page rows, an attachment
+// per transaction. Returns the attachments moved.
+int movePagesOut();
 // Removes the text of attachments that are no longer stored; returns the rows removed.
 int forgetOrphans();
 

@@ -42,6 +42,7 @@ void DescribeTablesToEngine()
             {"Article", {{"BoardID", "ClassID", "DateAndTime"}, {"DateAndTime"}}, {"Title", "Content"}},
             {"Adjunct", {{"StrID"}, {"BoardID", "ClassID"}}, {}},
             {"Board", {{"Type"}, {"Class"}}, {}},
+            {"ScrivoraAttachmentPage", {{"AdjunctID"}, {"StrID"}}, {"Body"}},
         });
         return true;
     }();

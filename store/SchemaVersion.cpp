@@ -42,6 +42,10 @@ const QStringList Steps[] = {
                     "[Board] Text(255) NULL, [Class] Text(255) NULL, [Title] Text(255) NULL, "
                     "[Author] Text(255) NULL, [Collection] Text(255) NULL, [Derivation] Text(255) NULL, "
                     "[Content] Memo NULL, [KeptAt] Text(30) NULL)")},
+    // 6: the text read from attached files, one row per page, in the text index (AttachmentText.h).
+    {QStringLiteral(
+        "CREATE TABLE [ScrivoraAttachmentPage] ([ID] Counter PRIMARY KEY,"
+        "[AdjunctID] Long NOT NULL,[StrID] Text(30) NOT NULL,[Page] Long NOT NULL,[Body] Memo NULL)")},
 };
 static_assert(std::size(Steps) == CurrentVersion, "one upgrade step per version");
 

@@ -577,14 +577,15 @@ void Database::openTextIndex()
     for (auto& t : tables_) {
         if (!hasTextIndexColumns(t))
             continue;
-        TextIndexState s = readTextIndexState(db_);
+        TextIndexState s = readTextIndexState(db_, t);
         if (!s.present || textIndexVersion(db_, t) < kTextIndexVersion) {
             // A file from before the index, or with an index of an older form: the index's tables
             // appear now, its rows are added in steps (TextIndex::Build); until then searches
             // scan. A file that can not be written keeps what it has.
             try {
                 begin();
-                if (!readTextIndexState(db_).present || textIndexVersion(db_, t) < kTextIndexVersion) {
+                adoptSharedTextIndexState(db_, t);
+                if (!readTextIndexState(db_, t).present || textIndexVersion(db_, t) < kTextIndexVersion) {
                     dropTextIndex(db_, t);
                     createTextIndex(db_, t);
                     // Files of the forms before the fourth ordered their text keys with letter
@@ -595,7 +596,7 @@ void Database::openTextIndex()
             } catch (const Error&) {
                 rollback();
             }
-            s = readTextIndexState(db_);
+            s = readTextIndexState(db_, t);
         }
         t.textIndexed = s.complete();
         t.textIndexVersion = textIndexVersion(db_, t);

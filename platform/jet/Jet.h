@@ -258,11 +258,11 @@ struct TableLayout
     // index naming a column the table lacks, or a Memo or Image column, is left out).
     std::vector<std::vector<std::string>> indexes;
     // Text and Memo columns that searches with "Like '%key%'" and "= key" read through the text
-    // index (at most one table may have them).
+    // index.
     std::vector<std::string> textColumns;
 };
 // Sets the layouts of every table, for the connections opened from then on. Called once before
-// the first file is opened; throws when more than one table has text columns.
+// the first file is opened.
 void SetTableLayouts(std::vector<TableLayout> layouts);
 
 // The text index of the columns the layouts name. A file made before the index existed

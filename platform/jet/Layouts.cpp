@@ -34,12 +34,6 @@ std::shared_ptr<const std::vector<TableLayout>> currentLayouts()
 
 void SetTableLayouts(std::vector<TableLayout> list)
 {
-    int withText = 0;
-    for (const TableLayout& l : list)
-        withText += l.textColumns.empty() ? 0 : 1;
-    // The index keeps one state for the file: how far its rows are in.
-    if (withText > 1)
-        throw Error(Error::Code::Unsupported, "Only one table can have a text index.");
     auto fresh = std::make_shared<const std::vector<TableLayout>>(std::move(list));
     Registry& r = registry();
     const std::lock_guard<std::mutex> lock(r.mutex);

@@ -18,7 +18,9 @@ namespace jet::detail {
 namespace {
 
 constexpr const char* kTokenizerName = "jet_text";
-constexpr const char* kStateTable = "\"jet$textindex\"";
+// Files whose single indexed table kept its state under this name before every indexed table
+// had its own (stateTable).
+constexpr const char* kSharedStateTable = "jet$textindex";
 constexpr std::size_t kMaxQueryTerms = 12;
 
 // ---- characters as LIKE reads them ----------------------------------------------------------
@@ -411,6 +413,12 @@ std::vector<IndexedColumn> indexedColumns(const TableInfo& t)
 std::string quoteTerm(std::string_view tok)
 {
     return quoteName(tok);
+}
+
+// The table holding how far the table's rows are in its index.
+std::string stateTable(const TableInfo& t)
+{
+    return quoteName("jet$textindex$" + t.name);
 }
 
 } // namespace
@@ -845,7 +853,7 @@ void dropTextIndex(sqlite3* db, const TableInfo& t)
             execSql(db, "DROP TRIGGER IF EXISTS " + quoteName(ftsName + kind));
         execSql(db, "DROP TABLE IF EXISTS " + ic.fts);
     }
-    execSql(db, std::string("DROP TABLE IF EXISTS ") + kStateTable);
+    execSql(db, "DROP TABLE IF EXISTS " + stateTable(t));
 }
 
 std::string textIndexTable(const TableInfo& t, std::string_view column)
@@ -858,11 +866,12 @@ bool hasTextIndexColumns(const TableInfo& t)
     return !t.textColumns.empty();
 }
 
-TextIndexState readTextIndexState(sqlite3* db)
+TextIndexState readTextIndexState(sqlite3* db, const TableInfo& t)
 {
     TextIndexState s;
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT built, lim FROM \"jet$textindex\"", -1, &raw, nullptr) != SQLITE_OK)
+    const std::string sql = "SELECT built, lim FROM " + stateTable(t);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
         return s; // no index yet
     Stmt st(db, raw);
     if (st.step()) {
@@ -873,20 +882,34 @@ TextIndexState readTextIndexState(sqlite3* db)
     return s;
 }
 
+bool adoptSharedTextIndexState(sqlite3* db, const TableInfo& t)
+{
+    if (t.textColumns.empty() || readTextIndexState(db, t).present || textIndexVersion(db, t) == 0)
+        return false;
+    Stmt st = prepareSql(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?");
+    sqlite3_bind_text(st.get(), 1, kSharedStateTable, -1, SQLITE_STATIC);
+    if (!st.step())
+        return false;
+    // Renaming the table renames it in the triggers that read it as well.
+    execSql(db, "ALTER TABLE " + quoteName(kSharedStateTable) + " RENAME TO " + stateTable(t));
+    return true;
+}
+
 void createTextIndex(sqlite3* db, const TableInfo& t)
 {
-    const std::string indexed = "(%1 <= (SELECT built FROM \"jet$textindex\") OR %1 > (SELECT lim FROM "
-                                "\"jet$textindex\"))";
+    const std::string state = stateTable(t);
+    const std::string indexed =
+        "(%1 <= (SELECT built FROM " + state + ") OR %1 > (SELECT lim FROM " + state + "))";
     auto when = [&](const std::string& key) {
         std::string s = indexed;
         for (std::size_t p; (p = s.find("%1")) != std::string::npos;)
             s.replace(p, 2, key);
         return s;
     };
-    execSql(db, std::string("CREATE TABLE ") + kStateTable +
+    execSql(db, "CREATE TABLE " + state +
                     "(id INTEGER PRIMARY KEY CHECK(id=1), built INTEGER NOT NULL, lim INTEGER NOT NULL)");
-    execSql(db, std::string("INSERT INTO ") + kStateTable + " VALUES(1, 0, (SELECT coalesce(max(" +
-                    quoteName(t.rowIdColumn) + "), 0) FROM " + quoteName(t.name) + "))");
+    execSql(db, "INSERT INTO " + state + " VALUES(1, 0, (SELECT coalesce(max(" + quoteName(t.rowIdColumn) +
+                    "), 0) FROM " + quoteName(t.name) + "))");
     for (const IndexedColumn& ic : indexedColumns(t)) {
         const std::string col = quoteName(ic.column->name);
         const std::string ftsName = textIndexTable(t, ic.column->name);
@@ -909,7 +932,7 @@ void createTextIndex(sqlite3* db, const TableInfo& t)
 
 TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows)
 {
-    TextIndexState s = readTextIndexState(db);
+    TextIndexState s = readTextIndexState(db, t);
     if (s.complete() || !s.present)
         return s;
     const std::vector<IndexedColumn> cols = indexedColumns(t);
@@ -925,7 +948,7 @@ TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows)
 
     execSql(db, "BEGIN IMMEDIATE");
     try {
-        s = readTextIndexState(db); // another connection may have moved on meanwhile
+        s = readTextIndexState(db, t); // another connection may have moved on meanwhile
         if (!s.complete()) {
             Stmt rows = prepareSql(db, select);
             std::vector<Stmt> inserts;
@@ -948,7 +971,7 @@ TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows)
                 ++n;
             }
             s.built = n < maxRows ? s.limit : last;
-            Stmt up = prepareSql(db, std::string("UPDATE ") + kStateTable + " SET built=?");
+            Stmt up = prepareSql(db, "UPDATE " + stateTable(t) + " SET built=?");
             sqlite3_bind_int64(up.get(), 1, s.built);
             up.run();
         }
@@ -980,20 +1003,25 @@ namespace {
 
 std::atomic<bool> usedForSearches{true};
 
-TextIndexProgress progressOf(detail::Database& db, const detail::TextIndexState& s)
+// The rows of every indexed table together.
+TextIndexProgress progressOf(detail::Database& db)
 {
     TextIndexProgress p;
-    p.complete = s.complete();
-    const detail::TableInfo* t = nullptr;
-    for (const auto& name : db.tableNames())
-        if (detail::hasTextIndexColumns(db.table(name)))
-            t = &db.table(name);
-    if (!t || !s.present) {
-        p.complete = !t; // nothing to index
-        return p;
+    p.complete = true;
+    for (const auto& name : db.tableNames()) {
+        const detail::TableInfo& t = db.table(name);
+        if (!detail::hasTextIndexColumns(t))
+            continue;
+        const detail::TextIndexState s = detail::readTextIndexState(db.handle(), t);
+        if (!s.present) {
+            p.complete = false;
+            continue;
+        }
+        const std::int64_t total = detail::countRows(db.handle(), t);
+        p.total += total;
+        p.done += s.complete() ? total : total - detail::countRows(db.handle(), t, s.built, s.limit);
+        p.complete = p.complete && s.complete();
     }
-    p.total = detail::countRows(db.handle(), *t);
-    p.done = p.complete ? p.total : p.total - detail::countRows(db.handle(), *t, s.built, s.limit);
     return p;
 }
 
@@ -1021,18 +1049,24 @@ void TextIndex::Warm(const std::string& connectionString)
 TextIndexProgress TextIndex::Progress(const std::string& connectionString)
 {
     detail::Database db(connectionString);
-    return progressOf(db, detail::readTextIndexState(db.handle()));
+    return progressOf(db);
 }
 
 TextIndexProgress TextIndex::Build(const std::string& connectionString, int maxRows)
 {
     detail::Database db(connectionString);
+    // One table at a time, in the order of the catalog.
     for (const auto& name : db.tableNames()) {
         const detail::TableInfo& t = db.table(name);
-        if (detail::hasTextIndexColumns(t))
-            return progressOf(db, detail::buildTextIndex(db.handle(), t, maxRows));
+        const detail::TextIndexState s = detail::hasTextIndexColumns(t)
+                                             ? detail::readTextIndexState(db.handle(), t)
+                                             : detail::TextIndexState{};
+        if (s.present && !s.complete()) {
+            detail::buildTextIndex(db.handle(), t, maxRows);
+            break;
+        }
     }
-    return progressOf(db, {});
+    return progressOf(db);
 }
 
 } // namespace jet

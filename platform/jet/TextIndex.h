@@ -118,7 +118,10 @@ struct TextIndexState
     std::int64_t limit = 0; // rows above this identity are in the index
     bool complete() const { return present && built >= limit; }
 };
-TextIndexState readTextIndexState(sqlite3* db);
+TextIndexState readTextIndexState(sqlite3* db, const TableInfo& t);
+// A file from before every indexed table kept its own state has one shared state, which belongs
+// to the one table with index tables: that table takes it over. True when it did.
+bool adoptSharedTextIndexState(sqlite3* db, const TableInfo& t);
 // Creates the index tables, the triggers and the state for a table; existing rows (identities
 // up to the current highest) are left for buildTextIndex.
 void createTextIndex(sqlite3* db, const TableInfo& t);

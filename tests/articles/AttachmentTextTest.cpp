@@ -14,9 +14,13 @@
 #include "store/ArticleStore.h"
 #include "store/AttachmentSearch.h"
 #include "store/AttachmentStore.h"
+#include "store/DataAccess.h"
+
+#include "platform/jet/Jet.h"
 
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QTextBrowser>
 
 #include <csignal>
 
@@ -150,6 +154,84 @@ TEST_F(AttachmentTextTest, EveryKindIsReadAndTheSearchFindsWhatAScanOfTheTextFin
     EXPECT_TRUE(search::FindRows(both, 3, 1).rows.isEmpty());
 }
 
+TEST_F(AttachmentTextTest, TheIndexFindsInAttachmentsWhatAScanFinds)
+{
+    // Text stored as the reader stores it, page by page; then every keyword shape searched through
+    // the text index and by a scan of the pages, with the same hits, pages and excerpts.
+    const QString a = add(QStringLiteral("资料"), {}, QStringLiteral("笔记"));
+    const QString b = add(QStringLiteral("其他"), {}, QStringLiteral("扫描"));
+    const QList<QStringList> files = {
+        {QStringLiteral("Learning C++ and C# on .NET, see <b>bold</b>."),
+         QStringLiteral("Write an e-mail to the end of the list 人")},
+        {QStringLiteral("宣纸上的托裱记录 Debian 项目 说明"), QStringLiteral("THE END OF the Day; email")},
+        {QStringLiteral("人"), QString(), QStringLiteral("页三：宣纸 C++")},
+    };
+    QList<qint64> ids;
+    for (int f = 0; f < files.size(); ++f) {
+        const QString article = f == 1 ? b : a;
+        ids.append(attach(article, QStringLiteral("file%1.txt").arg(f), QByteArray("x")));
+        const attachtext::Pending file{ids.last(), article, QStringLiteral("file%1.txt").arg(f), 0};
+        for (int page = 0; page < files[f].size(); ++page)
+            attachtext::storePage(file, page, files[f][page]);
+        attachtext::finish(file, attachtext::State::Done);
+    }
+    auto hitsOf = [](const QString& keyword) {
+        QStringList out;
+        for (const search::AttachmentHit& h : search::FindInAttachments(keyword))
+            out << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(h.articleId, QString::number(h.adjunctId), h.fileName, QString::number(h.page),
+                            h.excerpt);
+        return out;
+    };
+    const char* keywords[] = {"C++",         "c#",         ".NET",       "<b>",  "e-mail",  "人",     "宣纸",
+                              "Debian 项目", "the end of", "END OF THE", "托裱", "; email", "不存在", "zq"};
+    for (const char* k : keywords) {
+        const QString keyword = QString::fromUtf8(k);
+        SCOPED_TRACE(k);
+        const QStringList indexed = hitsOf(keyword);
+        jet::TextIndex::SetUsedForSearches(false);
+        const QStringList scanned = hitsOf(keyword);
+        jet::TextIndex::SetUsedForSearches(true);
+        EXPECT_EQ(indexed, scanned);
+    }
+    EXPECT_EQ(hitsOf(QStringLiteral("C++")).size(), 2);
+    EXPECT_EQ(search::FindInAttachments(QStringLiteral("宣纸")).value(1).page, 3);
+    EXPECT_EQ(search::FindInAttachments(QStringLiteral("人")).value(0).page, 2);
+    EXPECT_TRUE(hitsOf(QStringLiteral("不存在")).isEmpty());
+
+    // The index follows removals.
+    attachtext::forget(ids[2]);
+    EXPECT_EQ(hitsOf(QStringLiteral("宣纸")).size(), 1);
+    EXPECT_EQ(attachtext::text(ids[0]), files[0].join(extract::PageEnd) + extract::PageEnd);
+}
+
+TEST_F(AttachmentTextTest, TextKeptInOneValueByAnEarlierVersionMovesIntoPages)
+{
+    const QString a = add(QStringLiteral("资料"), {}, QStringLiteral("旧文件"));
+    const qint64 id = attach(a, QStringLiteral("old.pdf"), QByteArray("x"));
+    {
+        // As that version stored it: every page in Body, each ended by a form feed.
+        DataAccess access;
+        auto rs = access.Write(QStringLiteral("Select * FROM [ScrivoraAttachmentText] WHERE AdjunctID=-1"));
+        rs->AddNew();
+        SetFieldInt(*rs, "AdjunctID", id);
+        SetFieldText(*rs, "StrID", a);
+        SetFieldText(*rs, "FileName", QStringLiteral("old.pdf"));
+        SetFieldInt(*rs, "State", qint64(attachtext::State::Done));
+        SetFieldInt(*rs, "Pages", 2);
+        SetFieldText(*rs, "Body", QStringLiteral("第一页\f第二页有宣纸\f"));
+        rs->UpdateBatch();
+    }
+    EXPECT_TRUE(search::FindInAttachments(QStringLiteral("宣纸")).isEmpty());
+    EXPECT_EQ(attachtext::movePagesOut(), 1);
+    EXPECT_EQ(attachtext::movePagesOut(), 0);
+    EXPECT_EQ(attachtext::text(id), QStringLiteral("第一页\f第二页有宣纸\f"));
+    const QList<search::AttachmentHit> hits = search::FindInAttachments(QStringLiteral("宣纸"));
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits[0].page, 2);
+    EXPECT_EQ(hits[0].fileName, QStringLiteral("old.pdf"));
+}
+
 TEST_F(AttachmentTextTest, RemovingAnAttachmentOrItsArticleRemovesItsHits)
 {
     const QString a = add(QStringLiteral("资料"), {}, QStringLiteral("一"));
@@ -248,6 +330,43 @@ TEST(HitHighlightTest, MarksEveryPlaceAndStepsRoundBothWays)
     EXPECT_TRUE(box->extraSelections().isEmpty());
     hits.next(); // nothing to go to
     EXPECT_EQ(hits.show(QString()), 0);
+}
+
+TEST(HitHighlightTest, TheReadingViewIsMarkedAndTheKeysGoThroughTheOneThatShows)
+{
+    QWidget host;
+    auto* box = new QPlainTextEdit(&host);
+    box->setPlainText(QStringLiteral("<p>Alpha <b>beta</b></p><p class=\"alpha\">gamma ALPHA</p>"));
+    auto* view = new QTextBrowser(&host);
+    view->setHtml(box->toPlainText());
+    view->hide();
+    HitHighlight hits(box, &host);
+    hits.setView(view);
+    // The source holds the word three times (once in a tag); the formatted text twice.
+    EXPECT_EQ(hits.show(QStringLiteral("alpha")), 3);
+    EXPECT_EQ(hits.viewCount(), 2);
+    EXPECT_EQ(view->extraSelections().size(), 2);
+
+    hits.next(); // the view is hidden: the edit box moves
+    EXPECT_EQ(hits.current(), 1);
+    EXPECT_EQ(hits.viewCurrent(), 0);
+    view->show();
+    hits.next();
+    EXPECT_EQ(hits.viewCurrent(), 1);
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("ALPHA"));
+    hits.next();
+    EXPECT_EQ(hits.viewCurrent(), 0);
+    hits.previous();
+    EXPECT_EQ(hits.viewCurrent(), 1);
+    EXPECT_EQ(hits.current(), 1);
+
+    // A new document in the view (another article shown) is marked again.
+    view->setHtml(QStringLiteral("<p>only one alpha here</p>"));
+    hits.viewChanged();
+    EXPECT_EQ(hits.viewCount(), 1);
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("alpha"));
+    EXPECT_EQ(hits.show(QString()), 0);
+    EXPECT_TRUE(view->extraSelections().isEmpty());
 }
 
 TEST(AttachmentSearchExcerpt, TheWordsAroundTheFirstHit)

@@ -11,8 +11,11 @@
 #include "articles/ArticlePane.h"
 #include "articles/ArticleRecord.h"
 #include "articles/FraSearch.h"
+#include "articles/FrmContent.h"
 #include "articles/FrmPage.h"
+#include "articles/HitHighlight.h"
 #include "articles/LinkLabel.h"
+#include "articles/ReadingView.h"
 #include "categories/CategoryModel.h"
 #include "categories/CategoryPane.h"
 #include "categories/TreeNodes.h"
@@ -218,6 +221,41 @@ TEST_F(MainWindowSearchTest, TheListSaysItHoldsHitsEscClosesThePanelAndAClickOnT
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root).center());
     EXPECT_EQ(widget<QTreeWidget>(main, "Lv1")->currentItem(),
               widget<QTreeWidget>(main, "Lv1")->topLevelItem(3));
+}
+
+TEST_F(MainWindowSearchTest, TheKeywordIsMarkedInTheReadingViewAndF3GoesThroughItsPlaces)
+{
+    const QString id = QStringLiteral("2024%1").arg(++serial, 12, 10, QLatin1Char('0'));
+    ASSERT_TRUE(SaveArticle(id, QStringLiteral("杂记"), QString(), QStringLiteral("灯塔"), {}, {}, {},
+                            QStringLiteral("<p>守望<b>灯塔</b>的人</p><p>第二座灯塔，第三座灯塔</p>"),
+                            widget<QTreeWidget>(main, "TV1"), true));
+    triggerAction(main, "Search");
+    panel()->fieldBox()->setCurrentIndex(2); // 全部
+    find(QStringLiteral("灯塔"));
+    ASSERT_EQ(records(), QStringLiteral("1"));
+    QTreeWidget* list = widget<QTreeWidget>(main, "Lv1");
+    list->setCurrentItem(list->topLevelItem(0));
+    main->articles()->Lv1_DblClick();
+    ASSERT_TRUE(main->articles()->isPanelOpen());
+    FrmContent* form = main->articles()->form();
+    EXPECT_EQ(form->keywordPlaces()->count(), 3);
+
+    form->setReadingView(true);
+    const HitHighlight* places = form->keywordPlaces();
+    EXPECT_EQ(places->viewCount(), 3);
+    EXPECT_EQ(places->viewCurrent(), 0);
+    QAction* next = main->findChild<QAction*>(QStringLiteral("NextHit"));
+    QAction* previous = main->findChild<QAction*>(QStringLiteral("PreviousHit"));
+    ASSERT_TRUE(next && previous);
+    EXPECT_EQ(next->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(previous->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    next->trigger();
+    next->trigger();
+    EXPECT_EQ(places->viewCurrent(), 2);
+    previous->trigger();
+    EXPECT_EQ(places->viewCurrent(), 1);
+    EXPECT_EQ(form->readingView()->textCursor().selectedText(), QStringLiteral("灯塔"));
+    EXPECT_EQ(places->current(), 0); // the edit box under it stays where it was
 }
 
 TEST_F(MainWindowSearchTest, WithAttachmentsTheTextReadFromAFileFindsItsArticleAndPagingKeepsIt)

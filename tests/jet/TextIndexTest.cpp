@@ -48,7 +48,7 @@ void plainExec(const std::string& path, const std::string& sql)
 // Drops the index, as in a file written before the index existed.
 const char* const kDropIndex =
     "DROP TABLE \"jet$fts$Article$Title\"; DROP TABLE \"jet$fts$Article$Content\"; DROP TABLE "
-    "\"jet$textindex\";"
+    "\"jet$textindex$Article\";"
     "DROP TRIGGER \"jet$fts$Article$Title$i\"; DROP TRIGGER \"jet$fts$Article$Title$u\";"
     "DROP TRIGGER \"jet$fts$Article$Title$d\"; DROP TRIGGER \"jet$fts$Article$Content$i\";"
     "DROP TRIGGER \"jet$fts$Article$Content$u\"; DROP TRIGGER \"jet$fts$Article$Content$d\";";
@@ -166,7 +166,7 @@ protected:
     {
         const std::string copy = file("Scan.Dat");
         copyFile(path_, copy);
-        rawExec(copy, "UPDATE \"jet$textindex\" SET built=0, lim=9223372036854775807");
+        rawExec(copy, "UPDATE \"jet$textindex$Article\" SET built=0, lim=9223372036854775807");
         return connect(copy);
     }
 
@@ -587,7 +587,7 @@ TEST_F(TextIndexTest, OldFileIsIndexedInStepsWhileItChanges)
     run(conn_, "Update [Article] SET Title='春雨 renamed' WHERE Title='春雨'");
     fill({{"new rain", "新的雨", 3}});
     // A step that never commits (the process ends in it) leaves the file as it was.
-    rawExec(path_, "BEGIN; UPDATE \"jet$textindex\" SET built=lim; ROLLBACK;");
+    rawExec(path_, "BEGIN; UPDATE \"jet$textindex$Article\" SET built=lim; ROLLBACK;");
     while (!(p = jet::TextIndex::Build(conn_, 7)).complete) {
     }
     EXPECT_EQ(p.done, p.total);
@@ -632,6 +632,25 @@ TEST_F(TextIndexTest, IndexOfAnOlderFormIsMadeAgain)
         EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%Lua 协程%')", "ID").size(),
                   1u);
     }
+}
+
+TEST_F(TextIndexTest, TheStateAFileKeptForItsOnlyIndexedTableIsTakenOverWithoutARebuild)
+{
+    // Files of this form from before every indexed table kept its own state: their triggers read
+    // the one shared state. Opening hands it to the table; the index stays complete and in step.
+    rawExec(path_, "ALTER TABLE \"jet$textindex$Article\" RENAME TO \"jet$textindex\"");
+    const jet::TextIndexProgress p = jet::TextIndex::Progress(conn_);
+    EXPECT_TRUE(p.complete);
+    EXPECT_EQ(p.done, p.total);
+    fill({{"after the hand-over", "交接之后的雨", 3}});
+    run(conn_, "Delete * FROM [Article] WHERE Title='Rainy Day'");
+    const std::string scan = scanCopy();
+    for (const std::string k : {"雨", "hand-over", "Rainy", "交接"})
+        for (const auto& sql : statements(k)) {
+            SCOPED_TRACE(sql);
+            EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
+        }
+    EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%交接%')", "ID").size(), 1u);
 }
 
 TEST_F(TextIndexTest, KeysOrderedByTheOlderRuleAreOrderedAgain)

@@ -27,7 +27,7 @@ void dropIndex()
     ASSERT_EQ(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, jet::detail::offsetVfsName()),
               SQLITE_OK);
     jet::detail::registerTextTokenizer(db);
-    std::string sql = "DROP TABLE \"jet$textindex\";";
+    std::string sql = "DROP TABLE \"jet$textindex$Article\";";
     for (const char* column : {"Title", "Content"}) {
         sql += std::string("DROP TABLE \"jet$fts$Article$") + column + "\";";
         for (const char* trigger : {"i", "u", "d"})

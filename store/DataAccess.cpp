@@ -170,12 +170,15 @@ void SetFieldInt(jet::Recordset& rs, const char* name, qint64 value)
 
 void SetFieldBytes(jet::Recordset& rs, const char* name, const QByteArray& value)
 {
-    rs.SetField(name, jet::Value(jet::Bytes(value.begin(), value.end())));
+    // Copied as bytes, in one go (element by element, a char to an unsigned byte is a slow loop).
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(value.constData());
+    rs.SetField(name, jet::Value(jet::Bytes(bytes, bytes + value.size())));
 }
 
 void SetFieldBytes(jet::Recordset& rs, const char* name, QByteArray&& value)
 {
-    jet::Bytes bytes(value.cbegin(), value.cend());
+    const auto* data = reinterpret_cast<const std::uint8_t*>(value.constData());
+    jet::Bytes bytes(data, data + value.size());
     value = QByteArray();
     rs.SetField(name, jet::Value(std::move(bytes)));
 }

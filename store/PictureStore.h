@@ -40,6 +40,9 @@ class PictureStore
 public:
     // Stores the picture unless its bytes are already kept; returns its digest either way.
     static QString put(const QByteArray& data, const QString& mimeType);
+    // The same for many pictures in one data operation, their rows written together; the digests
+    // come back in the order of `pictures`.
+    static QList<QString> putAll(const QList<Picture>& pictures);
     static std::optional<Picture> get(const QString& digest);
     static bool contains(const QString& digest);
     // How many pictures and how many bytes the file keeps.

@@ -36,6 +36,8 @@ const QStringList Steps[] = {
     // it became (so a second run adds only what is missing), and the tags of imported notes.
     {QStringLiteral("CREATE TABLE [ScrivoraImport] ([Key] Text(64) PRIMARY KEY, [StrID] Text(30) NULL)"),
      QStringLiteral("CREATE TABLE [ScrivoraTag] ([StrID] Text(30) NOT NULL, [Tag] Text(100) NULL)")},
+    // 5: source addresses longer than the article's row holds, whole (SourceStore.h).
+    {QStringLiteral("CREATE TABLE [ScrivoraSource] ([StrID] Text(30) PRIMARY KEY, [Address] Memo NULL)")},
 };
 static_assert(std::size(Steps) == CurrentVersion, "one upgrade step per version");
 

@@ -11,7 +11,7 @@
 namespace schema {
 
 // The version this program writes and understands.
-inline constexpr int CurrentVersion = 4;
+inline constexpr int CurrentVersion = 5;
 
 enum class Upgrade { UpToDate, Upgraded, TooNew };
 

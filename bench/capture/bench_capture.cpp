@@ -98,16 +98,18 @@ void BM_ProgramCapture(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * Pictures * PictureBytes);
 }
 
-// The store's share alone: the same 30 pictures through PictureStore in one data operation.
+// The store's share alone: the same 30 pictures through PictureStore in one data operation, as
+// the capture stores them.
 void BM_PictureStoreOnly(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         freshStore();
         state.ResumeTiming();
-        DataAccess together;
+        QList<Picture> all;
         for (const QByteArray& data : pictureBytes())
-            PictureStore::put(data, QStringLiteral("image/png"));
+            all.append({data, QStringLiteral("image/png")});
+        PictureStore::putAll(all);
     }
     state.SetBytesProcessed(state.iterations() * Pictures * PictureBytes);
 }

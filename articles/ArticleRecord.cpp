@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "articles/ArticleRecord.h"
+#include "articles/SourceBox.h"
 
 #include "articles/Attachments.h"
 #include "articles/Tag.h"
@@ -56,7 +57,7 @@ bool LoadArticle(const QString& ID, QComboBox* CbBoard, QComboBox* CbClass, QLin
     SetTag(txtTitle, view->id);
     TxtAuthor->setText(view->author);
     TxtCollection->setText(view->collection);
-    TxtDerivation->setText(view->derivation);
+    SetSourceText(TxtDerivation, view->derivation);
     LbDateAndTime->setText(view->dateAndTime);
     txtContent->setPlainText(view->content);
     selectText(CbBoard, view->categoryName);

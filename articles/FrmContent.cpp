@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "articles/FrmContent.h"
+#include "articles/SourceBox.h"
 
 #include "articles/ArticleRecord.h"
 #include "articles/Attachments.h"
@@ -240,7 +241,7 @@ void FrmContent::setNeighbours(const std::optional<QString>& previous, const std
 FormFields FrmContent::fields() const
 {
     return {m_cbBoard->currentText(),   m_cbClass->currentText(), m_txtTitle->text(),
-            m_txtAuthor->text(),        m_txtCollection->text(),  m_txtDerivation->text(),
+            m_txtAuthor->text(),        m_txtCollection->text(),  SourceText(m_txtDerivation),
             m_txtContent->toPlainText()};
 }
 
@@ -311,7 +312,7 @@ void FrmContent::setTitleAndSource(const QString& title, const QString& source)
     if (!title.isEmpty())
         m_txtTitle->setText(title.simplified());
     if (!source.isEmpty())
-        m_txtDerivation->setText(source);
+        SetSourceText(m_txtDerivation, source);
 }
 
 void FrmContent::focusTitle()

@@ -32,11 +32,7 @@ struct Laid
 Laid layOut(const QString& title, const QString& text)
 {
     Laid laid;
-    laid.document.reset(NewLocalDocument(text));
-    laid.document->setMetaInformation(QTextDocument::DocumentTitle, title);
-    QTextCursor top(laid.document.get());
-    top.insertHtml(QStringLiteral("<h2 align=\"center\">%1</h2>").arg(title.toHtmlEscaped()));
-    top.insertBlock();
+    laid.document = NewPrintDocument(title, text);
     laid.digests = pictures::digestsIn(text);
     return laid;
 }
@@ -65,6 +61,16 @@ std::optional<Picture> picture(const QString& digest)
 }
 
 } // namespace
+
+std::unique_ptr<QTextDocument> NewPrintDocument(const QString& title, const QString& text, double width)
+{
+    std::unique_ptr<QTextDocument> document(NewLocalDocument(text, nullptr, width));
+    document->setMetaInformation(QTextDocument::DocumentTitle, title);
+    QTextCursor top(document.get());
+    top.insertHtml(QStringLiteral("<h2 align=\"center\">%1</h2>").arg(title.toHtmlEscaped()));
+    top.insertBlock();
+    return document;
+}
 
 bool HasLocalPictures(const QString& text)
 {

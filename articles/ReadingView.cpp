@@ -132,9 +132,11 @@ QList<QString> pictureNames(const QTextDocument& document)
 
 } // namespace
 
-QTextDocument* NewLocalDocument(const QString& text, QObject* parent)
+QTextDocument* NewLocalDocument(const QString& text, QObject* parent, double width)
 {
     auto* document = new LocalDocument(parent);
+    if (width > 0)
+        document->setTextWidth(width);
     fill(*document, text);
     return document;
 }

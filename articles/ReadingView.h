@@ -34,7 +34,9 @@ class LocalDocument;
 
 // The article's text as a document of that kind (HTML or plain, as showArticle decides).
 // The caller owns the document.
-QTextDocument* NewLocalDocument(const QString& text, QObject* parent = nullptr);
+// Pictures wider than `width` (the text's width, in the document's units) are fitted to it; -1
+// leaves them to the width the document has when they are first shown.
+QTextDocument* NewLocalDocument(const QString& text, QObject* parent = nullptr, double width = -1);
 
 // True when `text` is taken as HTML.
 bool LooksLikeHtml(const QString& text);

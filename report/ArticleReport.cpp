@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "report/ArticleReport.h"
 
+#include "articles/ReadingExport.h"
 #include "lib/ScrivletLib.h"
 #include "platform/report/ReportUnits.h"
 #include "platform/report/ReportViewer.h"
@@ -13,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QTextDocument>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcPreview, "scrivora.preview")
@@ -41,6 +43,13 @@ report::ActiveReport& RePort1()
             {QStringLiteral("txtPageNumber"), QString(), QStringLiteral("=\"- \"&Rpt.PageNumber&\" -\""),
              report::TextStyle{QStringLiteral("宋体"), 9, false, Qt::AlignHCenter, 1.0, 0}, 240});
         r->Section(SectionKind::ReportFooter).Name = QStringLiteral("ReportFooter");
+        // A formatted article is shown and printed as the reading view shows it, with its pictures.
+        r->Formatted = [](const std::vector<report::FlowText>& flows,
+                          double width) -> std::unique_ptr<QTextDocument> {
+            if (const std::optional<FormattedArticle> article = FormattedArticleIn(flows))
+                return reading::NewPrintDocument(article->title, article->text, width);
+            return nullptr;
+        };
         QObject::connect(r, &report::ActiveReport::ToolbarClick, r, &ActiveReport_ToolbarClick);
         QObject::connect(r, &report::ActiveReport::Error, r, &ActiveReport_Error);
         QObject::connect(r, &report::ActiveReport::Terminate, r, &ActiveReport_Terminate);

@@ -13,25 +13,9 @@
 
 namespace {
 
-// A formatted article (a capture with its pictures in the data file): its title and text, written
-// by the reading view's writers so the pictures come along. Nothing for any other report.
-struct Formatted
+std::optional<FormattedArticle> formattedArticle(const report::ReportLayout& pages)
 {
-    QString title, text;
-};
-
-std::optional<Formatted> formattedArticle(const report::ReportLayout& pages)
-{
-    Formatted found;
-    for (const report::FlowText& flow : pages.flows()) {
-        if (flow.field == QLatin1String("txtTitle"))
-            found.title = flow.text;
-        else if (flow.field == QLatin1String("txtContent"))
-            found.text = flow.text;
-    }
-    if (!reading::HasLocalPictures(found.text))
-        return std::nullopt;
-    return found;
+    return FormattedArticleIn(pages.flows());
 }
 
 bool writePdf(report::ReportLayout& pages, const QString& path, const QString& title, QString& error)
@@ -91,6 +75,20 @@ constexpr std::array<ExportFormat, 4> Formats{{
 }};
 
 } // namespace
+
+std::optional<FormattedArticle> FormattedArticleIn(const std::vector<report::FlowText>& flows)
+{
+    FormattedArticle found;
+    for (const report::FlowText& flow : flows) {
+        if (flow.field == QLatin1String("txtTitle"))
+            found.title = flow.text;
+        else if (flow.field == QLatin1String("txtContent"))
+            found.text = flow.text;
+    }
+    if (!reading::HasLocalPictures(found.text))
+        return std::nullopt;
+    return found;
+}
 
 std::span<const ExportFormat> ExportFormats()
 {

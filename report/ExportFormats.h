@@ -5,11 +5,24 @@
 
 #include <QString>
 
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace report {
 class ReportLayout;
-}
+struct FlowText;
+} // namespace report
+
+// A formatted article (a capture with its pictures in the data file): its title and text, shown,
+// printed and exported as the reading view shows it so the pictures come along.
+struct FormattedArticle
+{
+    QString title, text;
+};
+
+// The formatted article a report's flows hold; nothing for any other report.
+std::optional<FormattedArticle> FormattedArticleIn(const std::vector<report::FlowText>& flows);
 
 struct ExportFormat
 {

@@ -13,61 +13,17 @@ set -euo pipefail
 
 BUILD=$(cd "${1:-build}" && pwd)
 CPU_SECONDS=${CPU_SECONDS:-60}
-for tool in Xvfb openbox chromium xdotool xclip import; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh" >&2; exit 2; }
-done
-for file in Scrivlet libScrivletLib.so libTraylum32.so scrivora-capture-host browser-extension; do
-  [ -e "$BUILD/bin/$file" ] || { echo "missing $BUILD/bin/$file: build first" >&2; exit 2; }
-done
-
-WORK=$(mktemp -d /tmp/scrivora-capture.XXXXXX)
-echo "work folder: $WORK"
-mkdir -p "$WORK/app" "$WORK/home/.config" "$WORK/page"
-cp -r "$BUILD/bin/Scrivlet" "$BUILD/bin/libScrivletLib.so" "$BUILD/bin/libTraylum32.so" \
-      "$BUILD/bin/scrivora-capture-host" "$BUILD/bin/browser-extension" "$WORK/app/"
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
-
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-
-if [ -n "${XVFB_DISPLAY:-}" ]; then
-  # A display number of the caller's choosing, e.g. one set aside for this machine's user.
-  number=${XVFB_DISPLAY#:}
-  Xvfb ":$number" -noreset -screen 0 1400x900x24 -nolisten tcp 2>"$WORK/xvfb.log" & pids+=($!)
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.2; done
-else
-  exec 3< <(Xvfb -displayfd 1 -noreset -screen 0 1400x900x24 -nolisten tcp 2>"$WORK/xvfb.log")
-  pids+=($!)
-  read -r -t 10 number <&3
-fi
-export DISPLAY=":$number"
-openbox >"$WORK/openbox.log" 2>&1 & pids+=($!)
-sleep 1
-
-shot() { import -window root "$WORK/$1.png"; echo "screenshot: $WORK/$1.png"; }
-fail() { echo "FAILED: $*" >&2; shot failure; exit 1; }
-
+BROWSER=chromium
+# shellcheck source=scripts/browser-session.sh
+. "$(dirname "$0")/browser-session.sh"
+session_require "Xvfb openbox chromium xdotool xclip import" \
+  "Scrivlet libScrivletLib.so libTraylum32.so scrivora-capture-host browser-extension"
+session_folder scrivora-capture
+mkdir -p "$WORK/page"
+session_display
 # The program in a portable folder; it writes the browser manifests as it starts.
-(cd "$WORK/app" && exec ./Scrivlet) >"$WORK/program.log" 2>&1 & pids+=($!)
-program=$!
-# The manifests are written as the main window opens, after the splash.
-manifest="$XDG_CONFIG_HOME/chromium/NativeMessagingHosts/org.scrivora.capture.json"
-for _ in $(seq 100); do [ -f "$manifest" ] && break; sleep 0.2; done
-[ -f "$manifest" ] || fail "no host manifest at $manifest"
-sleep 2
-grep -q "\"path\": \"$WORK/app/scrivora-capture-host\"" "$manifest" || fail "manifest points elsewhere"
-
-# Positions inside the maximised main window, measured below its menu bar ("其他(E)"); a layout
-# change above the toolbar moves everything by the same height.
-MENU=24
-# A category to capture into: "添加类别" on the toolbar, a name, then select it in the tree.
-xdotool mousemove 37 $((45 + MENU)) click 1; sleep 1
-xdotool type --delay 40 "web"; xdotool key Return; sleep 1
-xdotool mousemove 69 $((117 + MENU)) click 1; xdotool key Down; sleep 1
+session_program
+session_category
 shot 1-category
 
 cat >"$WORK/page/index.html" <<'HTML'
@@ -76,9 +32,7 @@ cat >"$WORK/page/index.html" <<'HTML'
 <script>const r=document.createRange();r.selectNodeContents(document.getElementById('pick'));getSelection().addRange(r);</script>
 </body></html>
 HTML
-chromium --no-sandbox --no-first-run --no-default-browser-check --disable-gpu --password-store=basic --enable-logging=stderr \
-  --load-extension="$WORK/app/browser-extension" --window-position=0,0 --window-size=1000,700 \
-  "file://$WORK/page/index.html" >"$WORK/chromium.log" 2>&1 & pids+=($!)
+session_browser "file://$WORK/page/index.html"
 # Windows come and go while the browser starts; a search may meet one that is already gone.
 for _ in $(seq 100); do xdotool search --name 'capture page' >/dev/null 2>&1 && break; sleep 0.3; done
 sleep 4

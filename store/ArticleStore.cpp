@@ -3,6 +3,7 @@
 
 #include "store/AttachmentText.h"
 #include "store/DataAccess.h"
+#include "store/SourceStore.h"
 #include "store/Sql.h"
 #include "store/StoreEvents.h"
 
@@ -32,7 +33,7 @@ void writeColumns(jet::Recordset& rs, const ArticleFields& f)
     SetFieldInt(rs, "ClassID", f.classId);
     SetFieldText(rs, "Title", f.title);
     SetFieldText(rs, "Collection", f.collection);
-    SetFieldText(rs, "Derivation", f.derivation);
+    SetFieldText(rs, "Derivation", sources::rowText(f.derivation));
     SetFieldText(rs, "Content", f.content);
     SetFieldText(rs, "Author", f.author);
     rs.SetField("DateAndTime", jet::Value::date(f.dateAndTime.toStdString()));
@@ -73,7 +74,7 @@ std::optional<ArticleRow> ArticleStore::load(const QString& id)
     row.title = FieldText(*rs, "Title");
     row.author = FieldText(*rs, "Author");
     row.collection = FieldText(*rs, "Collection");
-    row.derivation = FieldText(*rs, "Derivation");
+    row.derivation = sources::whole(access, id, FieldText(*rs, "Derivation"));
     row.dateAndTime = FieldText(*rs, "DateAndTime");
     row.content = FieldText(*rs, "Content");
     row.boardId = FieldInt(*rs, "BoardID");
@@ -93,6 +94,7 @@ std::optional<ArticleChange> ArticleStore::add(const QString& id, const ArticleF
         writeColumns(*rs, fields);
         rs->UpdateBatch();
     }
+    sources::keep(access, id, fields.derivation);
     ArticleChange change;
     change.boardId = fields.boardId;
     change.classId = fields.classId;
@@ -114,6 +116,7 @@ std::optional<ArticleChange> ArticleStore::update(const QString& id, const Artic
         writeColumns(*rs, fields);
         rs->UpdateBatch();
     }
+    sources::keep(access, id, fields.derivation);
     const qint64 boardId = fields.boardId, classId = fields.classId;
     if (oldBoardId != boardId || oldClassId != classId) {
         // The attachments follow their article; a later removal of the old category would
@@ -159,6 +162,7 @@ std::optional<ArticleChange> ArticleStore::remove(const QString& id)
     }
     access.Execute(QStringLiteral("Delete * FROM [Adjunct] WHERE StrID=") + sql::text(id));
     attachtext::forgetArticle(id);
+    sources::forget(access, id);
     ArticleChange change;
     change.oldBoardId = boardId;
     change.oldClassId = classId;

@@ -2,6 +2,7 @@
 #include "store/CategoryStore.h"
 
 #include "store/DataAccess.h"
+#include "store/SourceStore.h"
 #include "store/Sql.h"
 #include "store/StoreEvents.h"
 
@@ -184,6 +185,7 @@ std::optional<qint64> CategoryStore::removeCategory(const QString& id, const QSt
     access.Execute(QStringLiteral("Delete * FROM [Board] WHERE Type=") + num(removed));
     access.Execute(QStringLiteral("Delete * FROM [Article] WHERE BoardID=") + num(removed));
     access.Execute(QStringLiteral("Delete * FROM [Adjunct] WHERE BoardID=") + num(removed));
+    sources::forgetMissingArticles(access);
     StoreEvents::changed();
     StoreEvents::articlesRemoved();
     return removed;
@@ -204,6 +206,7 @@ std::optional<CategoryStore::SubCategoryRemoval> CategoryStore::removeSubCategor
                    QStringLiteral(") AND (ClassID=") + num(sub) + QLatin1Char(')'));
     access.Execute(QStringLiteral("Delete * FROM [Adjunct] WHERE (BoardID=") + num(parent) +
                    QStringLiteral(") AND (ClassID=") + num(sub) + QLatin1Char(')'));
+    sources::forgetMissingArticles(access);
     SubCategoryRemoval removal{*row, byId(parent)};
     if (removal.parent)
         StoreEvents::categoriesChanged({*removal.parent});

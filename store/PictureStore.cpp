@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <openssl/evp.h>
+#include <QStringList>
 
 namespace pictures {
 
@@ -90,6 +91,43 @@ void PictureStore::put(const QString& digest, const QByteArray& data, const QStr
         SetFieldBytes(*rs, "FileData", data);
         rs->UpdateBatch();
     }
+}
+
+QList<QString> PictureStore::putAll(const QList<Picture>& pictures)
+{
+    QList<QString> digests;
+    digests.reserve(pictures.size());
+    for (const Picture& picture : pictures)
+        digests.append(pictures::digestOf(picture.data));
+    DataAccess access;
+    // Which of them the file keeps already: a few statements for all of them rather than one each.
+    constexpr qsizetype PerStatement = 40;
+    QSet<QString> kept;
+    for (qsizetype first = 0; first < digests.size(); first += PerStatement) {
+        QStringList any;
+        for (const QString& digest : digests.mid(first, PerStatement))
+            any << QStringLiteral("Digest=") + sql::text(digest);
+        for (auto rs = access.Read(QStringLiteral("Select * FROM [ScrivoraPicture] WHERE ") +
+                                   any.join(QStringLiteral(" OR ")));
+             !rs->Eof(); rs->MoveNext())
+            kept.insert(FieldText(*rs, "Digest"));
+    }
+    auto rs = access.Write(byDigest(QString()));
+    bool added = false;
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        if (kept.contains(digests[i]))
+            continue;
+        kept.insert(digests[i]);
+        rs->AddNew();
+        SetFieldText(*rs, "Digest", digests[i]);
+        SetFieldText(*rs, "MimeType", pictures[i].mimeType.left(100));
+        SetFieldInt(*rs, "FileSize", pictures[i].data.size());
+        SetFieldBytes(*rs, "FileData", pictures[i].data);
+        added = true;
+    }
+    if (added)
+        rs->UpdateBatch();
+    return digests;
 }
 
 std::optional<Picture> PictureStore::get(const QString& digest)

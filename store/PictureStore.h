@@ -42,6 +42,9 @@ public:
     static QString put(const QByteArray& data, const QString& mimeType);
     // The same for a caller that has the digest of the bytes already.
     static void put(const QString& digest, const QByteArray& data, const QString& mimeType);
+    // The same for many pictures in one data operation, their rows written together; the digests
+    // come back in the order of `pictures`.
+    static QList<QString> putAll(const QList<Picture>& pictures);
     static std::optional<Picture> get(const QString& digest);
     static bool contains(const QString& digest);
     // How many pictures and how many bytes the file keeps.

@@ -46,6 +46,8 @@ const QStringList Steps[] = {
     {QStringLiteral(
         "CREATE TABLE [ScrivoraAttachmentPage] ([ID] Counter PRIMARY KEY,"
         "[AdjunctID] Long NOT NULL,[StrID] Text(30) NOT NULL,[Page] Long NOT NULL,[Body] Memo NULL)")},
+    // 7: source addresses longer than the article's row holds, whole (SourceStore.h).
+    {QStringLiteral("CREATE TABLE [ScrivoraSource] ([StrID] Text(30) PRIMARY KEY, [Address] Memo NULL)")},
 };
 static_assert(std::size(Steps) == CurrentVersion, "one upgrade step per version");
 

@@ -5,6 +5,7 @@
 #include "articles/FrmContent.h"
 #include "articles/capture/CaptureLog.h"
 #include "lib/ScrivletLib.h"
+#include "platform/ui/MsgBox.h"
 #include "store/AttachmentStore.h"
 #include "store/DataAccess.h"
 #include "store/DataError.h"
@@ -73,27 +74,40 @@ std::optional<QByteArray> fromBase64(QStringView text)
         return std::nullopt;
     QByteArray out(length * 3 / 4, Qt::Uninitialized);
     char* to = out.data();
-    quint32 bits = 0;
-    int count = 0;
-    for (qsizetype i = 0; i < length; ++i) {
-        const char16_t c = text[i].unicode();
-        const int v = c < 128 ? value[c] : -1;
-        if (v < 0)
-            return std::nullopt;
-        bits = (bits << 6) | quint32(v);
-        if (++count == 4) {
-            *to++ = char(bits >> 16);
-            *to++ = char(bits >> 8);
-            *to++ = char(bits);
-            bits = 0;
-            count = 0;
+    const char16_t* from = text.utf16();
+    // Four characters make three bytes; a character outside the alphabet fails the whole quad.
+    auto quad = [&](qsizetype at, int count) -> std::optional<quint32> {
+        quint32 bits = 0;
+        int bad = 0;
+        for (int k = 0; k < count; ++k) {
+            const char16_t c = from[at + k];
+            const int v = c < 128 ? value[c] : -1;
+            bad |= v;
+            bits = (bits << 6) | quint32(v & 63);
         }
+        return bad < 0 ? std::nullopt : std::optional<quint32>(bits);
+    };
+    const qsizetype whole = length - length % 4;
+    for (qsizetype i = 0; i < whole; i += 4) {
+        const std::optional<quint32> bits = quad(i, 4);
+        if (!bits)
+            return std::nullopt;
+        to[0] = char(*bits >> 16);
+        to[1] = char(*bits >> 8);
+        to[2] = char(*bits);
+        to += 3;
     }
-    if (count == 2)
-        *to++ = char(bits >> 4);
-    else if (count == 3) {
-        *to++ = char(bits >> 10);
-        *to++ = char(bits >> 2);
+    const int rest = int(length - whole);
+    if (rest > 0) {
+        const std::optional<quint32> bits = quad(whole, rest);
+        if (!bits)
+            return std::nullopt;
+        if (rest == 2) {
+            *to++ = char(*bits >> 4);
+        } else {
+            *to++ = char(*bits >> 10);
+            *to++ = char(*bits >> 2);
+        }
     }
     out.truncate(to - out.data());
     return out;
@@ -162,7 +176,8 @@ CapturedPage ReadCapturedPage(const QString& payload)
         at = element->end;
     }
     // Without a leading run the payload is the text exactly as it came.
-    page.html = at == 0 ? payload : payload.mid(at).trimmed();
+    // One copy of the text, however long: the payload is megabytes of inline pictures.
+    page.html = at == 0 ? payload : QStringView(payload).mid(at).trimmed().toString();
     return page;
 }
 
@@ -190,20 +205,17 @@ namespace {
 struct Inline
 {
     qsizetype start = 0, end = 0; // the address, between the quotes
-    QStringView key;              // the address itself, in the text: the same picture twice is one key
+    qsizetype picture = -1;       // index of its decoded picture; -1 when it could not be read
 };
 
-struct Decoded
-{
-    QByteArray bytes;
-    QString mimeType;
-};
-
-// Every data: address of a picture in a src attribute; the readable ones decoded, once each.
-QList<Inline> findInline(const QString& html, QHash<QStringView, Decoded>& decoded)
+// Every data: address of a picture in a src attribute, with the readable ones decoded into
+// `decoded`, once each: the same address twice is the same picture. An address is looked up once
+// (it is the picture's whole base64 text, a hundred thousand characters and more).
+QList<Inline> findInline(const QString& html, QList<Picture>& decoded)
 {
     static const QString start = QStringLiteral("src=\"data:image/");
     static const QRegularExpression mimeType(QStringLiteral("^image/[A-Za-z0-9.+-]{1,80}$"));
+    QHash<QStringView, qsizetype> seen; // 1 + index into `decoded`, or -1 for an unreadable one
     QList<Inline> found;
     for (qsizetype at = html.indexOf(start); at >= 0; at = html.indexOf(start, at)) {
         const qsizetype value = at + 5; // after src="
@@ -211,15 +223,20 @@ QList<Inline> findInline(const QString& html, QHash<QStringView, Decoded>& decod
         if (end < 0)
             break;
         const QStringView address = QStringView(html).mid(value, end - value);
-        Inline picture{value, end, address};
-        const qsizetype comma = address.indexOf(QLatin1String(";base64,"));
-        if (!decoded.contains(picture.key) && comma > 0) {
-            const QString mime = address.mid(5, comma - 5).toString();
-            std::optional<QByteArray> bytes = fromBase64(address.mid(comma + 8));
-            if (mimeType.match(mime).hasMatch() && bytes && !bytes->isEmpty())
-                decoded.insert(picture.key, {std::move(*bytes), mime});
+        qsizetype& slot = seen[address];
+        if (slot == 0) {
+            slot = -1;
+            const qsizetype comma = address.indexOf(QLatin1String(";base64,"));
+            if (comma > 0) {
+                const QString mime = address.mid(5, comma - 5).toString();
+                std::optional<QByteArray> bytes = fromBase64(address.mid(comma + 8));
+                if (mimeType.match(mime).hasMatch() && bytes && !bytes->isEmpty()) {
+                    decoded.append({std::move(*bytes), mime});
+                    slot = decoded.size();
+                }
+            }
         }
-        found.append(picture);
+        found.append({value, end, slot > 0 ? slot - 1 : -1});
         at = end;
     }
     return found;
@@ -229,34 +246,27 @@ QList<Inline> findInline(const QString& html, QHash<QStringView, Decoded>& decod
 
 KeptPictures KeepPictures(const QString& html)
 {
-    QHash<QStringView, Decoded> decoded;
+    QList<Picture> decoded;
     const QList<Inline> found = findInline(html, decoded);
     // One data operation for all of them: the pictures of a capture are stored together or, when
     // the file refuses, not at all and the text keeps them inline.
-    QHash<QStringView, QString> references;
+    QList<QString> digests;
     DataFailure failure;
-    if (!decoded.isEmpty() && !TryDataCommand(
-                                  [&] {
-                                      DataAccess together;
-                                      for (auto it = decoded.cbegin(); it != decoded.cend(); ++it)
-                                          references.insert(it.key(), pictures::referenceTo(PictureStore::put(
-                                                                          it->bytes, it->mimeType)));
-                                  },
-                                  &failure)) {
+    if (!decoded.isEmpty() && !TryDataCommand([&] { digests = PictureStore::putAll(decoded); }, &failure)) {
         qCWarning(lcCapture).noquote() << "pictures stay inline:" << failure.reason;
-        references.clear();
+        digests.clear();
     }
+    decoded.clear();
     KeptPictures result;
     result.html.reserve(html.size());
     qsizetype copied = 0;
     for (const Inline& picture : found) {
-        const QString reference = references.value(picture.key);
-        if (reference.isEmpty()) {
+        if (picture.picture < 0 || picture.picture >= digests.size()) {
             ++result.failed;
             continue;
         }
         result.html += QStringView(html).mid(copied, picture.start - copied);
-        result.html += reference;
+        result.html += pictures::referenceTo(digests[picture.picture]);
         copied = picture.end;
         ++result.kept;
     }
@@ -270,6 +280,13 @@ void attachFiles(FrmContent& form, const QList<CapturedFile>& files)
 {
     const QString id = form.captionId();
     for (const CapturedFile& file : files) {
+        // Held to the attachment size setting like a file the user adds; the article's text stays.
+        if (file.data.size() > attachments::sizeLimit()) {
+            qCWarning(lcCapture) << "file" << file.name << "of" << file.data.size()
+                                 << "bytes is over the attachment size setting; not attached";
+            MsgBox(QStringLiteral("文件大小超过附件大小！"), msgbox::Critical, form.window()->windowTitle());
+            continue;
+        }
         const QString ext = Global::Lib().GetFileExt(file.name);
         RunDataCommand(
             [&] {

@@ -12,7 +12,6 @@
 #include "store/Schema.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -98,16 +97,18 @@ void BM_ProgramCapture(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * Pictures * PictureBytes);
 }
 
-// The store's share alone: the same 30 pictures through PictureStore in one data operation.
+// The store's share alone: the same 30 pictures through PictureStore in one data operation, as
+// the capture stores them.
 void BM_PictureStoreOnly(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         freshStore();
         state.ResumeTiming();
-        DataAccess together;
+        QList<Picture> all;
         for (const QByteArray& data : pictureBytes())
-            PictureStore::put(data, QStringLiteral("image/png"));
+            all.append({data, QStringLiteral("image/png")});
+        PictureStore::putAll(all);
     }
     state.SetBytesProcessed(state.iterations() * Pictures * PictureBytes);
 }
@@ -132,7 +133,8 @@ void BM_PlainSqlite(benchmark::State& state)
             db, "INSERT INTO \"ScrivoraPicture$large\"(\"jet$rid\", FileData) VALUES(last_insert_rowid(), ?)",
             -1, &blob, nullptr);
         for (const QByteArray& data : pictureBytes()) {
-            const QByteArray digest = QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+            // The key the program computes, by the same routine: only the writing is compared.
+            const QByteArray digest = pictures::digestOf(data).toLatin1();
             sqlite3_bind_text(row, 1, digest.constData(), int(digest.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(row, 2, int(data.size()));
             sqlite3_bind_blob(blob, 1, data.constData(), int(data.size()), SQLITE_STATIC);

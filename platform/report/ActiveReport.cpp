@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QTextDocument>
 
 Q_LOGGING_CATEGORY(lcReport, "scrivora.report")
 
@@ -137,7 +138,11 @@ void ActiveReport::Run(const std::vector<Row>& rows)
     setup.header = band(Section(SectionKind::PageHeader));
     setup.footer = band(Section(SectionKind::PageFooter));
 
-    layout_ = std::make_unique<ReportLayout>(setup, std::move(flows));
+    const double width =
+        (setup.paper.width() - setup.margins.left() - setup.margins.right()) * DocumentDpi / UnitsPerInch;
+    std::unique_ptr<QTextDocument> document = Formatted ? Formatted(flows, width) : nullptr;
+    layout_ = document ? std::make_unique<ReportLayout>(setup, std::move(flows), std::move(document))
+                       : std::make_unique<ReportLayout>(setup, std::move(flows));
     if (viewer_)
         viewer_->setDocument(layout_.get());
     layout_->start();

@@ -10,10 +10,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QTextDocument;
 class QWidget;
 
 namespace report {
@@ -69,6 +71,10 @@ public:
     qint16 Zoom = 100; // percent; -1 fits the page width
     QString DocumentName;
     double MarginTwips = 1440;
+    // Makes a formatted document (text with pictures) of a run's flows, to be shown and printed
+    // instead of them; null keeps the flows as text. The width is the text area's, in units of
+    // DocumentDpi.
+    std::function<std::unique_ptr<QTextDocument>(const std::vector<FlowText>& flows, double width)> Formatted;
 
     // The preview window's tools; the window is made on first use and lives until unloaded.
     ViewerTools& Toolbar();

@@ -4,8 +4,10 @@
 #include "platform/report/ReportFonts.h"
 #include "platform/report/ReportLayout.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextDocument>
 
 namespace report {
 namespace {
@@ -25,6 +27,23 @@ void paintBand(QPainter& painter, const PageBand& band, double top, double left,
     }
 }
 
+// The part of a formatted document that falls on the page, in the text area.
+void paintDocumentPage(QPainter& painter, const ReportLayout& layout, int index)
+{
+    const QRectF part = layout.documentPage(index);
+    painter.save();
+    painter.translate(layout.setup().margins.left(),
+                      layout.setup().margins.top() + layout.setup().header.height);
+    painter.scale(layout.documentScale(), layout.documentScale());
+    painter.translate(0, -part.top());
+    painter.setClipRect(part, Qt::IntersectClip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = part;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    layout.document()->documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
 } // namespace
 
 void PaintPage(QPainter& painter, const ReportLayout& layout, int index,
@@ -38,6 +57,8 @@ void PaintPage(QPainter& painter, const ReportLayout& layout, int index,
         painter.drawRect(rect);
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);
+    if (layout.document())
+        paintDocumentPage(painter, layout, index);
     int currentFlow = -1;
     for (const PageLine& line : layout.page(index).lines) {
         if (line.length == 0)

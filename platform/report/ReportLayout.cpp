@@ -2,11 +2,18 @@
 #include "platform/report/ReportLayout.h"
 
 #include "platform/report/ReportFonts.h"
+#include "platform/report/ReportUnits.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace report {
 namespace {
@@ -16,6 +23,20 @@ namespace {
 constexpr qsizetype Window = 4000;
 // Work done per turn of the event loop while the rest of the pages are laid out.
 constexpr int SliceMs = 12;
+
+// What a formatted document is laid out on: a device of DocumentDpi, so that its page breaks do
+// not depend on the screen.
+QPaintDevice* documentDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = int(std::lround(DocumentDpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
 
 } // namespace
 
@@ -71,6 +92,53 @@ ReportLayout::ReportLayout(PageSetup setup, std::vector<FlowText> flows, QObject
     connect(&slice_, &QTimer::timeout, this, &ReportLayout::runSlice);
 }
 
+ReportLayout::ReportLayout(PageSetup setup, std::vector<FlowText> flows,
+                           std::unique_ptr<QTextDocument> document, QObject* parent)
+    : ReportLayout(std::move(setup), std::move(flows), parent)
+{
+    document_ = std::move(document);
+}
+
+ReportLayout::~ReportLayout() = default;
+
+double ReportLayout::documentScale() const
+{
+    return UnitsPerInch / DocumentDpi;
+}
+
+QRectF ReportLayout::documentPage(int index) const
+{
+    const double width =
+        (setup_.paper.width() - setup_.margins.left() - setup_.margins.right()) / documentScale();
+    const double height = (contentBottom() - contentTop()) / documentScale();
+    return QRectF(0, index * height, width, height);
+}
+
+void ReportLayout::paginateDocument()
+{
+    const QRectF area = documentPage(0);
+    document_->documentLayout()->setPaintDevice(documentDevice());
+    document_->setPageSize(area.size());
+    pages_.assign(size_t(qMax(1, document_->pageCount())), Page{});
+}
+
+int ReportLayout::findInDocument(const QString& text, int& position) const
+{
+    if (!document_ || text.isEmpty())
+        return -1;
+    QTextCursor found = document_->find(text, position);
+    if (found.isNull())
+        found = document_->find(text, 0);
+    if (found.isNull())
+        return -1;
+    position = found.selectionStart();
+    const QTextBlock block = document_->findBlock(position);
+    double top = document_->documentLayout()->blockBoundingRect(block).top();
+    if (const QTextLayout* lines = block.layout())
+        top += lines->lineForTextPosition(position - block.position()).y();
+    return qBound(0, int(top / documentPage(0).height()), pageCount() - 1);
+}
+
 double ReportLayout::contentTop() const
 {
     return setup_.margins.top() + setup_.header.height;
@@ -89,6 +157,10 @@ void ReportLayout::newPage()
 
 void ReportLayout::start()
 {
+    if (document_ && !done_) {
+        paginateDocument();
+        done_ = true;
+    }
     if (pages_.empty())
         newPage();
     while (!done_ && pages_.size() < 2)
@@ -102,6 +174,10 @@ void ReportLayout::start()
 
 void ReportLayout::finish()
 {
+    if (document_ && !done_) {
+        start();
+        return;
+    }
     if (pages_.empty())
         newPage();
     slice_.stop();
@@ -217,6 +293,19 @@ QString ReportLayout::lineText(const PageLine& line) const
 QString ReportLayout::pageText(int index) const
 {
     QStringList rows;
+    if (document_) {
+        const QRectF page = documentPage(index);
+        for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* lines = block.layout();
+            const double top = document_->documentLayout()->blockBoundingRect(block).top();
+            for (int i = 0; lines && i < lines->lineCount(); ++i) {
+                const QTextLine line = lines->lineAt(i);
+                if (page.contains(QPointF(0, top + line.y())))
+                    rows << block.text().mid(line.textStart(), line.textLength());
+            }
+        }
+        return rows.join(QLatin1Char('\n'));
+    }
     for (const PageLine& line : page(index).lines)
         rows << lineText(line);
     return rows.join(QLatin1Char('\n'));

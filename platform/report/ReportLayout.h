@@ -7,10 +7,14 @@
 #include <QFont>
 #include <QMarginsF>
 #include <QObject>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QTimer>
+#include <memory>
 #include <vector>
+
+class QTextDocument;
 
 namespace report {
 
@@ -87,6 +91,22 @@ class ReportLayout : public QObject
     Q_OBJECT
 public:
     ReportLayout(PageSetup setup, std::vector<FlowText> flows, QObject* parent = nullptr);
+    // Pages drawn from a formatted document (text with pictures) instead of the flows, which stay
+    // as the source of the pages (exports read them). The document breaks itself into pages of the
+    // text area, laid out at DocumentDpi; the page header and footer are drawn as usual.
+    ReportLayout(PageSetup setup, std::vector<FlowText> flows, std::unique_ptr<QTextDocument> document,
+                 QObject* parent = nullptr);
+    ~ReportLayout() override;
+
+    // The formatted document the pages show, or null when they show the flows.
+    QTextDocument* document() const { return document_.get(); }
+    // How many report units one unit of the document is.
+    double documentScale() const;
+    // The part of the document that page `index` shows, in the document's units.
+    QRectF documentPage(int index) const;
+    // The page where a match of `text` begins, searching the document from `position` on (wrapping
+    // round once); `position` becomes the match's. -1 when there is none.
+    int findInDocument(const QString& text, int& position) const;
 
     // Lays out the first page now and schedules the rest.
     void start();
@@ -117,8 +137,11 @@ private:
     double contentTop() const;
     double contentBottom() const;
 
+    void paginateDocument();
+
     PageSetup setup_;
     std::vector<FlowText> flows_;
+    std::unique_ptr<QTextDocument> document_;
     std::vector<QFont> fonts_;
     std::vector<Page> pages_;
     QTimer slice_;

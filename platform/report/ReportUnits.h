@@ -8,6 +8,8 @@
 namespace report {
 
 inline constexpr double UnitsPerInch = 1200.0;
+// A formatted document is laid out as on a screen of this resolution, wherever it is drawn.
+inline constexpr double DocumentDpi = 96.0;
 
 inline constexpr double fromTwips(double twips)
 {

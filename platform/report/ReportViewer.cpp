@@ -281,6 +281,8 @@ bool ReportViewer::findNext(const QString& text)
 {
     if (!layout_ || text.isEmpty())
         return false;
+    if (layout_->document())
+        return findInDocument(text);
     const auto& flows = layout_->flows();
     // Search on from just after the last match, wrapping round once.
     int flow = matchOffset_ < 0 ? 0 : matchFlow_;
@@ -312,6 +314,24 @@ bool ReportViewer::findNext(const QString& text)
                 disconnect(pendingMatch_);
         });
     }
+    return true;
+}
+
+bool ReportViewer::findInDocument(const QString& text)
+{
+    int position = matchOffset_ < 0 ? 0 : int(matchOffset_) + 1;
+    const int page = layout_->findInDocument(text, position);
+    if (page < 0) {
+        matchOffset_ = -1;
+        findStatus_->setText(QStringLiteral("找不到“%1”。").arg(text));
+        return false;
+    }
+    matchOffset_ = position;
+    ViewState next = state();
+    if (page < view_->currentPage() || page >= view_->currentPage() + view_->pagesShown())
+        next.page = page;
+    navigate(next);
+    findStatus_->setText(QStringLiteral("在第 %1 页。").arg(page + 1));
     return true;
 }
 

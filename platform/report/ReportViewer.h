@@ -83,6 +83,8 @@ private:
     void apply(const ViewState& s);
     void navigate(const ViewState& s);
     void refreshControls();
+    // Finds in a formatted document and turns to the match's page.
+    bool findInDocument(const QString& text);
     // Shows the current match; false while its page is not laid out yet.
     bool showMatch();
 

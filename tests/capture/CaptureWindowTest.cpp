@@ -26,6 +26,7 @@
 #include "store/ArticleStore.h"
 #include "store/Global.h"
 #include "store/PictureStore.h"
+#include "store/Settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -273,6 +274,61 @@ TEST_F(CaptureWindowTest, AHandOverWithTitleAddressPicturesAndAFileFillsTheWhole
     ASSERT_TRUE(ArticleStore::remove(id).has_value());
     QCoreApplication::processEvents();
     EXPECT_EQ(PictureStore::count(), 0);
+}
+
+// A whole-page capture whose archive is over the attachment size setting keeps its text and is told
+// about the file the way an attachment added by hand is; a source address longer than the 来源 box
+// is saved whole and stays whole through the next save of the form.
+TEST_F(CaptureWindowTest, AnArchiveOverTheSizeSettingIsLeftOutAndALongAddressIsKeptWhole)
+{
+    selectNode(QStringLiteral("Board_1"));
+    Settings::instance().setFileSizeLimit(1000);
+    capture::CapturedPage page;
+    page.title = QStringLiteral("整页文章");
+    page.source =
+        QStringLiteral("https://mp.weixin.qq.com/s?__biz=") + QString(120, u'q') + QStringLiteral("&end=尾");
+    page.files = {{QStringLiteral("整页.mhtml"), QByteArray(1001, 'x')},
+                  {QStringLiteral("小.txt"), QByteArray(1000, 'y')}};
+    page.html = QStringLiteral("<p>可读的正文</p>");
+    QApplication::clipboard()->setText(HandOverMarkerText() + capture::WriteCapturedPage(page));
+    capture().GetAd_Timer();
+    Settings::instance().reset();
+    ASSERT_TRUE(formOpen());
+
+    const QList<msgbox::Shown> shown = msgbox::takeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.front().text, QStringLiteral("文件大小超过附件大小！"));
+    EXPECT_EQ(content()->toPlainText(), page.html);
+    const auto* files = widget<QComboBox>(main, "CbAdjunct");
+    EXPECT_LT(files->findText(QStringLiteral("整页.mhtml"), Qt::MatchContains), 0);
+    EXPECT_GE(files->findText(QStringLiteral("小.txt"), Qt::MatchContains), 0);
+
+    // The box shows what the article's row holds; the form saves the whole address.
+    auto* source = widget<QLineEdit>(main, "TxtDerivation");
+    EXPECT_EQ(source->text(), page.source.left(100));
+    FrmContent* form = main->articles()->form();
+    const QString id = form->captionId();
+    form->runCommand(PanelCommand::Add);
+    ASSERT_TRUE(ArticleStore::load(id).has_value());
+    EXPECT_EQ(ArticleStore::load(id)->derivation, page.source);
+
+    // Opened again and saved, the address is still whole; typed over, the box's text is what counts.
+    auto* list = widget<QTreeWidget>(main, "Lv1");
+    ASSERT_GE(list->topLevelItemCount(), 1);
+    list->setCurrentItem(list->topLevelItem(0));
+    main->articles()->OpenArticle();
+    ASSERT_EQ(form->editedId(), id);
+    EXPECT_EQ(form->fields().derivation, page.source);
+    msgbox::setNextAnswer(msgbox::Yes); // 确认要更新该文章吗？
+    msgbox::setNextAnswer(msgbox::No);  // 是否要返回列表？
+    form->runCommand(PanelCommand::Update);
+    EXPECT_EQ(ArticleStore::load(id)->derivation, page.source);
+    source->setText(QStringLiteral("https://example.com/改过"));
+    msgbox::setNextAnswer(msgbox::Yes); // 确认要更新该文章吗？
+    msgbox::setNextAnswer(msgbox::No);  // 是否要返回列表？
+    form->runCommand(PanelCommand::Update);
+    EXPECT_EQ(ArticleStore::load(id)->derivation, QStringLiteral("https://example.com/改过"));
+    msgbox::takeShown();
 }
 
 TEST_F(CaptureWindowTest, TheWatchTakesOnlyWhatIsCopiedAfterItIsSwitchedOn)

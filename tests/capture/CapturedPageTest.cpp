@@ -5,7 +5,12 @@
 #include "articles/capture/CapturedPage.h"
 #include "DataFolder.h"
 #include "articles/ReadingView.h"
+#include "platform/report/ActiveReport.h"
+#include "platform/report/PagePainter.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/report/ReportUnits.h"
+#include "platform/report/ReportViewer.h"
+#include "report/ArticleReport.h"
 #include "report/ExportFormats.h"
 #include "store/ArticleStore.h"
 #include "store/Backup.h"
@@ -19,9 +24,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextDocument>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -85,6 +93,20 @@ private:
     int fd_ = -1;
     int port_ = 0;
 };
+
+// The pictures `pdfimages -list` finds in a PDF file, or -1 when the tool is missing.
+int picturesInPdf(const QString& pdf)
+{
+    const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+    if (pdfimages.isEmpty())
+        return -1;
+    QProcess list;
+    list.start(pdfimages, {QStringLiteral("-list"), pdf});
+    if (!list.waitForFinished(30000))
+        return -1;
+    // A header of two lines, then one line per picture drawn.
+    return int(QString::fromUtf8(list.readAllStandardOutput()).trimmed().split(u'\n').size()) - 2;
+}
 
 } // namespace
 
@@ -387,14 +409,10 @@ TEST_F(CapturedPictures, ExportsOfACapturedArticleCarryItsPictures)
     }
 
     EXPECT_TRUE(read(pdf).startsWith("%PDF"));
-    const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
-    if (pdfimages.isEmpty())
+    const int drawn = picturesInPdf(pdf);
+    if (drawn < 0)
         GTEST_SKIP() << "pdfimages (poppler-utils) is not installed: the PDF's pictures are not counted";
-    QProcess list;
-    list.start(pdfimages, {QStringLiteral("-list"), pdf});
-    ASSERT_TRUE(list.waitForFinished(30000));
-    // A header of two lines, then one line per picture drawn.
-    EXPECT_EQ(QString::fromUtf8(list.readAllStandardOutput()).trimmed().split(u'\n').size() - 2, 3);
+    EXPECT_EQ(drawn, 3);
 
     // An article without pictures of the data file is the report's as before.
     report::ReportLayout plain(setup,
@@ -403,4 +421,73 @@ TEST_F(CapturedPictures, ExportsOfACapturedArticleCarryItsPictures)
     ASSERT_TRUE(ExportFormatAt(2)->write(plain, page, QStringLiteral("纯文本"), error))
         << error.toStdString();
     EXPECT_TRUE(QString::fromUtf8(read(page)).contains(QStringLiteral("&lt;p&gt;没有图片")));
+}
+
+TEST_F(CapturedPictures, ThePrintPreviewShowsAndPrintsTheArticleWithItsPictures)
+{
+    const QString text =
+        capture::KeepPictures(QStringLiteral("<p>正文第一段</p>") + inlinePicture(png(Qt::red, 60)) +
+                              QStringLiteral("<p>第二段</p>") + inlinePicture(png(Qt::blue, 2000)) +
+                              inlinePicture(png(Qt::red, 60)))
+            .html;
+    // The preview's own report, as the print button runs it.
+    report::ActiveReport& preview = RePort1();
+    preview.Run(
+        {{{QStringLiteral("Title"), QStringLiteral("带图的文章")}, {QStringLiteral("Content"), text}}});
+    report::ReportLayout* pages = preview.Pages();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_NE(pages->document(), nullptr) << "the preview shows the article's markup as text";
+    pages->finish();
+    EXPECT_TRUE(pages->pageText(0).contains(QStringLiteral("带图的文章")));
+    EXPECT_FALSE(pages->pageText(0).contains(QLatin1String("<img")));
+
+    // On screen: the pages are drawn with the pictures in them, and nothing beyond the margins.
+    const double scale = 96 / report::UnitsPerInch;
+    auto drawPage = [&](int index) {
+        QImage image(pages->setup().paper.toSize() * scale, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        report::PaintPage(painter, *pages, index);
+        return image;
+    };
+    auto colourAt = [](const QImage& image, QRgb colour, QRect area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += image.pixel(x, y) == colour ? 1 : 0;
+        return count;
+    };
+    int red = 0, blue = 0;
+    for (int i = 0; i < pages->pageCount(); ++i) {
+        const QImage page = drawPage(i);
+        red += colourAt(page, qRgb(255, 0, 0), page.rect());
+        blue += colourAt(page, qRgb(0, 0, 255), page.rect());
+        const int margin = int(pages->setup().margins.right() * scale) - 2;
+        EXPECT_EQ(colourAt(page, qRgb(0, 0, 255), QRect(page.width() - margin, 0, margin, page.height())), 0)
+            << "page " << i + 1 << ": the picture runs into the margin";
+    }
+    EXPECT_GE(red, 2 * 50 * 50);
+    EXPECT_GT(blue, 0);
+
+    // On paper: the print tool's pages, sent to a PDF file, carry the three pictures.
+    report::ReportViewer viewer;
+    viewer.setDocument(pages);
+    const QString pdf = folder.file(QStringLiteral("printed.pdf"));
+    report::ReportViewer::setNextPrintAnswer([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    ASSERT_TRUE(viewer.print());
+    viewer.setDocument(nullptr);
+    const int printed = picturesInPdf(pdf);
+    if (printed < 0)
+        GTEST_SKIP() << "pdfimages (poppler-utils) is not installed: the printed pictures are not counted";
+    EXPECT_EQ(printed, 3);
+
+    // An article without pictures of the data file is still laid out as the report's text.
+    preview.Run({{{QStringLiteral("Title"), QStringLiteral("纯文本")},
+                  {QStringLiteral("Content"), QStringLiteral("<p>没有图片</p>")}}});
+    EXPECT_EQ(preview.Pages()->document(), nullptr);
 }

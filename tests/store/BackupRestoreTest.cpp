@@ -7,12 +7,16 @@
 #include "platform/jet/Integrity.h"
 #include "platform/jet/Jet.h"
 #include "platform/jet/OffsetVfs.h"
+#include "store/ArticleStore.h"
 #include "store/Backup.h"
+#include "store/CategoryStore.h"
+#include "store/DataAccess.h"
 #include "store/DataFile.h"
 #include "store/FileReplace.h"
 #include "store/Global.h"
 #include "store/PictureStore.h"
 #include "store/Restore.h"
+#include "store/SourceStore.h"
 #include "store/WorkProgress.h"
 
 #include <QDir>
@@ -133,6 +137,66 @@ TEST_F(BackupRestoreTest, PicturesTravelWithBackupAndRestore)
     const auto back = PictureStore::get(digest);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->data, picture);
+}
+
+// A source address longer than the article's row holds is kept whole beside it: read back with the
+// article, carried by a backup and a restore, forgotten when a shorter one is saved, and gone with
+// its article, whether the article or its category is deleted.
+TEST_F(BackupRestoreTest, LongSourceAddressesAreKeptWholeAndGoWithTheirArticle)
+{
+    const QString whole = QStringLiteral("https://mp.weixin.qq.com/s?__biz=") + QString(150, u'x') +
+                          QStringLiteral("&title=春江花月夜#末尾");
+    const QString shortAddress = QStringLiteral("https://example.com/short");
+    const auto board = CategoryStore::addCategory(QStringLiteral("网页"));
+    ASSERT_TRUE(board.has_value());
+    auto save = [&](const QString& id, const QString& address, bool add) {
+        ArticleFields f;
+        f.boardId = board->id;
+        f.title = QStringLiteral("标题") + id;
+        f.content = QStringLiteral("正文");
+        f.derivation = address;
+        f.dateAndTime = QStringLiteral("2026-12-13 10:00:00");
+        return (add ? ArticleStore::add(id, f) : ArticleStore::update(id, f)).has_value();
+    };
+    auto rowText = [](const QString& id) {
+        DataAccess access;
+        return FieldText(
+            *access.Read(QStringLiteral("Select * FROM [Article] WHERE ID='") + id + QLatin1Char('\'')),
+            "Derivation");
+    };
+    auto keptRows = [] {
+        DataAccess access;
+        return access.Read(QStringLiteral("Select * FROM [ScrivoraSource]"))->RecordCount();
+    };
+    ASSERT_TRUE(save(QStringLiteral("a1"), whole, true));
+    ASSERT_TRUE(save(QStringLiteral("a2"), shortAddress, true));
+    // The row holds what the box shows; the article reads back whole.
+    EXPECT_EQ(rowText(QStringLiteral("a1")), whole.left(sources::BoxLength));
+    EXPECT_EQ(ArticleStore::load(QStringLiteral("a1"))->derivation, whole);
+    EXPECT_EQ(ArticleStore::load(QStringLiteral("a2"))->derivation, shortAddress);
+    EXPECT_EQ(keptRows(), 1);
+
+    const QString older = makeBackup(QString());
+    ASSERT_TRUE(ArticleStore::remove(QStringLiteral("a1")).has_value());
+    EXPECT_EQ(keptRows(), 0);
+    ASSERT_TRUE(restore(older, QString()));
+    EXPECT_EQ(ArticleStore::load(QStringLiteral("a1"))->derivation, whole);
+
+    // A row another program changed keeps its own address; a shorter address saved replaces the whole.
+    {
+        DataAccess access;
+        access.Execute(
+            QStringLiteral("Update [Article] Set Derivation='https://other.example/' WHERE ID='a1'"));
+    }
+    EXPECT_EQ(ArticleStore::load(QStringLiteral("a1"))->derivation, QStringLiteral("https://other.example/"));
+    ASSERT_TRUE(save(QStringLiteral("a1"), shortAddress, false));
+    EXPECT_EQ(keptRows(), 0);
+    ASSERT_TRUE(save(QStringLiteral("a1"), whole, false));
+    EXPECT_EQ(keptRows(), 1);
+
+    // Deleting the category deletes its articles, and their addresses with them.
+    ASSERT_TRUE(CategoryStore::removeCategory(QString::number(board->id), board->name).has_value());
+    EXPECT_EQ(keptRows(), 0);
 }
 
 // The data file works with a log beside it; whatever was committed last is in every kind of backup.

@@ -46,6 +46,25 @@ TEST_F(PictureStoreTest, TheSameBytesAreKeptOnceWhateverTheirType)
     EXPECT_FALSE(PictureStore::get(pictures::digestOf("never stored")).has_value());
 }
 
+// Many at once (a capture's pictures): those kept already and those repeated in the list are
+// written once, more than one statement's worth of digests is looked up, the order is kept.
+TEST_F(PictureStoreTest, ManyAtOnceAreKeptOnceEachInTheirOrder)
+{
+    const QString kept = PictureStore::put(Png, QStringLiteral("image/png"));
+    QList<Picture> many{{Gif, QStringLiteral("image/gif")}, {Png, QStringLiteral("image/png")}};
+    for (int i = 0; i < 100; ++i)
+        many.append({QByteArray("picture ") + QByteArray::number(i % 90), QStringLiteral("image/webp")});
+    const QList<QString> digests = PictureStore::putAll(many);
+    ASSERT_EQ(digests.size(), many.size());
+    for (qsizetype i = 0; i < many.size(); ++i)
+        EXPECT_EQ(digests[i], pictures::digestOf(many[i].data)) << i;
+    EXPECT_EQ(digests[1], kept);
+    EXPECT_EQ(PictureStore::count(), 2 + 90);
+    EXPECT_EQ(PictureStore::get(digests[50])->data, many[50].data);
+    EXPECT_EQ(PictureStore::putAll(many), digests);
+    EXPECT_EQ(PictureStore::count(), 2 + 90);
+}
+
 TEST_F(PictureStoreTest, OnlyAWellFormedLocalReferenceNamesAPicture)
 {
     const QString digest = pictures::digestOf(Png);

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#include "articles/SourceBox.h"
+
+#include <QLineEdit>
+#include <QVariant>
+
+namespace {
+
+constexpr char WholeAddress[] = "wholeAddress";
+
+} // namespace
+
+void SetSourceText(QLineEdit* box, const QString& address)
+{
+    box->setText(address);
+    box->setProperty(WholeAddress, address.size() > box->text().size() ? QVariant(address) : QVariant());
+}
+
+QString SourceText(const QLineEdit* box)
+{
+    const QString whole = box->property(WholeAddress).toString();
+    const QString shown = box->text();
+    return !shown.isEmpty() && whole.startsWith(shown) && shown.size() == box->maxLength() ? whole : shown;
+}

@@ -2,6 +2,7 @@
 #include "Corpus.h"
 
 #include "platform/jet/Jet.h"
+#include "store/TableLayouts.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -43,11 +44,7 @@ const char* const kSentences[] = {
 void describeTables()
 {
     static const bool described = [] {
-        jet::SetTableLayouts({
-            {"Article", {{"BoardID", "ClassID", "DateAndTime"}, {"DateAndTime"}}, {"Title", "Content"}},
-            {"Adjunct", {{"StrID"}, {"BoardID", "ClassID"}}, {}},
-            {"Board", {{"Type"}, {"Class"}}, {}},
-        });
+        jet::SetTableLayouts(schema::TableLayouts());
         return true;
     }();
     (void)described;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "store/Schema.h"
+#include "store/TableLayouts.h"
 
 #include "store/DataAccess.h"
 #include "store/DataFile.h"
@@ -38,12 +39,7 @@ const QString CreateAdjunct =
 void DescribeTablesToEngine()
 {
     static const bool described = [] {
-        jet::SetTableLayouts({
-            {"Article", {{"BoardID", "ClassID", "DateAndTime"}, {"DateAndTime"}}, {"Title", "Content"}},
-            {"Adjunct", {{"StrID"}, {"BoardID", "ClassID"}}, {}},
-            {"Board", {{"Type"}, {"Class"}}, {}},
-            {"ScrivoraAttachmentPage", {{"AdjunctID"}, {"StrID"}}, {"Body"}},
-        });
+        jet::SetTableLayouts(TableLayouts());
         return true;
     }();
     (void)described;

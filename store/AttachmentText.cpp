@@ -169,13 +169,14 @@ void forgetArticle(const QString& articleId)
 
 int movePagesOut()
 {
-    DataAccess access;
     QList<qint64> kept;
     {
+        DataAccess access;
         auto rs = access.Read(QStringLiteral("Select * FROM [ScrivoraAttachmentText] WHERE Body <> ''"));
         for (; !rs->Eof(); rs->MoveNext())
             kept.append(FieldInt(*rs, "AdjunctID"));
     }
+    // Inside an open operation the ones below would only nest into it: the list is read first.
     for (const qint64 id : kept) {
         DataAccess one; // each attachment in a transaction of its own
         auto row = one.Write(rowOf(id));

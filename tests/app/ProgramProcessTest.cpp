@@ -37,6 +37,14 @@ int runToEnd(const QString& exe, const QStringList& args = {})
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
 }
 
+// True once the started program has made its data file (it holds the folder by then), within 15 s.
+bool waitForDataFile(const TempDir& dir)
+{
+    for (int i = 0; i < 300 && !QFile::exists(dir.file(QStringLiteral("Scrivlet.Dat"))); ++i)
+        QThread::msleep(50);
+    return QFile::exists(dir.file(QStringLiteral("Scrivlet.Dat")));
+}
+
 } // namespace
 
 TEST(Program, SelfTestPassesUnderTheNameInCapitals)
@@ -78,9 +86,7 @@ TEST(Program, CopiesUnderOtherNamesOnTheSameFolderAreRefused)
     first.start(exe);
     ASSERT_TRUE(first.waitForStarted());
     // The first copy holds the folder before it makes the data file.
-    for (int i = 0; i < 300 && !QFile::exists(dir.file(QStringLiteral("Scrivlet.Dat"))); ++i)
-        QThread::msleep(50);
-    ASSERT_TRUE(QFile::exists(dir.file(QStringLiteral("Scrivlet.Dat"))));
+    ASSERT_TRUE(waitForDataFile(dir));
     for (const QString& other : {bak, link})
         EXPECT_EQ(runToEnd(other), 0) << other.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
@@ -102,9 +108,7 @@ TEST(Program, AskedToStopItEndsWithoutAQuestion)
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(exe);
     ASSERT_TRUE(program.waitForStarted());
-    for (int i = 0; i < 300 && !QFile::exists(dir.file(QStringLiteral("Scrivlet.Dat"))); ++i)
-        QThread::msleep(50);
-    ASSERT_TRUE(QFile::exists(dir.file(QStringLiteral("Scrivlet.Dat"))));
+    ASSERT_TRUE(waitForDataFile(dir));
     QThread::msleep(1500); // the window is up by now
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(20000));

@@ -48,6 +48,9 @@ const QStringList Steps[] = {
         "[AdjunctID] Long NOT NULL,[StrID] Text(30) NOT NULL,[Page] Long NOT NULL,[Body] Memo NULL)")},
     // 7: source addresses longer than the article's row holds, whole (SourceStore.h).
     {QStringLiteral("CREATE TABLE [ScrivoraSource] ([StrID] Text(30) PRIMARY KEY, [Address] Memo NULL)")},
+    // 8: browser hand-overs still waiting for a category or the form when the program had to end
+    // without asking (PendingCaptureStore.h).
+    {QStringLiteral("CREATE TABLE [ScrivoraPendingCapture] ([ID] Counter PRIMARY KEY, [Payload] Memo NULL)")},
 };
 static_assert(std::size(Steps) == CurrentVersion, "one upgrade step per version");
 

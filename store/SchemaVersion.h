@@ -11,7 +11,7 @@
 namespace schema {
 
 // The version this program writes and understands.
-inline constexpr int CurrentVersion = 7;
+inline constexpr int CurrentVersion = 8;
 
 enum class Upgrade { UpToDate, Upgraded, TooNew };
 

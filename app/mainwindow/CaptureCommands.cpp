@@ -20,6 +20,7 @@
 #include "platform/ui/Window.h"
 #include "store/DataError.h"
 #include "store/Global.h"
+#include "store/PendingCaptureStore.h"
 #include "store/PictureStore.h"
 #include "store/Settings.h"
 #include "store/StoreEvents.h"
@@ -128,6 +129,26 @@ CaptureCommands::~CaptureCommands()
         frmAd_->deleteLater();
     if (PopFile)
         PopFile->deleteLater();
+}
+
+void CaptureCommands::keepWaitingCaptures()
+{
+    const QStringList waiting = capture_->pendingPayloads();
+    if (waiting.isEmpty())
+        return;
+    try {
+        PendingCaptureStore::keep(waiting);
+        qCInfo(lcCapture) << "kept" << waiting.size() << "waiting hand-overs for the next start";
+    } catch (const std::exception& e) {
+        qCWarning(lcCapture) << "the waiting hand-overs could not be kept:" << e.what();
+    }
+}
+
+void CaptureCommands::queueKeptCaptures()
+{
+    QStringList kept;
+    if (TryDataCommand([&] { kept = PendingCaptureStore::takeAll(); }))
+        capture_->queueKept(kept);
 }
 
 FrmAd* CaptureCommands::floatingWindow() const

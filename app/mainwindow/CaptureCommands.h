@@ -44,6 +44,10 @@ public:
     QPointer<QMenu> PopFile;
 
     CaptureController& capture() { return *capture_; }
+    // Hand-overs still waiting when the program must end without asking are kept in the data file
+    // (only logged when that fails: nobody can be told now), and queued again at the next start.
+    void keepWaitingCaptures();
+    void queueKeptCaptures();
     // The floating window while it is shown, else null.
     FrmAd* floatingWindow() const;
 

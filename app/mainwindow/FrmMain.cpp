@@ -271,6 +271,7 @@ void FrmMain::watchSessionEnd()
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         if (!manager.allowsInteraction()) {
             m_articles->keepUnsavedTyping();
+            m_capture->keepWaitingCaptures();
             return;
         }
         const bool mayEnd = m_articles->confirmLeave();
@@ -286,5 +287,6 @@ void FrmMain::watchSessionEnd()
                 qCInfo(lcMainWindow) << "ending on signal" << signal;
                 if (m_articles->keepUnsavedTyping())
                     m_articles->form()->markUnchanged();
+                m_capture->keepWaitingCaptures();
             });
 }

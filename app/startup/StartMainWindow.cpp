@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/startup/StartMainWindow.h"
 
+#include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/DataCommands.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/MainViews.h"
@@ -135,6 +136,10 @@ FrmMain* StartMainWindow()
     DataFileWatch::instance().setWindow(main);
     // Typing kept when the program last had to end without asking comes back first; not from
     // inside the caller, whose splash window would still cover the message.
-    QTimer::singleShot(0, main, [main] { main->articles()->reopenKeptTyping(); });
+    // Hand-overs kept with it wait behind it, as they waited then.
+    QTimer::singleShot(0, main, [main] {
+        main->articles()->reopenKeptTyping();
+        main->capture()->queueKeptCaptures();
+    });
     return main;
 }

@@ -111,6 +111,23 @@ void CaptureController::openPending()
     qCInfo(lcCapture) << "took a hand-over of" << text.size() << "characters";
 }
 
+QStringList CaptureController::pendingPayloads() const
+{
+    QStringList payloads;
+    for (const Pending& waiting : pending_)
+        payloads.append(waiting.text);
+    return payloads;
+}
+
+void CaptureController::queueKept(const QStringList& payloads)
+{
+    for (const QString& payload : payloads)
+        pending_.append({payload, false});
+    if (!payloads.isEmpty())
+        qCInfo(lcCapture) << "queued" << payloads.size() << "hand-overs kept when the program last ended";
+    updateNotice();
+}
+
 QString CaptureController::waitingNotice() const
 {
     if (pending_.isEmpty())

@@ -67,6 +67,10 @@ public:
     // Hand-overs taken and not yet in a form, and the sentence that tells the user about them
     // (empty while there are none).
     qsizetype pendingCount() const { return pending_.size(); }
+    // Their payloads, oldest first, to be kept when the program must end without asking; and
+    // those kept payloads queued again at the next start, behind any taken since.
+    QStringList pendingPayloads() const;
+    void queueKept(const QStringList& payloads);
     QString waitingNotice() const;
 
     // True when the clipboard holds non-empty text (the paste command is offered then).

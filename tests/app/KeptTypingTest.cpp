@@ -4,18 +4,26 @@
 // next start, still unsaved.
 #include "../store/StoreFixture.h"
 #include "Widgets.h"
+#include "app/mainwindow/CaptureCommands.h"
 #include "app/mainwindow/FrmMain.h"
 #include "app/mainwindow/Shutdown.h"
 #include "app/startup/StartMainWindow.h"
 #include "articles/ArticlePane.h"
 #include "articles/ArticleRecord.h"
 #include "articles/FrmContent.h"
+#include "articles/capture/CaptureController.h"
+#include "categories/CategoryModel.h"
+#include "categories/CategoryPane.h"
+#include "categories/TreeNodes.h"
+#include "lib/ScrivletLib.h"
 #include "platform/session/TerminationSignals.h"
 #include "platform/ui/MsgBox.h"
 #include "store/ArticleStore.h"
 #include "store/DraftStore.h"
 #include "store/Global.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -138,6 +146,46 @@ TEST_F(KeptTypingTest, ANewArticleOrOneDeletedSinceComesBackAsANewArticle)
         start();
         EXPECT_FALSE(main->articles()->isPanelOpen());
     }
+}
+
+TEST_F(KeptTypingTest, HandOversWaitingBehindTheFormAreKeptAndWaitAgainAfterTheNextStart)
+{
+    openFirst();
+    type(QStringLiteral("未保存"));
+    CaptureController& capture = main->capture()->capture();
+    for (const QString& text : {QStringLiteral("第一篇"), QStringLiteral("第二篇")}) {
+        QApplication::clipboard()->setText(HandOverMarkerText() + text);
+        capture.GetAd_Timer();
+    }
+    msgbox::takeShown();
+    ASSERT_EQ(capture.pendingCount(), 2);
+
+    terminate();
+    start();
+    msgbox::takeShown();
+    // The typing is back in the form, and the two hand-overs wait in their order.
+    CaptureController& again = main->capture()->capture();
+    EXPECT_EQ(again.pendingPayloads(), QStringList({QStringLiteral("第一篇"), QStringLiteral("第二篇")}));
+    EXPECT_TRUE(form()->hasUnsavedChanges());
+
+    // Once the typing is let go and a category chosen, the first of them opens.
+    msgbox::setNextAnswer(msgbox::No);
+    main->articles()->CmdBack_Click();
+    msgbox::takeShown();
+    ASSERT_TRUE(NewBoard(QStringLiteral("收录"), main->categories()->views()));
+    auto* tree = widget<QTreeWidget>(main, "TV1");
+    tree->setCurrentItem(nodes::Find(tree, QStringLiteral("Board_1")));
+    main->categories()->TV1_Click();
+    main->categories()->ShowCommand();
+    again.GetAd_Timer();
+    ASSERT_TRUE(main->articles()->isPanelOpen());
+    EXPECT_TRUE(content()->toPlainText().contains(QStringLiteral("第一篇")));
+    EXPECT_EQ(again.pendingCount(), 1);
+
+    // Taken back at the start, they are not queued a second time by a later start.
+    delete main.data();
+    start();
+    EXPECT_EQ(main->capture()->capture().pendingCount(), 0);
 }
 
 TEST_F(KeptTypingTest, NothingTypedKeepsNothing)

@@ -67,6 +67,8 @@ private:
 namespace {
 // The wait after an attachment is stored before looking for new work.
 constexpr int SoonMs = 500;
+// The pages stored in one turn of the event loop take about this long at most (one page at least).
+constexpr int StoreSliceMs = 8;
 } // namespace
 
 AttachmentTextBuild::AttachmentTextBuild(QObject* parent) : QObject(parent)
@@ -98,6 +100,8 @@ void AttachmentTextBuild::fail(const char* what, const std::exception& e)
     qCWarning(lcAttachmentText) << what << e.what();
     busy_ = false;
     queue_.clear();
+    pages_.clear();
+    doneState_ = -1;
 }
 
 void AttachmentTextBuild::start()
@@ -132,6 +136,8 @@ void AttachmentTextBuild::stop()
     cancel_.store(true);
     soon_.stop();
     queue_.clear();
+    pages_.clear();
+    doneState_ = -1;
     busy_ = false;
 }
 
@@ -175,19 +181,61 @@ void AttachmentTextBuild::onPage(qint64 adjunctId, int page, const QString& text
 {
     if (adjunctId != current_.adjunctId)
         return;
-    try {
-        attachtext::storePage(current_, page, text);
-    } catch (const std::exception& e) {
-        qCWarning(lcAttachmentText) << "a page could not be stored:" << e.what();
-    }
-    if (afterPage_)
-        afterPage_(adjunctId, page);
+    pages_.append(ReadPage{adjunctId, page, text});
+    storeSoon();
 }
 
 void AttachmentTextBuild::onDone(qint64 adjunctId, int state)
 {
     if (adjunctId != current_.adjunctId || !busy_)
         return;
+    if (!pages_.isEmpty()) {
+        doneState_ = state; // the attachment ends once its last page is stored
+        return;
+    }
+    finishCurrent(state);
+}
+
+// Posted rather than run at once: the pages that arrived in one turn of the loop are stored over
+// the next turns, with the window's own events between them.
+void AttachmentTextBuild::storeSoon()
+{
+    if (storeQueued_)
+        return;
+    storeQueued_ = true;
+    QMetaObject::invokeMethod(this, &AttachmentTextBuild::storeSome, Qt::QueuedConnection);
+}
+
+void AttachmentTextBuild::storeSome()
+{
+    storeQueued_ = false;
+    QElapsedTimer slice;
+    slice.start();
+    while (!pages_.isEmpty() && (slice.elapsed() < StoreSliceMs)) {
+        const ReadPage p = pages_.takeFirst();
+        if (p.adjunctId != current_.adjunctId)
+            continue;
+        try {
+            attachtext::storePage(current_, p.page, p.text);
+        } catch (const std::exception& e) {
+            qCWarning(lcAttachmentText) << "a page could not be stored:" << e.what();
+        }
+        if (afterPage_)
+            afterPage_(p.adjunctId, p.page);
+    }
+    if (!pages_.isEmpty()) {
+        storeSoon();
+        return;
+    }
+    if (doneState_ >= 0 && busy_) {
+        const int state = doneState_;
+        doneState_ = -1;
+        finishCurrent(state);
+    }
+}
+
+void AttachmentTextBuild::finishCurrent(int state)
+{
     try {
         attachtext::finish(current_, attachtext::State(state));
     } catch (const std::exception& e) {

@@ -4,7 +4,8 @@
 // short by the end of the program). The reading (PDF, office documents, OCR of pictures) runs on
 // a worker thread at the lowest priority; the data file is reached only from this object's
 // thread, one short transaction per page, so a search or a save never waits long for it and a
-// page read is a page kept.
+// page read is a page kept. Pages read faster than they are stored wait in a queue and are stored
+// a few milliseconds' worth per turn of the event loop, so the window never waits for a run of them.
 #pragma once
 
 #include "store/AttachmentText.h"
@@ -48,6 +49,9 @@ private:
     void next();
     void onPage(qint64 adjunctId, int page, const QString& text);
     void onDone(qint64 adjunctId, int state);
+    void storeSoon();
+    void storeSome();
+    void finishCurrent(int state);
     void fail(const char* what, const std::exception& e);
 
     QThread* thread_ = nullptr;
@@ -55,6 +59,15 @@ private:
     std::atomic<bool> cancel_{false};
     QList<attachtext::Pending> queue_;
     attachtext::Pending current_;
+    struct ReadPage
+    {
+        qint64 adjunctId;
+        int page;
+        QString text;
+    };
+    QList<ReadPage> pages_; // read, not stored yet
+    bool storeQueued_ = false;
+    int doneState_ = -1; // the end of the current attachment, told before its pages were all stored
     bool busy_ = false;
     bool lookAgain_ = false;
     qint64 finishedCount_ = 0;

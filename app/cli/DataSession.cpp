@@ -3,6 +3,7 @@
 
 #include "app/startup/ProgramStart.h"
 #include "lib/ScrivletLib.h"
+#include "platform/jet/Jet.h"
 #include "store/DataAccess.h"
 #include "store/DataFile.h"
 #include "store/DataFileHealth.h"
@@ -52,6 +53,11 @@ int DataSession::open(Use use)
     if (use == Use::Write) {
         if (const int code = prepareForWriting(); code != Ok)
             return code;
+    } else {
+        // A command that only reads keeps the file in the journal it is found in: switching it to
+        // the write-ahead log on the first read and back at exit would write and flush the file
+        // twice for nothing.
+        jet::KeptFiles::SetJournalMode(jet::JournalMode::Rollback);
     }
     Global::LoginPassed = true;
     return Ok;

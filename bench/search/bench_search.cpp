@@ -243,6 +243,8 @@ int searchOnce(const QString& name)
             continue;
         QElapsedTimer clock;
         clock.start();
+        // As the program's search command does: a process that only reads leaves the journal.
+        jet::KeptFiles::SetJournalMode(jet::JournalMode::Rollback);
         if (!useCorpus())
             return 1;
         qint64 shown = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/jet/Database.h"
 
+#include "platform/jet/Checkpoints.h"
 #include "platform/jet/FileFormat.h"
 #include "platform/jet/Layouts.h"
 #include "platform/jet/OffsetVfs.h"
@@ -448,6 +449,21 @@ std::string pragmaText(sqlite3* db, const char* sql)
 
 } // namespace
 
+// Past the threshold, the fold is asked of the background thread instead of run inside the commit;
+// again only once the log has grown by a quarter of it, unless a fold has let it start over.
+int Database::logGrew(void* database, sqlite3*, const char*, int pages)
+{
+    auto* self = static_cast<Database*>(database);
+    if (pages < self->foldAskedAt_)
+        self->foldAskedAt_ = 0;
+    if (pages >= kCheckpointPages &&
+        (self->foldAskedAt_ == 0 || pages >= self->foldAskedAt_ + kCheckpointPages / 4)) {
+        self->foldAskedAt_ = pages;
+        requestCheckpoint(self->path_);
+    }
+    return SQLITE_OK;
+}
+
 void Database::useJournal()
 {
     const JournalPlan plan = journalPlan(path_);
@@ -465,6 +481,8 @@ void Database::useJournal()
     // that moment leaves the file in the rollback journal for this connection.
     if (pragmaText(db_, "PRAGMA journal_mode=WAL") != "wal")
         return;
+    // Replaces SQLite's own fold in the commit that crosses the threshold.
+    sqlite3_wal_hook(db_, &Database::logGrew, this);
     exec(plan.mode == JournalMode::WalNormal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
 }
 

@@ -126,6 +126,8 @@ private:
     void loadCatalog();
     void openTextIndex();
     void useJournal();
+    // After a commit in the write-ahead log, with the pages the log holds.
+    static int logGrew(void* database, sqlite3* db, const char* name, int pages);
     int schemaVersion() const;
     void createTable(const CreateTable& ct);
     void runDelete(const Delete& d, std::string_view sql);
@@ -137,6 +139,7 @@ private:
     std::string password_;
     unsigned long long device_ = 0, inode_ = 0; // the file opened, to notice a replaced one
     int schemaVersion_ = 0;
+    int foldAskedAt_ = 0;              // the log's length in pages when its fold was last asked for
     mutable std::vector<bool> levels_; // per open level: true when it began the transaction
     std::vector<TableInfo> tables_;
     struct AllRows

@@ -8,6 +8,7 @@
 // write to the log.
 #include "platform/jet/Database.h"
 
+#include "platform/jet/Checkpoints.h"
 #include "platform/jet/FileFormat.h"
 #include "platform/jet/OffsetVfs.h"
 
@@ -38,8 +39,13 @@ class Pool
 {
 public:
     Pool() { ::pthread_atfork(&Pool::beforeFork, nullptr, nullptr); }
-    // At normal exit the logs are folded back into their files.
-    ~Pool() { releaseAll(); }
+    // At normal exit the logs are folded back into their files, once no background fold holds
+    // them open.
+    ~Pool()
+    {
+        detail::stopCheckpoints();
+        releaseAll();
+    }
 
     std::mutex mutex;
     std::set<std::string> kept;
@@ -212,6 +218,9 @@ void KeptFiles::Settle(const std::string& path)
         idle = p.take([&](const detail::Database& d) { return d.path() == path; });
     }
     Pool::close(std::move(idle));
+    // A background fold keeps a connection open while it runs: it is waited for, and no other
+    // begins until the file is settled.
+    const detail::CheckpointHold hold(path);
     const std::string wal = path + "-wal";
     const std::string shm = path + "-shm";
     if (!exists(wal) && !exists(shm))

@@ -4,6 +4,7 @@
 // and the file is a single file again whenever it is settled or released.
 #include "JetTestSupport.h"
 
+#include "platform/jet/Checkpoints.h"
 #include "platform/jet/FileFormat.h"
 #include "platform/jet/Integrity.h"
 
@@ -151,6 +152,47 @@ TEST_F(WriteAheadLogTest, TwoProcessesSeeEachOthersCommits)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not see the parent's rows";
     for (int fd : {fromChild[0], fromChild[1], toChild[0], toChild[1]})
         ::close(fd);
+    jet::KeptFiles::ReleaseAll();
+    EXPECT_FALSE(exists(path + "-wal"));
+    EXPECT_EQ(jet::CheckDataFile(path, jet::CheckDepth::Thorough), "");
+}
+
+// A commit that lets the log grow past the threshold returns without folding it; the fold runs in
+// the background, holds on settling, and the log is then reused from its start instead of growing.
+TEST_F(WriteAheadLogTest, TheLogIsFoldedInTheBackgroundNotInTheCommit)
+{
+    const auto size = [](const std::string& p) { return std::uintmax_t(std::filesystem::file_size(p)); };
+    const auto addLong = [&](const std::string& id) {
+        auto rs = open(conn, "Select * FROM [Article]", jet::adLockBatchOptimistic);
+        rs->AddNew();
+        rs->SetField("ID", jet::Value(id));
+        rs->SetField("BoardID", jet::Value(1));
+        rs->SetField("ClassID", jet::Value(1));
+        rs->SetField("Title", jet::Value(id));
+        rs->SetField("Content", jet::Value(std::string(200000, char('a' + id.size() % 26))));
+        rs->UpdateBatch();
+    };
+    constexpr std::uintmax_t kWritten = 30 * 200000; // well past the threshold of 1000 pages
+    addArticle(conn, "first");
+    jet::detail::waitForCheckpoints();
+    const std::uintmax_t atRest = size(path);
+    {
+        const jet::detail::CheckpointHold hold(path);
+        for (int i = 0; i < 30; ++i)
+            addLong("L" + std::to_string(i));
+        EXPECT_EQ(size(path), atRest) << "a commit folded the log into the file itself";
+        EXPECT_GE(size(path + "-wal"), kWritten);
+    }
+    jet::detail::waitForCheckpoints();
+    EXPECT_GE(size(path), atRest + kWritten) << "the log was not folded in the background";
+
+    const std::uintmax_t logLength = size(path + "-wal");
+    for (int i = 0; i < 30; ++i) {
+        addLong("M" + std::to_string(i));
+        jet::detail::waitForCheckpoints();
+    }
+    EXPECT_LE(size(path + "-wal"), logLength) << "the folded log was not reused";
+    EXPECT_EQ(ids(conn).size(), std::size_t(61));
     jet::KeptFiles::ReleaseAll();
     EXPECT_FALSE(exists(path + "-wal"));
     EXPECT_EQ(jet::CheckDataFile(path, jet::CheckDepth::Thorough), "");

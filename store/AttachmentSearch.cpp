@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "store/AttachmentSearch.h"
 
+#include "store/AttachmentPageMap.h"
 #include "store/AttachmentText.h"
 #include "store/DataAccess.h"
 #include "store/Sql.h"
 
 #include <QSet>
 
+#include <algorithm>
 #include <climits>
-#include <map>
+#include <limits>
 
 namespace search {
 
@@ -45,35 +47,28 @@ bool articleMatches(const QString& id, const Request& r)
     return !rs->Eof();
 }
 
-// Every attachment with a page that holds the keyword, in the order of the attachments, with the
-// first such page; its name and excerpt are left for describe(). The pages come from the text
-// index, and only their small fields are read.
-QList<AttachmentHit> attachmentsHolding(const QString& keyword)
+// The pages that hold the keyword; none when there is no keyword or no table of pages.
+PageHits pagesHolding(const QString& keyword)
 {
     DataAccess access;
     if (keyword.isEmpty() || !attachtext::tablePresent())
         return {};
-    // Without an order the engine answers from the index alone; the pages are put in the order
-    // of their attachments here.
-    auto rs =
-        DataAccess::Open(QStringLiteral("Select * FROM [ScrivoraAttachmentPage] WHERE (Body Like ") +
-                             sql::text(QLatin1Char('%') + keyword + QLatin1Char('%')) + QStringLiteral(")"),
-                         jet::adUseServer, jet::adLockReadOnly);
-    std::map<qint64, AttachmentHit> byAttachment;
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const qint64 adjunct = FieldInt(*rs, "AdjunctID");
-        const int page = int(FieldInt(*rs, "Page")) + 1;
-        const auto known = byAttachment.find(adjunct);
-        if (known != byAttachment.end())
-            known->second.page = std::min(known->second.page, page);
-        else
-            byAttachment.emplace(adjunct,
-                                 AttachmentHit{FieldText(*rs, "StrID"), adjunct, QString(), page, QString()});
-    }
+    return PagesHolding(keyword);
+}
+
+// Every attachment with a page that holds the keyword, in the order of the attachments, with the
+// first such page; its name and excerpt are left for describe().
+QList<AttachmentHit> attachmentsHolding(const QString& keyword)
+{
+    PageHits found = pagesHolding(keyword);
+    std::sort(found.pages.begin(), found.pages.end(), [](const PageEntry& a, const PageEntry& b) {
+        return std::pair(a.adjunctId, a.page) < std::pair(b.adjunctId, b.page);
+    });
     QList<AttachmentHit> hits;
-    hits.reserve(qsizetype(byAttachment.size()));
-    for (auto& [id, hit] : byAttachment)
-        hits.append(std::move(hit));
+    for (const PageEntry& p : found.pages)
+        if (hits.isEmpty() || hits.last().adjunctId != p.adjunctId)
+            hits.append(
+                AttachmentHit{found.articles.at(p.article), p.adjunctId, QString(), p.page + 1, QString()});
     return hits;
 }
 
@@ -94,14 +89,14 @@ void describe(AttachmentHit& h, const QString& keyword)
 
 // The IDs of the articles whose own field holds the keyword, among `candidates`: one look-up
 // per candidate when there are few, else the request's own statement read once.
-QSet<QString> matchingArticles(const Request& q, const QList<AttachmentHit>& candidates)
+QSet<QString> matchingArticles(const Request& q, const QStringList& candidates)
 {
     constexpr qsizetype FewCandidates = 64;
     QSet<QString> out;
     if (candidates.size() <= FewCandidates) {
-        for (const AttachmentHit& a : candidates)
-            if (articleMatches(a.articleId, q))
-                out.insert(a.articleId);
+        for (const QString& id : candidates)
+            if (articleMatches(id, q))
+                out.insert(id);
         return out;
     }
     auto rs = DataAccess::Open(Statement(q), jet::adUseServer, jet::adLockReadOnly);
@@ -110,33 +105,40 @@ QSet<QString> matchingArticles(const Request& q, const QList<AttachmentHit>& can
     return out;
 }
 
-// The articles found only through their attachments, in the order of the attachments: for each,
-// its first attachment that holds the keyword. The article rows themselves are read by the caller
-// for the rows it shows, unless the request's categories narrow the hits, which needs them all.
-QList<Row> attachmentRows(const Request& q)
+// An article found only through its attachments, with its first attachment that holds the
+// keyword and the first page of that attachment that does.
+struct FoundArticle
 {
-    QList<AttachmentHit> firstOfArticle;
-    QSet<QString> seen;
-    for (const AttachmentHit& a : attachmentsHolding(q.keyword))
-        if (!seen.contains(a.articleId)) {
-            seen.insert(a.articleId);
-            firstOfArticle.append(a);
+    QString articleId;
+    std::int64_t adjunctId = 0;
+    int page = 0; // 0-based
+};
+
+// The articles found only through their attachments, in the order of those first attachments.
+// Each article's first attachment and page are the least of its hits, found in one pass over the
+// pages with the articles numbered. Requests narrowed to categories read each article's row.
+std::vector<FoundArticle> attachmentArticles(const Request& q)
+{
+    const PageHits found = pagesHolding(q.keyword);
+    constexpr std::pair<std::int64_t, int> None{std::numeric_limits<std::int64_t>::max(), 0};
+    std::vector<std::pair<std::int64_t, int>> first(std::size_t(found.articles.size()), None);
+    for (const PageEntry& p : found.pages)
+        first[std::size_t(p.article)] =
+            std::min(first[std::size_t(p.article)], std::pair(p.adjunctId, p.page));
+    std::vector<FoundArticle> articles;
+    QStringList ids;
+    for (std::size_t a = 0; a < first.size(); ++a)
+        if (first[a] != None) {
+            articles.push_back({found.articles.at(qsizetype(a)), first[a].first, first[a].second});
+            ids.append(articles.back().articleId);
         }
-    const QSet<QString> byField = q.fields ? matchingArticles(q, firstOfArticle) : QSet<QString>();
-    QList<Row> rows;
-    for (const AttachmentHit& a : std::as_const(firstOfArticle)) {
-        if (byField.contains(a.articleId))
-            continue;
-        if (q.byBoard || q.byClass) {
-            if (std::optional<Hit> hit = articleOf(a.articleId, q))
-                rows.append({*hit, a});
-        } else {
-            // The text of an attachment goes in the same operation as its article, so the article
-            // is there.
-            rows.append({Hit{a.articleId, QString(), 0, 0}, a});
-        }
-    }
-    return rows;
+    std::sort(articles.begin(), articles.end(),
+              [](const FoundArticle& x, const FoundArticle& y) { return x.adjunctId < y.adjunctId; });
+    const QSet<QString> byField = q.fields ? matchingArticles(q, ids) : QSet<QString>();
+    std::erase_if(articles, [&](const FoundArticle& a) {
+        return byField.contains(a.articleId) || ((q.byBoard || q.byClass) && !articleOf(a.articleId, q));
+    });
+    return articles;
 }
 
 } // namespace
@@ -165,14 +167,16 @@ RowPage FindRows(const Request& q, int page, int pageSize)
         for (const Hit& hit : first.hits)
             out.rows.append({hit, std::nullopt});
     }
-    const QList<Row> fromAttachments = q.attachments ? attachmentRows(q) : QList<Row>();
+    const std::vector<FoundArticle> fromAttachments =
+        q.attachments ? attachmentArticles(q) : std::vector<FoundArticle>();
     out.count = articleCount + long(fromAttachments.size());
     for (qint64 i = std::max<qint64>(0, skip - articleCount);
-         out.rows.size() < size && i < fromAttachments.size(); ++i) {
-        Row row = fromAttachments.at(i);
-        if (!q.byBoard && !q.byClass)
-            if (std::optional<Hit> hit = articleOf(row.hit.id, q))
-                row.hit = *hit;
+         out.rows.size() < size && i < qint64(fromAttachments.size()); ++i) {
+        const FoundArticle& found = fromAttachments.at(std::size_t(i));
+        // The text of an attachment goes in the same operation as its article, so the article
+        // is there.
+        Row row{articleOf(found.articleId, q).value_or(Hit{found.articleId, QString(), 0, 0}),
+                AttachmentHit{found.articleId, found.adjunctId, QString(), found.page + 1, QString()}};
         describe(*row.attachment, q.keyword);
         out.rows.append(row);
     }

@@ -106,6 +106,10 @@ public:
     // Row identities of a Select, in its order; membership of a static cursor.
     std::vector<std::int64_t> selectRowIds(const Select& s, std::string_view sql) const;
 
+    // Differs for every connection the process opens; empty while this connection holds
+    // changes it has not committed (Recordset::ReaderKey).
+    std::string readerKey() const;
+
     // Maps a failed SQLite call to a jet::Error.
     [[noreturn]] static void fail(sqlite3* db, int rc, const std::string& context);
 
@@ -148,8 +152,10 @@ private:
         std::pair<std::int64_t, std::int64_t> stamp{-1, -1};
         std::vector<std::int64_t> ids;
     };
-    mutable AllRows allRows_;
-    mutable std::int64_t changesAtBegin_ = -1; // this connection's changes when its transaction began
+    mutable std::vector<AllRows> allRows_;      // at most one per table, all of one stamp
+    mutable std::int64_t changesAtBegin_ = -1;  // this connection's changes when its transaction began
+    const std::uint64_t serial_ = nextSerial(); // tells this connection from every other one
+    static std::uint64_t nextSerial();
 };
 
 // The connection a recordset or connection opens: a fresh one, or inside a Transaction the one it

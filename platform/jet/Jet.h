@@ -159,6 +159,16 @@ public:
     void UpdateBatch(); // one transaction for every pending change
     void Delete();      // the current row
 
+    // Beyond ADO, for a caller that keeps what it read of a table between searches: the value of
+    // the table's Counter field in each row, in the recordset's order, given without reading the
+    // rows; nothing when the table has no Counter field or a row is new.
+    std::optional<std::vector<std::int64_t>> CounterValues() const;
+    // Names the connection the recordset reads through, differently for every connection the
+    // process opens (a file replaced under the same path gets a new one), so that rows read
+    // through the same connection are known to come from the same file; empty while the
+    // connection holds changes it has not committed, which may still be taken back.
+    std::string ReaderKey() const;
+
     struct Impl;
 
 private:

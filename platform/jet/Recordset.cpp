@@ -367,6 +367,34 @@ std::vector<std::string> Recordset::FieldNames() const
     return names;
 }
 
+std::optional<std::vector<std::int64_t>> Recordset::CounterValues() const
+{
+    const Impl& d = *impl_;
+    if (!d.open)
+        throw notOpen();
+    // A table with a Counter field keeps each row under that field's value.
+    const int counter = d.table.find(d.table.rowIdColumn);
+    if (d.inMemory || counter < 0 || d.table.columns[std::size_t(counter)].type != ColType::Counter)
+        return std::nullopt;
+    std::vector<std::int64_t> values;
+    values.reserve(d.rows.size());
+    for (const Impl::Row& row : d.rows) {
+        if (row.isNew)
+            return std::nullopt;
+        if (!row.deleted)
+            values.push_back(row.rowId);
+    }
+    return values;
+}
+
+std::string Recordset::ReaderKey() const
+{
+    const Impl& d = *impl_;
+    if (!d.open)
+        throw notOpen();
+    return d.db ? d.db->readerKey() : std::string();
+}
+
 namespace {
 
 void requireWritable(const Recordset::Impl& d)

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <numeric>
@@ -357,12 +358,27 @@ std::optional<std::pair<std::int64_t, std::int64_t>> Database::rowsStamp() const
     return std::make_pair(changes, std::int64_t(sqlite3_column_int64(st.get(), 0)));
 }
 
+std::uint64_t Database::nextSerial()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+std::string Database::readerKey() const
+{
+    if (!rowsStamp())
+        return {};
+    return std::to_string(serial_);
+}
+
 const std::vector<std::int64_t>* Database::knownAllRows(const TableInfo& t) const
 {
-    if (allRows_.table != t.name)
+    const auto known = std::find_if(allRows_.begin(), allRows_.end(),
+                                    [&](const AllRows& rows) { return rows.table == t.name; });
+    if (known == allRows_.end())
         return nullptr;
     const auto stamp = rowsStamp();
-    return stamp && *stamp == allRows_.stamp ? &allRows_.ids : nullptr;
+    return stamp && *stamp == known->stamp ? &known->ids : nullptr;
 }
 
 void Database::rememberAllRows(const TableInfo& t, std::vector<std::int64_t> ids) const
@@ -370,7 +386,10 @@ void Database::rememberAllRows(const TableInfo& t, std::vector<std::int64_t> ids
     const auto stamp = rowsStamp();
     if (!stamp)
         return;
-    allRows_ = AllRows{t.name, *stamp, std::move(ids)};
+    // One list per table: a search of the articles and of their attachments' text takes turns.
+    std::erase_if(allRows_,
+                  [&](const AllRows& rows) { return rows.table == t.name || rows.stamp != *stamp; });
+    allRows_.push_back(AllRows{t.name, *stamp, std::move(ids)});
 }
 
 } // namespace jet::detail

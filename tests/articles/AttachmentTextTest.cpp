@@ -23,6 +23,7 @@
 #include <QTextBrowser>
 
 #include <csignal>
+#include <stdexcept>
 
 namespace {
 
@@ -203,6 +204,57 @@ TEST_F(AttachmentTextTest, TheIndexFindsInAttachmentsWhatAScanFinds)
     attachtext::forget(ids[2]);
     EXPECT_EQ(hitsOf(QStringLiteral("宣纸")).size(), 1);
     EXPECT_EQ(attachtext::text(ids[0]), files[0].join(extract::PageEnd) + extract::PageEnd);
+}
+
+TEST_F(AttachmentTextTest, PagesStoredOrTakenBackBetweenSearchesAreFoundAsTheyAre)
+{
+    // The pages a search has read are kept for the next ones; each search must still find the
+    // pages as they are then: new ones, removed ones, and one stored by an operation that is then
+    // taken back, whose row's ID the next page gets again.
+    const QString a = add(QStringLiteral("资料"), {}, QStringLiteral("一"));
+    const QString b = add(QStringLiteral("其他"), {}, QStringLiteral("二"));
+    auto file = [&](const QString& article, const QString& name) {
+        return attachtext::Pending{attach(article, name, QByteArray("x")), article, name, 0};
+    };
+    auto hitsOf = [](const QString& keyword) {
+        QStringList out;
+        for (const search::AttachmentHit& h : search::FindInAttachments(keyword))
+            out << h.articleId + QLatin1Char(' ') + h.fileName + QLatin1Char(' ') + QString::number(h.page);
+        return out;
+    };
+    const attachtext::Pending first = file(a, QStringLiteral("first.txt"));
+    attachtext::storePage(first, 0, QStringLiteral("人在宣纸上写字"));
+    EXPECT_EQ(hitsOf(QStringLiteral("人")), QStringList{a + QStringLiteral(" first.txt 1")});
+
+    const attachtext::Pending second = file(b, QStringLiteral("second.txt"));
+    attachtext::storePage(second, 0, QStringLiteral("没有那个字"));
+    attachtext::storePage(second, 1, QStringLiteral("人"));
+    EXPECT_EQ(hitsOf(QStringLiteral("人")),
+              (QStringList{a + QStringLiteral(" first.txt 1"), b + QStringLiteral(" second.txt 2")}));
+
+    try {
+        DataAccess access;
+        const attachtext::Pending taken = file(a, QStringLiteral("taken.txt"));
+        attachtext::storePage(taken, 0, QStringLiteral("撤回的页"));
+        EXPECT_EQ(hitsOf(QStringLiteral("撤回")), QStringList{a + QStringLiteral(" taken.txt 1")});
+        throw std::runtime_error("taken back");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(hitsOf(QStringLiteral("撤回")).isEmpty());
+    const attachtext::Pending third = file(b, QStringLiteral("third.txt"));
+    attachtext::storePage(third, 0, QStringLiteral("第三个文件"));
+    EXPECT_EQ(hitsOf(QStringLiteral("第三")), QStringList{b + QStringLiteral(" third.txt 1")});
+
+    attachtext::forget(first.adjunctId);
+    EXPECT_EQ(hitsOf(QStringLiteral("人")), QStringList{b + QStringLiteral(" second.txt 2")});
+    search::Request q;
+    q.keyword = QStringLiteral("人");
+    q.fields = false;
+    q.attachments = true;
+    const search::RowPage found = search::FindRows(q, 1, 0);
+    ASSERT_EQ(found.count, 1);
+    EXPECT_EQ(found.rows[0].hit.id, b);
+    EXPECT_EQ(found.rows[0].hit.title, QStringLiteral("二"));
 }
 
 TEST_F(AttachmentTextTest, TextKeptInOneValueByAnEarlierVersionMovesIntoPages)

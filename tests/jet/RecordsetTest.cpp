@@ -217,6 +217,28 @@ TEST_F(RecordsetTest, ReadOnlyRefusesWritesAndRowsAreReadWhenAsked)
     EXPECT_EQ(rs->Fields("Num").toInt(), 9);
 }
 
+TEST_F(RecordsetTest, CounterValuesAndReaderKeyNameTheRowsWithoutReadingThem)
+{
+    auto rs = open(conn_, "Select * FROM [Board] WHERE ID>60");
+    EXPECT_EQ(rs->CounterValues(), (std::vector<std::int64_t>{61, 62, 63, 64, 65}));
+    EXPECT_EQ(open(conn_, "Select * FROM [Board] WHERE ID<0")->CounterValues(), std::vector<std::int64_t>{});
+    EXPECT_EQ(open(conn_, "Select * FROM [Article]")->CounterValues(), std::nullopt); // no Counter
+
+    // Each connection has its own key; recordsets of one transaction share theirs until it
+    // changes a row, which may still be taken back.
+    const std::string key = rs->ReaderKey();
+    EXPECT_FALSE(key.empty());
+    EXPECT_NE(open(conn_, "Select * FROM [Board]")->ReaderKey(), key);
+    jet::Transaction work;
+    auto one = open(conn_, "Select * FROM [Board]");
+    auto two = open(conn_, "Select * FROM [Board] WHERE ID=1");
+    EXPECT_FALSE(one->ReaderKey().empty());
+    EXPECT_EQ(one->ReaderKey(), two->ReaderKey());
+    run(conn_, "Update [Board] Set Num=Num+1 WHERE ID=1");
+    EXPECT_EQ(one->ReaderKey(), "");
+    work.Rollback();
+}
+
 TEST_F(RecordsetTest, NoConnectionOutlivesItsRecordset)
 {
     {

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+#include "store/AttachmentPageMap.h"
+
+#include "store/DataAccess.h"
+#include "store/Sql.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <mutex>
+
+namespace search {
+
+namespace {
+
+const QString Table = QStringLiteral("[ScrivoraAttachmentPage]");
+
+// The small fields of the page rows read so far through one connection.
+struct PageMap
+{
+    std::string readerKey;
+    std::vector<PageEntry> rows; // by ID
+    QStringList articles;
+    QHash<QString, int> articleIndex;
+
+    void add(jet::Recordset& rs)
+    {
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString article = FieldText(rs, "StrID");
+            auto known = articleIndex.constFind(article);
+            if (known == articleIndex.cend()) {
+                known = articleIndex.insert(article, int(articles.size()));
+                articles.append(article);
+            }
+            rows.push_back(
+                {FieldInt(rs, "ID"), FieldInt(rs, "AdjunctID"), int(FieldInt(rs, "Page")), *known});
+        }
+    }
+
+    // Reads the rows among `ids` (in ascending order) that are not known yet: those above the
+    // highest known ID in one statement (rows are added with rising IDs), any other one by one.
+    void readMissing(const std::vector<std::int64_t>& ids)
+    {
+        if (ids.empty())
+            return;
+        const std::int64_t highest = rows.empty() ? 0 : rows.back().id;
+        if (ids.back() > highest) {
+            auto rs = DataAccess::Open(QStringLiteral("Select * FROM ") + Table +
+                                           QStringLiteral(" WHERE ID>") + QString::number(highest),
+                                       jet::adUseServer, jet::adLockReadOnly);
+            const std::size_t before = rows.size();
+            add(*rs);
+            // The statement gives the rows in no promised order.
+            std::sort(rows.begin() + std::ptrdiff_t(before), rows.end(),
+                      [](const PageEntry& a, const PageEntry& b) { return a.id < b.id; });
+        }
+        bool added = false;
+        for (const std::int64_t id : ids) {
+            if (id > highest || find(id))
+                continue;
+            auto rs = DataAccess::Open(QStringLiteral("Select * FROM ") + Table +
+                                           QStringLiteral(" WHERE ID=") + QString::number(id),
+                                       jet::adUseServer, jet::adLockReadOnly);
+            add(*rs);
+            added = true;
+        }
+        if (added)
+            std::sort(rows.begin(), rows.end(),
+                      [](const PageEntry& a, const PageEntry& b) { return a.id < b.id; });
+    }
+
+    const PageEntry* find(std::int64_t id) const
+    {
+        const auto at =
+            std::lower_bound(rows.begin(), rows.end(), id,
+                             [](const PageEntry& e, std::int64_t wanted) { return e.id < wanted; });
+        return at != rows.end() && at->id == id ? &*at : nullptr;
+    }
+
+    // The entries of `ids` (ascending), walking both lists once.
+    std::vector<PageEntry> entriesOf(const std::vector<std::int64_t>& ids) const
+    {
+        std::vector<PageEntry> out;
+        out.reserve(ids.size());
+        auto at = rows.begin();
+        for (const std::int64_t id : ids) {
+            while (at != rows.end() && at->id < id)
+                ++at;
+            if (at != rows.end() && at->id == id)
+                out.push_back(*at);
+        }
+        return out;
+    }
+};
+
+std::mutex kept;
+PageMap keptMap;
+
+} // namespace
+
+PageHits PagesHolding(const QString& keyword)
+{
+    DataAccess access;
+    auto rs =
+        DataAccess::Open(QStringLiteral("Select * FROM ") + Table + QStringLiteral(" WHERE (Body Like ") +
+                             sql::text(QLatin1Char('%') + keyword + QLatin1Char('%')) + QStringLiteral(")"),
+                         jet::adUseServer, jet::adLockReadOnly);
+    std::optional<std::vector<std::int64_t>> ids = rs->CounterValues();
+    if (!ids)
+        return {};
+    std::sort(ids->begin(), ids->end());
+    const std::string key = rs->ReaderKey();
+    PageHits out;
+    auto fill = [&](PageMap& map) {
+        map.readMissing(*ids);
+        out.pages = map.entriesOf(*ids);
+        out.articles = map.articles;
+    };
+    if (key.empty()) {
+        PageMap once;
+        fill(once);
+        return out;
+    }
+    const std::lock_guard<std::mutex> lock(kept);
+    if (keptMap.readerKey != key) {
+        keptMap = PageMap();
+        keptMap.readerKey = key;
+    }
+    fill(keptMap);
+    return out;
+}
+
+} // namespace search

@@ -23,6 +23,19 @@ bool DataFileIsSound(QString* reason = nullptr);
 enum class DataFileCheck { Sound, Damaged, GaveWay };
 DataFileCheck CheckDataFileGivingWay(QString* reason);
 
+// The background check holds the file open while it reads, which keeps a command that copies or
+// replaces the file from settling it. Such a command holds one of these on its worker thread for
+// as long as it works on the file: it waits for the check under way, and a check that starts
+// meanwhile gives way at once (GaveWay, so it runs again later).
+class BackgroundCheckHold
+{
+public:
+    BackgroundCheckHold();
+    ~BackgroundCheckHold();
+    BackgroundCheckHold(const BackgroundCheckHold&) = delete;
+    BackgroundCheckHold& operator=(const BackgroundCheckHold&) = delete;
+};
+
 // Held by every command that replaces or copies the whole data file (compaction, backup,
 // restore) for as long as it works on the file:
 //     DataFolderHold hold;

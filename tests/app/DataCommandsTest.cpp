@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -44,6 +45,7 @@ protected:
         shutdown::reset();
         main = StartMainWindow();
         ASSERT_NE(main, nullptr);
+        QCoreApplication::processEvents(); // the start is through, as before any command of the user
         msgbox::takeShown();
     }
     void TearDown() override

@@ -13,6 +13,7 @@
 #include "store/DataFile.h"
 #include "store/SchemaVersion.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -68,6 +69,7 @@ TEST_F(SchemaVersionStartTest, RestoreRefusesANewerBackupAndUpgradesAnOlderOne)
 
     FrmMain* main = StartMainWindow();
     ASSERT_NE(main, nullptr);
+    QCoreApplication::processEvents(); // the start is through, as before any command of the user
     msgbox::takeShown();
     const QByteArray before = fileBytes(data);
     main->dataCommands()->RestoreFrom(backup::BackupFolder() + QLatin1Char('/') + newer);

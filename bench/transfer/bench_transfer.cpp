@@ -11,6 +11,7 @@
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/Schema.h"
+#include "store/SchemaVersion.h"
 #include "transfer/EnexReader.h"
 #include "transfer/ExportJob.h"
 #include "transfer/ImportJob.h"
@@ -315,7 +316,10 @@ int exportCount()
 // The store the exports read: plain-text articles in 10 categories of 3 sub-categories.
 QString exportStore()
 {
-    const QString folder = QStringLiteral("/tmp/scrivora-bench-export-%1").arg(exportCount());
+    // Named after the layout version too: a store an older program made lacks tables the
+    // export reads.
+    const QString folder =
+        QStringLiteral("/tmp/scrivora-bench-export-%1-v%2").arg(exportCount()).arg(schema::CurrentVersion);
     return bench::cachedFolder(folder, exportCount(), [](const QString& into) {
         bench::writeStore(into, 10, exportCount(), [](int done) {
             bench::CorpusArticle a;
@@ -351,8 +355,12 @@ void BM_ExportTree(benchmark::State& state)
         while (job.step()) {
         }
         state.PauseTiming();
-        if (job.report().imported != exportCount())
-            state.SkipWithError("not every article was exported");
+        if (job.report().imported != exportCount()) {
+            const QString first = job.report().failures.value(0, QStringLiteral("?"));
+            const std::string reason = "not every article was exported: " + first.toStdString();
+            state.SkipWithError(reason.c_str());
+            break;
+        }
         bytes = 0;
         for (QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
             bytes += QFileInfo(it.next()).size();

@@ -24,10 +24,12 @@
 #include <QGuiApplication>
 #include <QSet>
 #include <QTextStream>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -340,6 +342,9 @@ void useStore(const QString& folder)
     Global::DbConnect = datafile::BuildDbConnect();
 }
 
+// The folder the last export run wrote, kept for the plain side to copy.
+QString lastExport;
+
 void BM_ExportTree(benchmark::State& state)
 {
     const QString store = exportStore();
@@ -349,6 +354,7 @@ void BM_ExportTree(benchmark::State& state)
         state.PauseTiming();
         useStore(store);
         QDir(out).removeRecursively();
+        ::sync(); // what the run before wrote is on the disk, not written back during this run
         state.ResumeTiming();
         ExportJob job(out, ExportFormat::Html, {});
         job.start();
@@ -364,30 +370,44 @@ void BM_ExportTree(benchmark::State& state)
         bytes = 0;
         for (QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
             bytes += QFileInfo(it.next()).size();
+        lastExport = out;
         state.ResumeTiming();
     }
-    QDir(out).removeRecursively();
     state.counters["mb_written"] = double(bytes) / (1024 * 1024);
     state.counters["articles_per_s"] =
         benchmark::Counter(double(exportCount()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// What one export wrote, file by file, read back once.
+// What one export wrote, file by file in the order it wrote them, read back once (from the last
+// export run, or from an export made for it).
 const QList<std::pair<QString, QByteArray>>& exportedFiles()
 {
     static QList<std::pair<QString, QByteArray>> files;
     if (!files.isEmpty())
         return files;
-    useStore(exportStore());
-    const QString out = QStringLiteral("/tmp/scrivora-bench-export-ref-%1").arg(::getpid());
-    ExportJob job(out, ExportFormat::Html, {});
-    job.start();
-    while (job.step()) {
+    QString out = lastExport;
+    if (out.isEmpty() || !QFileInfo::exists(out)) {
+        useStore(exportStore());
+        out = QStringLiteral("/tmp/scrivora-bench-export-ref-%1").arg(::getpid());
+        ExportJob job(out, ExportFormat::Html, {});
+        job.start();
+        while (job.step()) {
+        }
     }
+    QList<std::pair<qint64, QString>> written;
     for (QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        QFile file(it.next());
+        const QString path = it.next();
+        struct stat st
+        {
+        };
+        ::stat(QFile::encodeName(path).constData(), &st);
+        written.append({qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, path});
+    }
+    std::sort(written.begin(), written.end());
+    for (const auto& [when, path] : written) {
+        QFile file(path);
         file.open(QIODevice::ReadOnly);
-        files.append({QDir(out).relativeFilePath(file.fileName()), file.readAll()});
+        files.append({QDir(out).relativeFilePath(path), file.readAll()});
     }
     QDir(out).removeRecursively();
     return files;
@@ -401,6 +421,7 @@ void BM_PlainFileWrites(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         QDir(out).removeRecursively();
+        ::sync();
         state.ResumeTiming();
         QSet<QString> made;
         for (const auto& [path, bytes] : files) {

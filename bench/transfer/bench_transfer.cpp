@@ -3,7 +3,9 @@
 // pictures of about 64 KB: 200 MB at the default, 2 GB at 10 000) through the program's own
 // import, beside plain SQLite inserting the same article rows and file blobs into the same kind of
 // data file. Export of a generated store (SCRIVORA_EXPORT_ARTICLES,
-// default 20 000) as a folder tree, beside plain file writes of the same bytes.
+// default 20 000 plain-text articles, made once and kept under /tmp) as a folder tree, beside
+// plain file writes of the files the last export run wrote, in the order it wrote them; both
+// sides start after what the run before wrote has reached the disk.
 // SCRIVORA_BENCH_REPETITIONS sets the runs of each (default 3).
 // Counters: peak_rss_mb, the peak resident memory of the process during the run (VmHWM after
 // clearing it); notes / articles per second.

@@ -474,5 +474,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
+    // An export the plain side did not copy.
+    if (!lastExport.isEmpty())
+        QDir(lastExport).removeRecursively();
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "store/Sql.h"
 #include "store/StoreEvents.h"
 
+#include <QHash>
+
 namespace {
 
 QString num(qint64 value)
@@ -63,23 +65,54 @@ QList<BoardRow> countAndReadBack(DataAccess& access, qint64 boardId, qint64 clas
 
 } // namespace
 
+namespace {
+
+ArticleRow rowAt(DataAccess& access, const jet::Recordset& rs)
+{
+    ArticleRow row;
+    row.id = FieldText(rs, "ID");
+    row.title = FieldText(rs, "Title");
+    row.author = FieldText(rs, "Author");
+    row.collection = FieldText(rs, "Collection");
+    row.derivation = sources::whole(access, row.id, FieldText(rs, "Derivation"));
+    row.dateAndTime = FieldText(rs, "DateAndTime");
+    row.content = FieldText(rs, "Content");
+    row.boardId = FieldInt(rs, "BoardID");
+    row.classId = FieldInt(rs, "ClassID");
+    return row;
+}
+
+} // namespace
+
 std::optional<ArticleRow> ArticleStore::load(const QString& id)
 {
     DataAccess access;
     auto rs = access.Read(articleQuery(id));
     if (rs->Eof())
         return std::nullopt;
-    ArticleRow row;
-    row.id = FieldText(*rs, "ID");
-    row.title = FieldText(*rs, "Title");
-    row.author = FieldText(*rs, "Author");
-    row.collection = FieldText(*rs, "Collection");
-    row.derivation = sources::whole(access, id, FieldText(*rs, "Derivation"));
-    row.dateAndTime = FieldText(*rs, "DateAndTime");
-    row.content = FieldText(*rs, "Content");
-    row.boardId = FieldInt(*rs, "BoardID");
-    row.classId = FieldInt(*rs, "ClassID");
-    return row;
+    return rowAt(access, *rs);
+}
+
+QList<ArticleRow> ArticleStore::loadMany(const QStringList& ids)
+{
+    if (ids.isEmpty())
+        return {};
+    QStringList terms;
+    for (const QString& id : ids)
+        terms << QStringLiteral("ID=") + sql::text(id);
+    DataAccess access;
+    QHash<QString, ArticleRow> found;
+    for (auto rs = access.Read(QStringLiteral("Select * FROM [Article] WHERE ") +
+                               terms.join(QStringLiteral(" OR ")));
+         !rs->Eof(); rs->MoveNext()) {
+        ArticleRow row = rowAt(access, *rs);
+        found.insert(row.id, std::move(row));
+    }
+    QList<ArticleRow> rows;
+    for (const QString& id : ids)
+        if (const auto it = found.find(id); it != found.end())
+            rows.append(std::move(*it));
+    return rows;
 }
 
 std::optional<ArticleChange> ArticleStore::add(const QString& id, const ArticleFields& fields)

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 struct ArticleRow
@@ -55,6 +56,9 @@ class ArticleStore
 {
 public:
     static std::optional<ArticleRow> load(const QString& id);
+    // The rows of these articles, read by one statement, in the order of `ids`; an article no
+    // longer stored is left out. For a few dozen at a time (an export's step).
+    static QList<ArticleRow> loadMany(const QStringList& ids);
 
     // Each change returns what it changed, or nothing when it was refused (an add whose ID is
     // taken, an update or delete whose row is gone) and nothing was written. The moved counts

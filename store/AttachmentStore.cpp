@@ -66,6 +66,28 @@ QList<AttachmentRow> AttachmentStore::list(const QString& articleId)
     return rows;
 }
 
+QHash<QString, QList<AttachmentRow>> AttachmentStore::listMany(const QStringList& articleIds)
+{
+    QHash<QString, QList<AttachmentRow>> lists;
+    if (articleIds.isEmpty())
+        return lists;
+    // A row names its article as the criterion matches it: without letter case.
+    QHash<QString, QString> given;
+    QStringList terms;
+    for (const QString& id : articleIds) {
+        given.insert(id.toCaseFolded(), id);
+        terms << QStringLiteral("StrID=") + sql::text(id);
+    }
+    DataAccess access;
+    for (auto rs = access.Read(QStringLiteral("Select * FROM [Adjunct] WHERE ") +
+                               terms.join(QStringLiteral(" OR ")) + QStringLiteral(" ORDER BY ID DESC"));
+         !rs->Eof(); rs->MoveNext())
+        lists[given.value(FieldText(*rs, "StrID").toCaseFolded())].append(
+            {FieldInt(*rs, "ID"), FieldText(*rs, "FileName"), FieldText(*rs, "FileExt"),
+             FieldInt(*rs, "FileSize")});
+    return lists;
+}
+
 ArticleBoard AttachmentStore::articleBoard(const QString& articleId)
 {
     DataAccess access;

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 struct AttachmentRow
@@ -33,6 +35,9 @@ public:
 
     // The rows of one article, newest first; the file bytes are not read.
     static QList<AttachmentRow> list(const QString& articleId);
+    // The same for several articles by one statement, by article ID (an article without files
+    // is left out). For a few dozen at a time (an export's step).
+    static QHash<QString, QList<AttachmentRow>> listMany(const QStringList& articleIds);
     // The article's category and sub-category; both 0 when the article is not stored.
     static ArticleBoard articleBoard(const QString& articleId);
     // True when the article already holds a file of this name (any letter case) and this length.

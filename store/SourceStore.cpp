@@ -42,6 +42,10 @@ void keep(DataAccess& access, const QString& articleId, const QString& address)
 
 QString whole(DataAccess& access, const QString& articleId, const QString& stored)
 {
+    // Only an address cut to the box (to BoxLength characters, or one fewer before a pair of
+    // code units) has a whole one kept.
+    if (stored.size() < BoxLength - 1)
+        return stored;
     auto rs = access.Read(rowOf(articleId));
     if (rs->Eof())
         return stored;

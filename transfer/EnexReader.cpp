@@ -44,7 +44,8 @@ bool EnexReader::open()
         error_ = QStringLiteral("无法读取文件：") + file_.errorString();
         return false;
     }
-    scanner_ = std::make_unique<EnexScanner>(file_);
+    utf16_ = Utf16Source::forFile(file_);
+    scanner_ = std::make_unique<EnexScanner>(utf16_ ? static_cast<QIODevice&>(*utf16_) : file_);
     const QString root = scanner_->readRoot(&error_);
     if (root.isEmpty())
         return false;

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Reads an ENEX file (the export format of Evernote and 印象笔记) one note at a time, straight from
 // the file: the reader holds one note and its decoded files, never the whole file, whatever its
-// size. The file is cut into notes by EnexScanner (which decodes the base64 file data on the
-// way); each note's XML is then parsed on its own, so a note with broken XML is reported where it
-// breaks and the notes after it are read as usual.
+// size, in UTF-8 or UTF-16. The file is cut into notes by EnexScanner (which decodes the base64 file data on
+// the way); each note's XML is then parsed on its own, so a note with broken XML is reported where it breaks
+// and the notes after it are read as usual.
 #pragma once
 
 #include "transfer/EnexScanner.h"
 #include "transfer/Note.h"
+#include "transfer/Utf16Source.h"
 
 #include <QFile>
 #include <QString>
@@ -41,6 +42,7 @@ private:
 
     QString path_;
     QFile file_;
+    std::unique_ptr<Utf16Source> utf16_; // the file read as UTF-8 when it is in UTF-16
     std::unique_ptr<EnexScanner> scanner_;
     QString error_;
     int notes_ = 0;

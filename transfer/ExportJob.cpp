@@ -29,8 +29,8 @@
 
 namespace {
 
-// Articles written by one step.
-constexpr qsizetype ArticlesPerStep = 20;
+// Articles written by one step, read from the data file together.
+constexpr qsizetype ArticlesPerStep = 100;
 
 constexpr QFile::Permissions OwnerFile = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions OwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -54,7 +54,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     // A new file is made for its owner only; one written over keeps its mode.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerFile))
+    // Written at once: no copy goes through the file object's buffer.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered, OwnerFile))
         throw WriteError{
             QStringLiteral("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString())};
     if (file.write(bytes) != bytes.size() || !file.flush())
@@ -171,14 +172,18 @@ bool ExportJob::start()
 bool ExportJob::step()
 {
     if (next_ < ids_.size()) {
-        // A few articles share one opening of the data file: an export only reads, and the
-        // header switch and transaction of each operation would otherwise cost more than the
-        // reading itself.
+        // A few articles share one opening of the data file and are read by one statement for
+        // their rows and one for their files' names: an export only reads, and the header switch
+        // and transaction of each operation, and the making of each statement, would otherwise
+        // cost more than the reading itself.
         const qsizetype end = std::min(ids_.size(), next_ + ArticlesPerStep);
         try {
             DataAccess access;
-            while (next_ < end)
-                exportArticle(ids_[next_++]);
+            const QStringList batch = ids_.mid(next_, end - next_);
+            const QHash<QString, QList<AttachmentRow>> files = AttachmentStore::listMany(batch);
+            for (const ArticleRow& row : ArticleStore::loadMany(batch))
+                exportArticle(row, files.value(row.id));
+            next_ = end;
         } catch (const std::exception& e) {
             report_.fail(QString(), QStringLiteral("读取数据文件失败：") + QString::fromUtf8(e.what()));
             next_ = end;
@@ -215,25 +220,19 @@ QString ExportJob::progressText() const
         .arg(report_.failed);
 }
 
-void ExportJob::exportArticle(const QString& id)
+void ExportJob::exportArticle(const ArticleRow& row, const QList<AttachmentRow>& attachments)
 {
-    QString title = id;
     try {
-        DataAccess access;
-        const auto row = ArticleStore::load(id);
-        if (!row)
-            return; // deleted meanwhile
-        title = row->title;
         if (format_ == ExportFormat::Enex)
-            writeEnex(*row);
+            writeEnex(row, attachments);
         else
-            writeTree(*row);
+            writeTree(row, attachments);
         ++report_.imported;
     } catch (const WriteError& error) {
-        report_.fail(title, error.reason);
+        report_.fail(row.title, error.reason);
     } catch (const std::exception& e) {
-        qCWarning(lcStore) << "export of" << id << "failed:" << e.what();
-        report_.fail(title, QStringLiteral("读取数据文件失败：") + QString::fromUtf8(e.what()));
+        qCWarning(lcStore) << "export of" << row.id << "failed:" << e.what();
+        report_.fail(row.title, QStringLiteral("读取数据文件失败：") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -254,7 +253,7 @@ QString ExportJob::folderFor(qint64 category, qint64 subCategory)
     return path;
 }
 
-void ExportJob::writeTree(const ArticleRow& row)
+void ExportJob::writeTree(const ArticleRow& row, const QList<AttachmentRow>& attachments)
 {
     const QString folder = folderFor(row.boardId, row.classId);
     const QString stem = taken_[folder].claim(row.title.isEmpty() ? QStringLiteral("无标题") : row.title);
@@ -264,7 +263,7 @@ void ExportJob::writeTree(const ArticleRow& row)
 
     // Attachments first: a picture that is also an attachment is written once, under its name.
     QList<WrittenFile> files;
-    for (const AttachmentRow& attachment : AttachmentStore::list(row.id)) {
+    for (const AttachmentRow& attachment : attachments) {
         const auto data = AttachmentStore::rowData(row.id, attachment.id);
         if (!data)
             continue;
@@ -347,10 +346,12 @@ void ExportJob::writeTree(const ArticleRow& row)
                     QStringLiteral("<!--/scrivora:content-->\n");
         page += attachmentsHtml + QStringLiteral("\n</body></html>\n");
         writeFile(folder + u'/' + stem + QStringLiteral(".html"), page.toUtf8());
+        QString& folderLink = folderLinks_[folder];
+        if (folderLink.isEmpty())
+            folderLink = relativeLink(QDir(folder_).relativeFilePath(folder).split(u'/')) + u'/';
         index_.append({names_.value(row.boardId), row.classId ? names_.value(row.classId) : QString(),
                        row.title, row.dateAndTime,
-                       relativeLink(QDir(folder_).relativeFilePath(folder).split(u'/') +
-                                    QStringList{stem + QStringLiteral(".html")})});
+                       folderLink + relativeLink({stem + QStringLiteral(".html")})});
     }
 
     QString markdown = QStringLiteral("---\n");
@@ -380,7 +381,7 @@ void ExportJob::writeTree(const ArticleRow& row)
     writeFile(folder + u'/' + stem + QStringLiteral(".md"), markdown.toUtf8());
 }
 
-void ExportJob::writeEnex(const ArticleRow& row)
+void ExportJob::writeEnex(const ArticleRow& row, const QList<AttachmentRow>& attachments)
 {
     if (!enex_)
         return;
@@ -394,7 +395,7 @@ void ExportJob::writeEnex(const ArticleRow& row)
     QList<Resource> resources;
     QHash<QString, enml::Resource> byName, byDigest;
     QMimeDatabase mimes;
-    for (const AttachmentRow& attachment : AttachmentStore::list(row.id)) {
+    for (const AttachmentRow& attachment : attachments) {
         auto data = AttachmentStore::rowData(row.id, attachment.id);
         if (!data)
             continue;

@@ -19,6 +19,7 @@
 class QSaveFile;
 class QXmlStreamWriter;
 struct ArticleRow;
+struct AttachmentRow;
 
 enum class ExportFormat { Html, Markdown, Enex };
 
@@ -61,9 +62,9 @@ private:
         QString digest; // SHA-256 of its bytes
     };
 
-    void exportArticle(const QString& id);
-    void writeTree(const ArticleRow& row);
-    void writeEnex(const ArticleRow& row);
+    void exportArticle(const ArticleRow& row, const QList<AttachmentRow>& attachments);
+    void writeTree(const ArticleRow& row, const QList<AttachmentRow>& attachments);
+    void writeEnex(const ArticleRow& row, const QList<AttachmentRow>& attachments);
     bool finish();
     QString folderFor(qint64 category, qint64 subCategory);
     QString scopeName() const;
@@ -77,6 +78,7 @@ private:
     QHash<QString, QStringList> tags_;        // the tags of imported notes, by article ID
     QHash<QString, safenames::Folder> taken_; // names given in each folder written
     QHash<QString, QString> folders_;         // "category/sub-category" IDs → folder path
+    QHash<QString, QString> folderLinks_;     // folder path → its link from the index, with "/"
     QList<IndexEntry> index_;
     std::unique_ptr<QSaveFile> enexFile_;
     std::unique_ptr<QXmlStreamWriter> enex_;

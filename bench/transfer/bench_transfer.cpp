@@ -3,7 +3,9 @@
 // pictures of about 64 KB: 200 MB at the default, 2 GB at 10 000) through the program's own
 // import, beside plain SQLite inserting the same article rows and file blobs into the same kind of
 // data file. Export of a generated store (SCRIVORA_EXPORT_ARTICLES,
-// default 20 000) as a folder tree, beside plain file writes of the same bytes.
+// default 20 000 plain-text articles, made once and kept under /tmp) as a folder tree, beside
+// plain file writes of the files the last export run wrote, in the order it wrote them; both
+// sides start after what the run before wrote has reached the disk.
 // SCRIVORA_BENCH_REPETITIONS sets the runs of each (default 3).
 // Counters: peak_rss_mb, the peak resident memory of the process during the run (VmHWM after
 // clearing it); notes / articles per second.
@@ -11,6 +13,7 @@
 #include "store/DataFile.h"
 #include "store/Global.h"
 #include "store/Schema.h"
+#include "store/SchemaVersion.h"
 #include "transfer/EnexReader.h"
 #include "transfer/ExportJob.h"
 #include "transfer/ImportJob.h"
@@ -23,10 +26,12 @@
 #include <QGuiApplication>
 #include <QSet>
 #include <QTextStream>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -315,7 +320,10 @@ int exportCount()
 // The store the exports read: plain-text articles in 10 categories of 3 sub-categories.
 QString exportStore()
 {
-    const QString folder = QStringLiteral("/tmp/scrivora-bench-export-%1").arg(exportCount());
+    // Named after the layout version too: a store an older program made lacks tables the
+    // export reads.
+    const QString folder =
+        QStringLiteral("/tmp/scrivora-bench-export-%1-v%2").arg(exportCount()).arg(schema::CurrentVersion);
     return bench::cachedFolder(folder, exportCount(), [](const QString& into) {
         bench::writeStore(into, 10, exportCount(), [](int done) {
             bench::CorpusArticle a;
@@ -336,6 +344,9 @@ void useStore(const QString& folder)
     Global::DbConnect = datafile::BuildDbConnect();
 }
 
+// The folder the last export run wrote, kept for the plain side to copy.
+QString lastExport;
+
 void BM_ExportTree(benchmark::State& state)
 {
     const QString store = exportStore();
@@ -345,41 +356,60 @@ void BM_ExportTree(benchmark::State& state)
         state.PauseTiming();
         useStore(store);
         QDir(out).removeRecursively();
+        ::sync(); // what the run before wrote is on the disk, not written back during this run
         state.ResumeTiming();
         ExportJob job(out, ExportFormat::Html, {});
         job.start();
         while (job.step()) {
         }
         state.PauseTiming();
-        if (job.report().imported != exportCount())
-            state.SkipWithError("not every article was exported");
+        if (job.report().imported != exportCount()) {
+            const QString first = job.report().failures.value(0, QStringLiteral("?"));
+            const std::string reason = "not every article was exported: " + first.toStdString();
+            state.SkipWithError(reason.c_str());
+            break;
+        }
         bytes = 0;
         for (QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
             bytes += QFileInfo(it.next()).size();
+        lastExport = out;
         state.ResumeTiming();
     }
-    QDir(out).removeRecursively();
     state.counters["mb_written"] = double(bytes) / (1024 * 1024);
     state.counters["articles_per_s"] =
         benchmark::Counter(double(exportCount()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// What one export wrote, file by file, read back once.
+// What one export wrote, file by file in the order it wrote them, read back once (from the last
+// export run, or from an export made for it).
 const QList<std::pair<QString, QByteArray>>& exportedFiles()
 {
     static QList<std::pair<QString, QByteArray>> files;
     if (!files.isEmpty())
         return files;
-    useStore(exportStore());
-    const QString out = QStringLiteral("/tmp/scrivora-bench-export-ref-%1").arg(::getpid());
-    ExportJob job(out, ExportFormat::Html, {});
-    job.start();
-    while (job.step()) {
+    QString out = lastExport;
+    if (out.isEmpty() || !QFileInfo::exists(out)) {
+        useStore(exportStore());
+        out = QStringLiteral("/tmp/scrivora-bench-export-ref-%1").arg(::getpid());
+        ExportJob job(out, ExportFormat::Html, {});
+        job.start();
+        while (job.step()) {
+        }
     }
+    QList<std::pair<qint64, QString>> written;
     for (QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        QFile file(it.next());
+        const QString path = it.next();
+        struct stat st
+        {
+        };
+        ::stat(QFile::encodeName(path).constData(), &st);
+        written.append({qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, path});
+    }
+    std::sort(written.begin(), written.end());
+    for (const auto& [when, path] : written) {
+        QFile file(path);
         file.open(QIODevice::ReadOnly);
-        files.append({QDir(out).relativeFilePath(file.fileName()), file.readAll()});
+        files.append({QDir(out).relativeFilePath(path), file.readAll()});
     }
     QDir(out).removeRecursively();
     return files;
@@ -393,6 +423,7 @@ void BM_PlainFileWrites(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         QDir(out).removeRecursively();
+        ::sync();
         state.ResumeTiming();
         QSet<QString> made;
         for (const auto& [path, bytes] : files) {
@@ -443,5 +474,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
+    // An export the plain side did not copy.
+    if (!lastExport.isEmpty())
+        QDir(lastExport).removeRecursively();
     return 0;
 }

@@ -14,6 +14,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -167,6 +169,66 @@ TEST_F(EnexImportTest, AFileThatCannotBeReadAsEnexFailsWithItsReason)
         EXPECT_TRUE(report.failures.value(0).contains(c.reason)) << report.failures.value(0).toStdString();
     }
     EXPECT_EQ(ArticleStore::count(), 0);
+}
+
+TEST_F(EnexImportTest, AFileInUtf16IsReadAsTheSameNotes)
+{
+    const QString utf8 = QString::fromUtf8(fileBytes(fixture(QStringLiteral("pictures.enex"))));
+    const auto encoded = [](const QString& text, QStringConverter::Encoding encoding, bool bom) {
+        QStringEncoder encoder(encoding,
+                               bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(encoder.encode(text));
+    };
+    // The file's own declaration says UTF-16 (the note's text keeps the one it holds).
+    QString declared = utf8;
+    declared.replace(declared.indexOf(QLatin1String("UTF-8")), 5, QLatin1String("UTF-16"));
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"le-bom.enex", encoded(utf8, QStringConverter::Utf16LE, true)},
+        {"be-bom.enex", encoded(utf8, QStringConverter::Utf16BE, true)},
+        {"le-declared.enex", encoded(declared, QStringConverter::Utf16LE, false)},
+        {"be-declared.enex", encoded(declared, QStringConverter::Utf16BE, false)},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder.file(QLatin1String(c.name));
+        storetest::writeFile(path, c.bytes);
+        // The same title, time and text give the same content key: every copy after the first is
+        // the note already present.
+        const QString expected = ArticleStore::count() == 0
+                                     ? QStringLiteral("imported 1, skipped 0, failed 0")
+                                     : QStringLiteral("imported 0, skipped 1, failed 0");
+        EXPECT_EQ(importAll(path, {QStringLiteral("照片"), QString()}).summaryLine(), expected) << c.name;
+    }
+    EXPECT_EQ(importAll(fixture(QStringLiteral("pictures.enex"))).summaryLine(),
+              QStringLiteral("imported 0, skipped 1, failed 0"));
+    const ArticleRow row = allArticles().value(0);
+    EXPECT_EQ(row.title, QStringLiteral("春天的照片：红与蓝"));
+    const QList<QString> digests = pictures::digestsIn(row.content);
+    ASSERT_EQ(digests.size(), 2);
+    for (const QString& digest : digests)
+        EXPECT_TRUE(attachmentDigests(row.id).values().contains(digest)) << "the picture's bytes are whole";
+}
+
+TEST_F(EnexImportTest, AUtf16CharacterCutBetweenTwoPiecesOfTheFileIsKeptWhole)
+{
+    // The file is converted 256 KB at a time; the title's first character, outside the Basic
+    // Multilingual Plane, is written as two 16-bit units and starts 2 bytes before that boundary.
+    const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<en-export><!--");
+    const QString note = QStringLiteral("--><note><title>\U0001F600笑脸</title><content><![CDATA[<en-note>"
+                                        "<div>正文</div></en-note>]]></content></note></en-export>\n");
+    const qsizetype before = (256 * 1024 - 2 - 2) / 2; // 16-bit units after the byte order mark
+    const qsizetype padding = before - head.size() - QStringLiteral("--><note><title>").size();
+    const QString text = head + QString(padding, u'x') + note;
+    ASSERT_EQ(text.indexOf(QStringLiteral("\U0001F600")) * 2 + 2, 256 * 1024 - 2);
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QString path = folder.file(QStringLiteral("cut.enex"));
+    storetest::writeFile(path, encoder.encode(text));
+
+    EXPECT_EQ(importAll(path).summaryLine(), QStringLiteral("imported 1, skipped 0, failed 0"));
+    EXPECT_EQ(allArticles().value(0).title, QStringLiteral("\U0001F600笑脸"));
 }
 
 TEST_F(EnexImportTest, ALongTitleIsCutOnACharacterAndKeptWholeInTheText)

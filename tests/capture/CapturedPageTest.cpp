@@ -213,7 +213,8 @@ TEST(CapturedPayload, FilesOfEveryLengthTravelAndBrokenBase64IsRefused)
         ASSERT_EQ(back.files.size(), 1) << bytes.toHex().toStdString();
         EXPECT_EQ(back.files[0].data, bytes);
     }
-    for (const char* broken : {"A", "AB=C", "ABC==", "AB C", "QUJD\u00e9", "QQ==="}) {
+    for (const char* broken :
+         {"A", "AB=C", "ABC==", "AB C", "QUJD\u00e9", "QQ===", "QQ==QUFB", " QUJ", "QUJDQUJ\n"}) {
         const QString payload =
             QStringLiteral("<meta name=\"scrivora-attachment\" data-file=\"f.bin\" content=\"") +
             QString::fromUtf8(broken) + QStringLiteral("\">text");
@@ -261,6 +262,52 @@ TEST_F(CapturedPictures, EachPictureIsKeptOnceAndNamedByItsLocalReference)
     EXPECT_EQ(capture::KeepPictures(html).html, kept.html);
     EXPECT_EQ(PictureStore::count(), 2);
     EXPECT_EQ(PictureStore::totalBytes(), bytes);
+}
+
+TEST_F(CapturedPictures, AHandOverIsTakenWithItsExtrasAndItsPicturesKept)
+{
+    const QByteArray red = png(Qt::red);
+    // Two pictures whose addresses have one length and one ending, and differ at the start only.
+    const QByteArray common(300, 'x');
+    const QByteArray first = "A" + common, second = "B" + common;
+    const QString text = QStringLiteral("<p>正文</p>") + inlinePicture(red) + inlinePicture(first) +
+                         inlinePicture(second) + inlinePicture(red) +
+                         // '=' inside the base64 is not base64: left as it came.
+                         QStringLiteral("<img src=\"data:image/png;base64,QQ==QUFB\">");
+    struct Case
+    {
+        const char* what;
+        QString payload;
+        QString title, source;
+        int files;
+    } cases[] = {
+        {"with title, source and a file",
+         QStringLiteral("<meta name=\"scrivora-title\" content=\"标题\">\n"
+                        "<meta name=\"scrivora-source\" content=\"https://example.com/a?b=1&amp;c=2\">\n"
+                        "<meta name=\"scrivora-attachment\" data-file=\"page.mhtml\" content=\"") +
+             QString::fromLatin1(QByteArray("MIME").toBase64()) + QStringLiteral("\">\n") + text,
+         QStringLiteral("标题"), QStringLiteral("https://example.com/a?b=1&c=2"), 1},
+        {"an older payload", text, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const capture::TakenPage taken = capture::TakeCapturedPage(c.payload);
+        EXPECT_EQ(taken.page.title, c.title);
+        EXPECT_EQ(taken.page.source, c.source);
+        EXPECT_EQ(taken.page.files.size(), c.files);
+        EXPECT_EQ(taken.kept, 4);
+        EXPECT_EQ(taken.failed, 1);
+        EXPECT_TRUE(
+            taken.page.html.startsWith(QStringLiteral("<p>正文</p><img alt=\"图\" src=\"scrivora-picture:")));
+        EXPECT_TRUE(taken.page.html.endsWith(QStringLiteral("<img src=\"data:image/png;base64,QQ==QUFB\">")));
+        EXPECT_EQ(
+            pictures::digestsIn(taken.page.html),
+            (QList<QString>{pictures::digestOf(red), pictures::digestOf(first), pictures::digestOf(second)}));
+        // The same as reading the payload and keeping its text's pictures one after the other.
+        EXPECT_EQ(taken.page.html, capture::KeepPictures(capture::ReadCapturedPage(c.payload).html).html);
+    }
+    EXPECT_EQ(PictureStore::count(), 3);
+    EXPECT_EQ(PictureStore::get(pictures::digestOf(second))->data, second);
 }
 
 TEST_F(CapturedPictures, TheReadingViewShowsStoredPicturesAndReachesNothingElse)

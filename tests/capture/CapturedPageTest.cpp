@@ -29,6 +29,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -368,6 +370,72 @@ TEST_F(CapturedPictures, TheReadingViewShowsStoredPicturesAndReachesNothingElse)
     // Plain text stays plain, markup characters and all.
     view.showArticle(QStringLiteral("1 < 2 且 3 > 2"));
     EXPECT_EQ(view.toPlainText(), QStringLiteral("1 < 2 且 3 > 2"));
+}
+
+TEST(ReadingViewSource, TheWholeAddressStandsAboveTheArticleAsALinkThatOpensNothing)
+{
+    const QString source = QStringLiteral("https://mp.weixin.qq.com/s?__biz=") + QString(150, u'q') +
+                           QStringLiteral("&x=<b>粗</b>&q=\"引号\"#尾");
+    ReadingView view;
+    view.resize(600, 400);
+    view.show();
+    struct Case
+    {
+        const char* what;
+        QString text;
+        QStringList lines; // the article's lines under the source line
+    } cases[] = {
+        {"HTML",
+         QStringLiteral("<h1>标题</h1><p>正文</p>"),
+         {QStringLiteral("标题"), QStringLiteral("正文")}},
+        {"plain text", QStringLiteral("1 < 2\n第二行"), {QStringLiteral("1 < 2"), QStringLiteral("第二行")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.showArticle(c.text, source);
+        const QTextDocument* document = view.document();
+        EXPECT_EQ(document->toPlainText().split(u'\n'),
+                  QStringList{QStringLiteral("来源：") + source} + c.lines);
+        // Text, not markup: escaped in the document's HTML, and the address's own tags make nothing bold.
+        const QString html = document->toHtml();
+        EXPECT_TRUE(html.contains(source.toHtmlEscaped())) << html.toStdString();
+        EXPECT_FALSE(html.contains(QLatin1String("<b>粗</b>")));
+        const QTextBlock line = document->begin();
+        bool linked = false;
+        for (auto it = line.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            EXPECT_NE(format.fontWeight(), QFont::Bold);
+            if (format.isAnchor()) {
+                EXPECT_EQ(it.fragment().text(), source);
+                EXPECT_EQ(format.anchorHref(), source);
+                EXPECT_TRUE(format.fontUnderline());
+                linked = true;
+            }
+        }
+        EXPECT_TRUE(linked);
+    }
+    // The article's first block keeps its own format under the source line.
+    view.showArticle(QStringLiteral("<h1>标题</h1><p>正文</p>"), source);
+    EXPECT_EQ(view.document()->begin().blockFormat().headingLevel(), 0);
+    EXPECT_EQ(view.document()->begin().next().blockFormat().headingLevel(), 1);
+
+    // A click on the address opens nothing: the view keeps its article.
+    const QString shown = view.toPlainText();
+    QTextCursor onAddress(view.document());
+    onAddress.setPosition(10);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.cursorRect(onAddress).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.toPlainText(), shown);
+    EXPECT_TRUE(view.source().isEmpty());
+
+    // The line follows the address in place, and goes with it.
+    view.showSource(QStringLiteral("https://example.com/改过"));
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("来源：https://example.com/改过\n标题\n正文"));
+    EXPECT_EQ(view.document()->begin().next().blockFormat().headingLevel(), 1);
+    view.showSource(QString());
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("标题\n正文"));
+    view.showSource(source);
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("来源：") + source + QStringLiteral("\n标题\n正文"));
 }
 
 TEST_F(CapturedPictures, LocalReferencesSurviveABackupAndItsRestore)

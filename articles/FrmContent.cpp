@@ -153,7 +153,14 @@ FrmContent::FrmContent(QWidget* parent) : QGroupBox(parent)
     // The view follows the text the form is given (an article opened, a capture filled in).
     connect(m_txtContent, &QPlainTextEdit::textChanged, this, [this] {
         if (readingViewShown()) {
-            m_reading->showArticle(m_txtContent->toPlainText());
+            m_reading->showArticle(m_txtContent->toPlainText(), SourceText(m_txtDerivation));
+            m_hits->viewChanged();
+        }
+    });
+    // Its source line follows the 来源 box: the whole address while the box shows its start.
+    connect(m_txtDerivation, &QLineEdit::textChanged, this, [this] {
+        if (readingViewShown()) {
+            m_reading->showSource(SourceText(m_txtDerivation));
             m_hits->viewChanged();
         }
     });
@@ -252,7 +259,7 @@ void FrmContent::restoreFields(const FormFields& typed)
     m_txtTitle->setText(typed.title);
     m_txtAuthor->setText(typed.author);
     m_txtCollection->setText(typed.collection);
-    m_txtDerivation->setText(typed.derivation);
+    SetSourceText(m_txtDerivation, typed.derivation);
     m_txtContent->setPlainText(typed.content);
 }
 
@@ -329,7 +336,7 @@ void FrmContent::setReadingView(bool on)
 {
     m_readingCommand->setChecked(on);
     if (on) {
-        m_reading->showArticle(m_txtContent->toPlainText());
+        m_reading->showArticle(m_txtContent->toPlainText(), SourceText(m_txtDerivation));
         m_reading->setGeometry(m_txtContent->geometry());
         m_reading->show();
         m_reading->raise();

@@ -84,7 +84,8 @@ public:
     void focusTitle();
     void focusContent();
     // The reading view ("阅读视图"): the content shown formatted, with its pictures, over the
-    // content box, which stays as it is underneath. The command toggles it.
+    // content box, which stays as it is underneath, and above it the whole source address. The
+    // command toggles it.
     void setReadingView(bool on);
     bool readingViewShown() const;
     QAction* readingViewCommand() const { return m_readingCommand; }

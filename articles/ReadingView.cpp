@@ -4,10 +4,13 @@
 #include "store/DataError.h"
 #include "store/PictureStore.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
@@ -132,6 +135,33 @@ QList<QString> pictureNames(const QTextDocument& document)
 
 } // namespace
 
+void SetSourceLine(QTextDocument& document, const QString& source, bool replace)
+{
+    QTextCursor line(&document);
+    line.beginEditBlock();
+    if (replace) {
+        line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        line.removeSelectedText();
+    }
+    line.insertText(QStringLiteral("来源："), QTextCharFormat());
+    // Inserted as text: the address shows as it is, whatever markup it holds.
+    QTextCharFormat address;
+    address.setAnchor(true);
+    address.setAnchorHref(source);
+    address.setForeground(QGuiApplication::palette().link());
+    address.setFontUnderline(true);
+    address.setToolTip(QStringLiteral("来源地址（可选中后复制；在阅读视图中不会打开）"));
+    line.insertText(source, address);
+    if (!replace) {
+        // The article's first line goes on in a block of its own, in its own format; the source
+        // line is a plain paragraph.
+        line.insertBlock(line.blockFormat(), QTextCharFormat());
+        line.movePosition(QTextCursor::Start);
+        line.setBlockFormat(QTextBlockFormat());
+    }
+    line.endEditBlock();
+}
+
 QTextDocument* NewLocalDocument(const QString& text, QObject* parent, double width)
 {
     auto* document = new LocalDocument(parent);
@@ -152,14 +182,33 @@ ReadingView::ReadingView(QWidget* parent) : QTextBrowser(parent)
     setOpenExternalLinks(false);
 }
 
-void ReadingView::showArticle(const QString& text)
+void ReadingView::showArticle(const QString& text, const QString& source)
 {
     // A fresh document each time: pictures of the article before are not kept.
     text_ = text;
+    source_ = source;
+    QTextDocument* fresh = reading::NewLocalDocument(text, this);
+    fresh->setUndoRedoEnabled(false);
+    sourceLine_ = !source.isEmpty();
+    if (sourceLine_)
+        reading::SetSourceLine(*fresh, source);
     QTextDocument* old = document();
-    setDocument(reading::NewLocalDocument(text, this));
+    setDocument(fresh);
     if (old && old->parent() == this)
         old->deleteLater();
+}
+
+void ReadingView::showSource(const QString& source)
+{
+    if (source == source_)
+        return;
+    // Only the line changes: the article's pictures are not read again for each key typed.
+    if (sourceLine_ && !source.isEmpty()) {
+        source_ = source;
+        reading::SetSourceLine(*document(), source, true);
+    } else {
+        showArticle(text_, source);
+    }
 }
 
 int ReadingView::picturesShown() const

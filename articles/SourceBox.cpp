@@ -12,8 +12,9 @@ constexpr char WholeAddress[] = "wholeAddress";
 
 void SetSourceText(QLineEdit* box, const QString& address)
 {
+    // Before the text: whoever follows the box's changes reads the whole address with its start.
+    box->setProperty(WholeAddress, address.size() > box->maxLength() ? QVariant(address) : QVariant());
     box->setText(address);
-    box->setProperty(WholeAddress, address.size() > box->text().size() ? QVariant(address) : QVariant());
 }
 
 QString SourceText(const QLineEdit* box)

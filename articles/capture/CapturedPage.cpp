@@ -17,10 +17,15 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringView>
 
 #include <algorithm>
-#include <array>
+#include <climits>
+#include <cstring>
 #include <optional>
+#include <unordered_map>
+
+#include <openssl/evp.h>
 
 namespace capture {
 
@@ -55,61 +60,38 @@ QString unescaped(QStringView text)
     return out;
 }
 
-// Strict base64 (the alphabet, '=' only at the end), straight from the text: a capture carries
-// megabytes of it, and the general decoder over a Latin-1 copy took most of the capture's time.
+bool inAlphabet(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+// Strict base64: whole groups of four of the alphabet, '=' only as the padding at the end. A
+// capture carries megabytes of it: OpenSSL decodes it from one Latin-1 copy of the text, several
+// times faster than decoding the UTF-16 text character by character.
 std::optional<QByteArray> fromBase64(QStringView text)
 {
-    static const std::array<qint8, 128> value = [] {
-        std::array<qint8, 128> table{};
-        table.fill(-1);
-        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        for (int i = 0; i < 64; ++i)
-            table[size_t(alphabet[i])] = qint8(i);
-        return table;
-    }();
+    if (text.size() % 4 != 0 || text.size() > INT_MAX)
+        return std::nullopt;
     qsizetype length = text.size();
     while (length > 0 && text[length - 1] == u'=' && text.size() - length < 2)
         --length;
-    if ((length + (text.size() - length)) % 4 != 0 || length % 4 == 1)
+    if (length == 0)
+        return text.isEmpty() ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+    // A character beyond Latin-1 becomes '?', which the decoder refuses.
+    const QByteArray latin = text.toLatin1();
+    // OpenSSL reads '=' anywhere as zero bits, and passes over spaces and line ends at either end;
+    // here neither is base64.
+    if (std::memchr(latin.constData(), '=', size_t(length)) || !inAlphabet(latin.front()) ||
+        !inAlphabet(latin.at(length - 1)))
         return std::nullopt;
-    QByteArray out(length * 3 / 4, Qt::Uninitialized);
-    char* to = out.data();
-    const char16_t* from = text.utf16();
-    // Four characters make three bytes; a character outside the alphabet fails the whole quad.
-    auto quad = [&](qsizetype at, int count) -> std::optional<quint32> {
-        quint32 bits = 0;
-        int bad = 0;
-        for (int k = 0; k < count; ++k) {
-            const char16_t c = from[at + k];
-            const int v = c < 128 ? value[c] : -1;
-            bad |= v;
-            bits = (bits << 6) | quint32(v & 63);
-        }
-        return bad < 0 ? std::nullopt : std::optional<quint32>(bits);
-    };
-    const qsizetype whole = length - length % 4;
-    for (qsizetype i = 0; i < whole; i += 4) {
-        const std::optional<quint32> bits = quad(i, 4);
-        if (!bits)
-            return std::nullopt;
-        to[0] = char(*bits >> 16);
-        to[1] = char(*bits >> 8);
-        to[2] = char(*bits);
-        to += 3;
-    }
-    const int rest = int(length - whole);
-    if (rest > 0) {
-        const std::optional<quint32> bits = quad(whole, rest);
-        if (!bits)
-            return std::nullopt;
-        if (rest == 2) {
-            *to++ = char(*bits >> 4);
-        } else {
-            *to++ = char(*bits >> 10);
-            *to++ = char(*bits >> 2);
-        }
-    }
-    out.truncate(to - out.data());
+    QByteArray out(latin.size() / 4 * 3, Qt::Uninitialized);
+    const int decoded =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(latin.constData()), int(latin.size()));
+    if (decoded < 0)
+        return std::nullopt;
+    // Each '=' of the last group stands for a byte that is not there.
+    out.truncate(decoded - (text.size() - length));
     return out;
 }
 
@@ -154,9 +136,11 @@ std::optional<Element> elementAt(QStringView text, qsizetype at)
 
 } // namespace
 
-CapturedPage ReadCapturedPage(const QString& payload)
+namespace {
+
+// Reads the leading run of `payload` into `page`; returns where the article's text begins.
+qsizetype readExtras(QStringView payload, CapturedPage& page)
 {
-    CapturedPage page;
     qsizetype at = 0;
     while (const std::optional<Element> element = elementAt(payload, at)) {
         if (element->kind == u"title") {
@@ -175,10 +159,36 @@ CapturedPage ReadCapturedPage(const QString& payload)
         // Kinds of a later extension are passed over.
         at = element->end;
     }
-    // Without a leading run the payload is the text exactly as it came.
-    // One copy of the text, however long: the payload is megabytes of inline pictures.
-    page.html = at == 0 ? payload : QStringView(payload).mid(at).trimmed().toString();
+    return at;
+}
+
+// The article's text: without a leading run the payload exactly as it came, else what follows it.
+QStringView textOf(QStringView payload, qsizetype start)
+{
+    return start == 0 ? payload : payload.mid(start).trimmed();
+}
+
+} // namespace
+
+CapturedPage ReadCapturedPage(const QString& payload)
+{
+    CapturedPage page;
+    const qsizetype start = readExtras(payload, page);
+    page.html = start == 0 ? payload : textOf(payload, start).toString();
     return page;
+}
+
+TakenPage TakeCapturedPage(const QString& payload)
+{
+    TakenPage taken;
+    // The text is read where it stands in the payload: it is megabytes of inline pictures, and
+    // what is kept of it is the text without them.
+    const qsizetype start = readExtras(payload, taken.page);
+    KeptPictures pictures = KeepPictures(textOf(payload, start));
+    taken.page.html = std::move(pictures.html);
+    taken.kept = pictures.kept;
+    taken.failed = pictures.failed;
+    return taken;
 }
 
 QString WriteCapturedPage(const CapturedPage& page)
@@ -208,35 +218,44 @@ struct Inline
     qsizetype picture = -1;       // index of its decoded picture; -1 when it could not be read
 };
 
-// Every data: address of a picture in a src attribute, with the readable ones decoded into
-// `decoded`, once each: the same address twice is the same picture. An address is looked up once
-// (it is the picture's whole base64 text, a hundred thousand characters and more).
-QList<Inline> findInline(const QString& html, QList<Picture>& decoded)
+// The same address twice is the same picture, decoded once. An address is the picture's whole
+// base64 text, a hundred thousand characters and more: it is told apart by its length and its end
+// (where pictures of one kind and size differ), and compared whole only with one that agrees.
+struct AddressHash
 {
-    static const QString start = QStringLiteral("src=\"data:image/");
+    size_t operator()(QStringView address) const noexcept
+    {
+        return qHash(address.size()) ^ qHash(address.last(std::min<qsizetype>(address.size(), 64)));
+    }
+};
+
+// Every data: address of a picture in a src attribute, with the readable ones decoded into
+// `decoded`, once each.
+QList<Inline> findInline(QStringView html, QList<Picture>& decoded)
+{
     static const QRegularExpression mimeType(QStringLiteral("^image/[A-Za-z0-9.+-]{1,80}$"));
-    QHash<QStringView, qsizetype> seen; // 1 + index into `decoded`, or -1 for an unreadable one
+    constexpr QStringView start = u"src=\"data:image/";
+    std::unordered_map<QStringView, qsizetype, AddressHash> seen; // index into `decoded`, or -1
     QList<Inline> found;
     for (qsizetype at = html.indexOf(start); at >= 0; at = html.indexOf(start, at)) {
         const qsizetype value = at + 5; // after src="
         const qsizetype end = html.indexOf(u'"', value);
         if (end < 0)
             break;
-        const QStringView address = QStringView(html).mid(value, end - value);
-        qsizetype& slot = seen[address];
-        if (slot == 0) {
-            slot = -1;
+        const QStringView address = html.mid(value, end - value);
+        const auto [slot, isNew] = seen.try_emplace(address, -1);
+        if (isNew) {
             const qsizetype comma = address.indexOf(QLatin1String(";base64,"));
             if (comma > 0) {
                 const QString mime = address.mid(5, comma - 5).toString();
                 std::optional<QByteArray> bytes = fromBase64(address.mid(comma + 8));
                 if (mimeType.match(mime).hasMatch() && bytes && !bytes->isEmpty()) {
                     decoded.append({std::move(*bytes), mime});
-                    slot = decoded.size();
+                    slot->second = decoded.size() - 1;
                 }
             }
         }
-        found.append({value, end, slot > 0 ? slot - 1 : -1});
+        found.append({value, end, slot->second});
         at = end;
     }
     return found;
@@ -244,7 +263,7 @@ QList<Inline> findInline(const QString& html, QList<Picture>& decoded)
 
 } // namespace
 
-KeptPictures KeepPictures(const QString& html)
+KeptPictures KeepPictures(QStringView html)
 {
     QList<Picture> decoded;
     const QList<Inline> found = findInline(html, decoded);
@@ -257,20 +276,28 @@ KeptPictures KeepPictures(const QString& html)
         digests.clear();
     }
     decoded.clear();
+    // The text in one pass: each kept picture's address becomes its local reference.
+    auto kept = [&](const Inline& picture) {
+        return picture.picture >= 0 && picture.picture < digests.size();
+    };
+    qsizetype length = html.size();
+    for (const Inline& picture : found)
+        if (kept(picture))
+            length += pictures::referenceTo(digests[picture.picture]).size() - (picture.end - picture.start);
     KeptPictures result;
-    result.html.reserve(html.size());
+    result.html.reserve(length);
     qsizetype copied = 0;
     for (const Inline& picture : found) {
-        if (picture.picture < 0 || picture.picture >= digests.size()) {
+        if (!kept(picture)) {
             ++result.failed;
             continue;
         }
-        result.html += QStringView(html).mid(copied, picture.start - copied);
+        result.html += html.mid(copied, picture.start - copied);
         result.html += pictures::referenceTo(digests[picture.picture]);
         copied = picture.end;
         ++result.kept;
     }
-    result.html += QStringView(html).mid(copied);
+    result.html += html.mid(copied);
     return result;
 }
 
@@ -304,13 +331,12 @@ void attachFiles(FrmContent& form, const QList<CapturedFile>& files)
 
 void FillForm(FrmContent& form, const QString& payload)
 {
-    CapturedPage page = ReadCapturedPage(payload);
-    const KeptPictures pictures = KeepPictures(page.html);
-    qCInfo(lcCapture) << "kept" << pictures.kept << "pictures of the hand-over," << pictures.failed
-                      << "stay as they came;" << page.files.size() << "files";
-    form.setTitleAndSource(page.title, page.source);
-    form.setContentText(pictures.html);
-    attachFiles(form, page.files);
+    const TakenPage taken = TakeCapturedPage(payload);
+    qCInfo(lcCapture) << "kept" << taken.kept << "pictures of the hand-over," << taken.failed
+                      << "stay as they came;" << taken.page.files.size() << "files";
+    form.setTitleAndSource(taken.page.title, taken.page.source);
+    form.setContentText(taken.page.html);
+    attachFiles(form, taken.page.files);
 }
 
 } // namespace capture

@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 class FrmContent;
 
@@ -56,7 +57,20 @@ struct KeptPictures
 // Moves every inline picture (an <img> whose src is a base64 data: address of an image type) into
 // the picture store and names it by its local reference instead. Each is stored once however often
 // it occurs. A picture the store refuses stays inline, so nothing of the capture is lost.
-KeptPictures KeepPictures(const QString& html);
+KeptPictures KeepPictures(QStringView html);
+inline KeptPictures KeepPictures(const QString& html)
+{
+    return KeepPictures(QStringView(html));
+}
+
+// The hand-over as the form takes it: its extras, and its text with the pictures moved into the
+// data file as KeepPictures moves them.
+struct TakenPage
+{
+    CapturedPage page; // html: the text with each kept picture named by its local reference
+    int kept = 0, failed = 0;
+};
+TakenPage TakeCapturedPage(const QString& payload);
 
 // Fills the new article's form with a hand-over: title, source and text, pictures moved into the
 // data file, files added as the new article's attachments. Store errors are reported the way the

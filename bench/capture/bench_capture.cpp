@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A captured article of 30 pictures (3 MB in all, noise that does not compress) taken by the
 // program: the payload read, every inline picture decoded, hashed and stored once, the text
-// rewritten to local references. Beside it, plain SQLite writing the same 30 pictures into the
-// same table of the same file in one transaction. Each round starts from a file without them.
+// rewritten to local references, as the new-article form takes a hand-over. Beside it, plain SQLite
+// writing the same 30 pictures into the same table of the same file in one transaction, its file
+// set up for work as the program's is. Each round starts from a file without them. At the end the
+// program's medians are given over plain SQLite's.
 #include "articles/capture/CapturedPage.h"
 #include "platform/jet/OffsetVfs.h"
 #include "store/DataAccess.h"
@@ -18,6 +20,9 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -94,10 +99,9 @@ void BM_ProgramCapture(benchmark::State& state)
         freshStore();
         warmConnection();
         state.ResumeTiming();
-        const capture::CapturedPage page = capture::ReadCapturedPage(payload());
-        const capture::KeptPictures kept = capture::KeepPictures(page.html);
+        const capture::TakenPage taken = capture::TakeCapturedPage(payload());
         state.PauseTiming();
-        if (kept.kept != Pictures || PictureStore::count() != Pictures)
+        if (taken.kept != Pictures || PictureStore::count() != Pictures)
             state.SkipWithError("pictures not kept");
         state.ResumeTiming();
     }
@@ -121,76 +125,131 @@ void BM_PictureStoreOnly(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * Pictures * PictureBytes);
 }
 
+// Plain SQLite set up as the program sets up its file for work: the write-ahead log with normal
+// syncing and the file mapped, the connection open and its schema read before the timed writing,
+// as the program's connection is when a capture arrives.
+sqlite3* openPlain()
+{
+    SetFileHeader(datafile::DataFilePath(), false);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(datafile::DataFilePath()).constData(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, jet::detail::offsetVfsName());
+    for (const char* setup : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                              "PRAGMA mmap_size=2147418112", "SELECT count(*) FROM ScrivoraPicture"})
+        sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
+    return db;
+}
+
+void closePlain(sqlite3* db)
+{
+    sqlite3_close(db);
+    SetFileHeader(datafile::DataFilePath(), true);
+}
+
+// The rows the program writes for the pictures, in one transaction, by prepared statements.
+bool writePlain(sqlite3* db)
+{
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* row = nullptr;
+    sqlite3_stmt* blob = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO ScrivoraPicture(Digest, MimeType, FileSize) VALUES(?, 'image/png', ?)",
+                       -1, &row, nullptr);
+    sqlite3_prepare_v2(
+        db, "INSERT INTO \"ScrivoraPicture$large\"(\"jet$rid\", FileData) VALUES(last_insert_rowid(), ?)", -1,
+        &blob, nullptr);
+    bool written = true;
+    for (const QByteArray& data : pictureBytes()) {
+        // The key the program computes, by the same routine: only the writing is compared.
+        const QByteArray digest = pictures::digestOf(data).toLatin1();
+        sqlite3_bind_text(row, 1, digest.constData(), int(digest.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(row, 2, int(data.size()));
+        sqlite3_bind_blob(blob, 1, data.constData(), int(data.size()), SQLITE_STATIC);
+        if (sqlite3_step(row) != SQLITE_DONE || sqlite3_step(blob) != SQLITE_DONE) {
+            std::fprintf(stderr, "plain SQLite: %s\n", sqlite3_errmsg(db));
+            written = false;
+            break;
+        }
+        sqlite3_reset(row);
+        sqlite3_reset(blob);
+    }
+    sqlite3_finalize(row);
+    sqlite3_finalize(blob);
+    return sqlite3_exec(db, written ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK &&
+           written;
+}
+
 void BM_PlainSqlite(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         freshStore();
-        SetFileHeader(datafile::DataFilePath(), false);
+        sqlite3* db = openPlain();
         state.ResumeTiming();
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(datafile::DataFilePath()).constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, jet::detail::offsetVfsName());
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_stmt* row = nullptr;
-        sqlite3_stmt* blob = nullptr;
-        sqlite3_prepare_v2(
-            db, "INSERT INTO ScrivoraPicture(Digest, MimeType, FileSize) VALUES(?, 'image/png', ?)", -1, &row,
-            nullptr);
-        sqlite3_prepare_v2(
-            db, "INSERT INTO \"ScrivoraPicture$large\"(\"jet$rid\", FileData) VALUES(last_insert_rowid(), ?)",
-            -1, &blob, nullptr);
-        for (const QByteArray& data : pictureBytes()) {
-            // The key the program computes, by the same routine: only the writing is compared.
-            const QByteArray digest = pictures::digestOf(data).toLatin1();
-            sqlite3_bind_text(row, 1, digest.constData(), int(digest.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(row, 2, int(data.size()));
-            sqlite3_bind_blob(blob, 1, data.constData(), int(data.size()), SQLITE_STATIC);
-            if (sqlite3_step(row) != SQLITE_DONE || sqlite3_step(blob) != SQLITE_DONE) {
-                std::fprintf(stderr, "plain SQLite: %s\n", sqlite3_errmsg(db));
-                state.SkipWithError(sqlite3_errmsg(db));
-                break;
-            }
-            sqlite3_reset(row);
-            sqlite3_reset(blob);
-        }
-        sqlite3_finalize(row);
-        sqlite3_finalize(blob);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        const bool written = writePlain(db);
+        state.PauseTiming();
+        closePlain(db);
+        if (!written || PictureStore::count() != Pictures)
+            state.SkipWithError("plain SQLite did not write the pictures");
+        state.ResumeTiming();
         if (state.error_occurred())
             break;
-        state.PauseTiming();
-        SetFileHeader(datafile::DataFilePath(), true);
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * Pictures * PictureBytes);
 }
 
-} // namespace
+// Shows the runs as usual and, at the end, the program's medians over plain SQLite's.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto program = medians_.find("BM_ProgramCapture"), plain = medians_.find("BM_PlainSqlite");
+        if (program == medians_.end() || plain == medians_.end())
+            return;
+        std::printf("program / plain SQLite, medians: wall %.2fx, CPU %.2fx\n",
+                    program->second.first / plain->second.first,
+                    program->second.second / plain->second.second);
+    }
 
-BENCHMARK(BM_ProgramCapture)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_PictureStoreOnly)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_PlainSqlite)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
+private:
+    std::map<std::string, std::pair<double, double>> medians_;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     // The library object is loaded from the program's folder.
     QCoreApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
+    // The sides take turns, so a busy moment of the shared machine falls on each of them; the
+    // repetitions are SCRIVORA_BENCH_REPETITIONS (default 9), or --benchmark_repetitions when given.
+    const int wanted = qEnvironmentVariableIntValue("SCRIVORA_BENCH_REPETITIONS");
+    std::string repetitions = "--benchmark_repetitions=" + std::to_string(wanted > 0 ? wanted : 9);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, {repetitions.data(), interleave.data()});
+    int count = int(args.size());
+    // Made before any timing: the payload is the extension's work, the pictures the page's.
+    payload();
+    ::benchmark::Initialize(&count, args.data());
+    for (const auto& [name, run] : {std::pair{"BM_ProgramCapture", &BM_ProgramCapture},
+                                    {"BM_PictureStoreOnly", &BM_PictureStoreOnly},
+                                    {"BM_PlainSqlite", &BM_PlainSqlite}})
+        benchmark::RegisterBenchmark(name, run)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5)
+            ->ReportAggregatesOnly();
+    RatioReporter reporter;
+    ::benchmark::RunSpecifiedBenchmarks(&reporter);
     QDir(Folder).removeRecursively();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/jet/SqlParser.h"
 #include "platform/jet/Text.h"
 
+#include <map>
 #include <sqlite3.h>
 
 namespace jet {
@@ -487,6 +488,15 @@ void Recordset::UpdateBatch()
                      "it was read. No change was saved.");
     };
     std::vector<std::int64_t> newIds(d.rows.size(), 0);
+    // Rows added together share their statements: each is prepared once for the batch (a run
+    // leaves a statement reset and its bindings cleared).
+    std::map<std::string, detail::Stmt> prepared;
+    auto statement = [&](const std::string& sql) -> detail::Stmt& {
+        auto it = prepared.find(sql);
+        if (it == prepared.end())
+            it = prepared.emplace(sql, d.db->prepare(sql)).first;
+        return it->second;
+    };
     d.db->begin();
     try {
         for (std::size_t k = 0; k < d.rows.size(); ++k) {
@@ -513,9 +523,9 @@ void Recordset::UpdateBatch()
                     names += (names.empty() ? "" : ", ") + quoteName(t.columns[std::size_t(col)].name);
                     marks += marks.empty() ? "?" : ", ?";
                 }
-                detail::Stmt st = d.db->prepare("INSERT INTO " + quoteName(t.name) +
-                                                (names.empty() ? std::string(" DEFAULT VALUES")
-                                                               : "(" + names + ") VALUES(" + marks + ")"));
+                detail::Stmt& st = statement("INSERT INTO " + quoteName(t.name) +
+                                             (names.empty() ? std::string(" DEFAULT VALUES")
+                                                            : "(" + names + ") VALUES(" + marks + ")"));
                 int b = 1;
                 for (int col : small)
                     st.bindBorrowed(b++, r.changes.at(col));
@@ -527,8 +537,8 @@ void Recordset::UpdateBatch()
                         lnames += ", " + quoteName(t.columns[std::size_t(col)].name);
                         lmarks += ", ?";
                     }
-                    detail::Stmt ls = d.db->prepare("INSERT INTO " + quoteName(t.sideTable()) + "(" + lnames +
-                                                    ") VALUES(" + lmarks + ")");
+                    detail::Stmt& ls = statement("INSERT INTO " + quoteName(t.sideTable()) + "(" + lnames +
+                                                 ") VALUES(" + lmarks + ")");
                     ls.bind(1, Value(id));
                     b = 2;
                     for (int col : large)

@@ -323,7 +323,14 @@ TEST_F(CaptureWindowTest, AnArchiveOverTheSizeSettingIsLeftOutAndALongAddressIsK
     msgbox::setNextAnswer(msgbox::No);  // 是否要返回列表？
     form->runCommand(PanelCommand::Update);
     EXPECT_EQ(ArticleStore::load(id)->derivation, page.source);
+    // The reading view shows the address whole, and follows the box.
+    form->setReadingView(true);
+    EXPECT_TRUE(
+        form->readingView()->toPlainText().startsWith(QStringLiteral("来源：") + page.source + u'\n'));
     source->setText(QStringLiteral("https://example.com/改过"));
+    EXPECT_TRUE(
+        form->readingView()->toPlainText().startsWith(QStringLiteral("来源：https://example.com/改过\n")));
+    form->setReadingView(false);
     msgbox::setNextAnswer(msgbox::Yes); // 确认要更新该文章吗？
     msgbox::setNextAnswer(msgbox::No);  // 是否要返回列表？
     form->runCommand(PanelCommand::Update);

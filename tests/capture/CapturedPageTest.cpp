@@ -29,6 +29,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -213,7 +215,8 @@ TEST(CapturedPayload, FilesOfEveryLengthTravelAndBrokenBase64IsRefused)
         ASSERT_EQ(back.files.size(), 1) << bytes.toHex().toStdString();
         EXPECT_EQ(back.files[0].data, bytes);
     }
-    for (const char* broken : {"A", "AB=C", "ABC==", "AB C", "QUJD\u00e9", "QQ==="}) {
+    for (const char* broken :
+         {"A", "AB=C", "ABC==", "AB C", "QUJD\u00e9", "QQ===", "QQ==QUFB", " QUJ", "QUJDQUJ\n"}) {
         const QString payload =
             QStringLiteral("<meta name=\"scrivora-attachment\" data-file=\"f.bin\" content=\"") +
             QString::fromUtf8(broken) + QStringLiteral("\">text");
@@ -261,6 +264,52 @@ TEST_F(CapturedPictures, EachPictureIsKeptOnceAndNamedByItsLocalReference)
     EXPECT_EQ(capture::KeepPictures(html).html, kept.html);
     EXPECT_EQ(PictureStore::count(), 2);
     EXPECT_EQ(PictureStore::totalBytes(), bytes);
+}
+
+TEST_F(CapturedPictures, AHandOverIsTakenWithItsExtrasAndItsPicturesKept)
+{
+    const QByteArray red = png(Qt::red);
+    // Two pictures whose addresses have one length and one ending, and differ at the start only.
+    const QByteArray common(300, 'x');
+    const QByteArray first = "A" + common, second = "B" + common;
+    const QString text = QStringLiteral("<p>正文</p>") + inlinePicture(red) + inlinePicture(first) +
+                         inlinePicture(second) + inlinePicture(red) +
+                         // '=' inside the base64 is not base64: left as it came.
+                         QStringLiteral("<img src=\"data:image/png;base64,QQ==QUFB\">");
+    struct Case
+    {
+        const char* what;
+        QString payload;
+        QString title, source;
+        int files;
+    } cases[] = {
+        {"with title, source and a file",
+         QStringLiteral("<meta name=\"scrivora-title\" content=\"标题\">\n"
+                        "<meta name=\"scrivora-source\" content=\"https://example.com/a?b=1&amp;c=2\">\n"
+                        "<meta name=\"scrivora-attachment\" data-file=\"page.mhtml\" content=\"") +
+             QString::fromLatin1(QByteArray("MIME").toBase64()) + QStringLiteral("\">\n") + text,
+         QStringLiteral("标题"), QStringLiteral("https://example.com/a?b=1&c=2"), 1},
+        {"an older payload", text, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const capture::TakenPage taken = capture::TakeCapturedPage(c.payload);
+        EXPECT_EQ(taken.page.title, c.title);
+        EXPECT_EQ(taken.page.source, c.source);
+        EXPECT_EQ(taken.page.files.size(), c.files);
+        EXPECT_EQ(taken.kept, 4);
+        EXPECT_EQ(taken.failed, 1);
+        EXPECT_TRUE(
+            taken.page.html.startsWith(QStringLiteral("<p>正文</p><img alt=\"图\" src=\"scrivora-picture:")));
+        EXPECT_TRUE(taken.page.html.endsWith(QStringLiteral("<img src=\"data:image/png;base64,QQ==QUFB\">")));
+        EXPECT_EQ(
+            pictures::digestsIn(taken.page.html),
+            (QList<QString>{pictures::digestOf(red), pictures::digestOf(first), pictures::digestOf(second)}));
+        // The same as reading the payload and keeping its text's pictures one after the other.
+        EXPECT_EQ(taken.page.html, capture::KeepPictures(capture::ReadCapturedPage(c.payload).html).html);
+    }
+    EXPECT_EQ(PictureStore::count(), 3);
+    EXPECT_EQ(PictureStore::get(pictures::digestOf(second))->data, second);
 }
 
 TEST_F(CapturedPictures, TheReadingViewShowsStoredPicturesAndReachesNothingElse)
@@ -321,6 +370,72 @@ TEST_F(CapturedPictures, TheReadingViewShowsStoredPicturesAndReachesNothingElse)
     // Plain text stays plain, markup characters and all.
     view.showArticle(QStringLiteral("1 < 2 且 3 > 2"));
     EXPECT_EQ(view.toPlainText(), QStringLiteral("1 < 2 且 3 > 2"));
+}
+
+TEST(ReadingViewSource, TheWholeAddressStandsAboveTheArticleAsALinkThatOpensNothing)
+{
+    const QString source = QStringLiteral("https://mp.weixin.qq.com/s?__biz=") + QString(150, u'q') +
+                           QStringLiteral("&x=<b>粗</b>&q=\"引号\"#尾");
+    ReadingView view;
+    view.resize(600, 400);
+    view.show();
+    struct Case
+    {
+        const char* what;
+        QString text;
+        QStringList lines; // the article's lines under the source line
+    } cases[] = {
+        {"HTML",
+         QStringLiteral("<h1>标题</h1><p>正文</p>"),
+         {QStringLiteral("标题"), QStringLiteral("正文")}},
+        {"plain text", QStringLiteral("1 < 2\n第二行"), {QStringLiteral("1 < 2"), QStringLiteral("第二行")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.showArticle(c.text, source);
+        const QTextDocument* document = view.document();
+        EXPECT_EQ(document->toPlainText().split(u'\n'),
+                  QStringList{QStringLiteral("来源：") + source} + c.lines);
+        // Text, not markup: escaped in the document's HTML, and the address's own tags make nothing bold.
+        const QString html = document->toHtml();
+        EXPECT_TRUE(html.contains(source.toHtmlEscaped())) << html.toStdString();
+        EXPECT_FALSE(html.contains(QLatin1String("<b>粗</b>")));
+        const QTextBlock line = document->begin();
+        bool linked = false;
+        for (auto it = line.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            EXPECT_NE(format.fontWeight(), QFont::Bold);
+            if (format.isAnchor()) {
+                EXPECT_EQ(it.fragment().text(), source);
+                EXPECT_EQ(format.anchorHref(), source);
+                EXPECT_TRUE(format.fontUnderline());
+                linked = true;
+            }
+        }
+        EXPECT_TRUE(linked);
+    }
+    // The article's first block keeps its own format under the source line.
+    view.showArticle(QStringLiteral("<h1>标题</h1><p>正文</p>"), source);
+    EXPECT_EQ(view.document()->begin().blockFormat().headingLevel(), 0);
+    EXPECT_EQ(view.document()->begin().next().blockFormat().headingLevel(), 1);
+
+    // A click on the address opens nothing: the view keeps its article.
+    const QString shown = view.toPlainText();
+    QTextCursor onAddress(view.document());
+    onAddress.setPosition(10);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.cursorRect(onAddress).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.toPlainText(), shown);
+    EXPECT_TRUE(view.source().isEmpty());
+
+    // The line follows the address in place, and goes with it.
+    view.showSource(QStringLiteral("https://example.com/改过"));
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("来源：https://example.com/改过\n标题\n正文"));
+    EXPECT_EQ(view.document()->begin().next().blockFormat().headingLevel(), 1);
+    view.showSource(QString());
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("标题\n正文"));
+    view.showSource(source);
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("来源：") + source + QStringLiteral("\n标题\n正文"));
 }
 
 TEST_F(CapturedPictures, LocalReferencesSurviveABackupAndItsRestore)

@@ -12,6 +12,7 @@
 #include "transfer/EnexReader.h"
 #include "transfer/EnmlContent.h"
 #include "transfer/HtmlText.h"
+#include "transfer/PlainMarkdown.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -371,7 +372,7 @@ void ExportJob::writeTree(const ArticleRow& row, const QList<AttachmentRow>& att
     }
     markdown += QStringLiteral("---\n\n");
     if (plain) {
-        markdown += content;
+        markdown += plainmarkdown::fromPlainText(content);
     } else {
         QTextDocument document;
         document.setHtml(content);

@@ -10,6 +10,8 @@
 #include "store/SchemaVersion.h"
 #include "store/TransferStore.h"
 #include "transfer/EnmlContent.h"
+#include "transfer/FileNotes.h"
+#include "transfer/PlainMarkdown.h"
 #include "transfer/SafeNames.h"
 #include "transfer/XhtmlText.h"
 
@@ -19,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <algorithm>
@@ -245,4 +248,33 @@ TEST(SafeNames, NamesAreSafeShortEnoughAndDistinct)
     EXPECT_EQ(folder.claim(QStringLiteral("note")), QStringLiteral("note (2)"));
     EXPECT_EQ(folder.claim(QStringLiteral("NOTE")), QStringLiteral("NOTE (3)"));
     EXPECT_EQ(folder.claim(QStringLiteral("Note"), QStringLiteral(".html")), QStringLiteral("Note.html"));
+}
+
+// A plain-text article's Markdown, read by a Markdown reader (the folder import's), shows the same
+// lines: nothing turns into a heading, list, quote, code, link, emphasis or entity, and lines
+// within a paragraph stay apart.
+TEST(PlainMarkdown, AReaderShowsThePlainTextAsItWas)
+{
+    const QString cases[] = {
+        QStringLiteral("# 不是标题\n- 不是列表\n+ 也不是\n1. 不是编号\n2) 还不是\n> 不是引用"),
+        QStringLiteral("*不斜* **不粗** _下划_ `不是代码` ~~不删~~"),
+        QStringLiteral("[不是链接](http://example.com) ![不是图](a.png) <b>标签</b> a|b|c"),
+        QStringLiteral("&copy; &amp; &#32; 反斜杠\\在这里\\"),
+        QStringLiteral("第一行\n第二行\n\n第二段\n---\n===\n    缩进四格\n\t制表符"),
+        QStringLiteral("C++ 与 C# 和 .NET，e-mail 3.14"),
+    };
+    for (const QString& text : cases) {
+        SCOPED_TRACE(text.toStdString());
+        QTextDocument shown;
+        shown.setHtml(filenotes::markdownToHtml(plainmarkdown::fromPlainText(text)));
+        QStringList lines = shown.toPlainText().split(u'\n');
+        QStringList expected = text.split(u'\n');
+        for (QString& line : lines)
+            line = line.simplified();
+        for (QString& line : expected)
+            line = line.simplified();
+        lines.removeAll(QString());
+        expected.removeAll(QString());
+        EXPECT_EQ(lines, expected);
+    }
 }

@@ -107,6 +107,15 @@ void ArticlePane::resizeEvent(QResizeEvent* event)
     layoutPanes();
 }
 
+bool ArticlePane::event(QEvent* event)
+{
+    // The page bar asks for another height when its rows change (paging under the list, none
+    // under an open article, the search note); the panes are placed by hand, so place them again.
+    if (event->type() == QEvent::LayoutRequest)
+        layoutPanes();
+    return QWidget::event(event);
+}
+
 int ArticlePane::openedLeft() const
 {
     return units::pxToTwips(m_lv1->x());

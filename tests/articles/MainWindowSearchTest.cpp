@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -150,6 +151,31 @@ TEST_F(MainWindowSearchTest, SearchPageThroughHitsNarrowAndLeaveByTheTree)
     selectNode(QStringLiteral("Board_3"));
     EXPECT_FALSE(main->articles()->isSearchMode());
     EXPECT_EQ(records(), QStringLiteral("4"));
+}
+
+// The page bar holds one row under an open article and two (with the search note three) under
+// the list; placed while the article was open, it must take its rows back when the list shows.
+TEST_F(MainWindowSearchTest, ThePageBarKeepsEveryRowInsideThePaneWhicheverViewItWasPlacedFor)
+{
+    auto* bar = widget<QWidget>(main, "FrmPage");
+    auto inside = [&] {
+        QCoreApplication::processEvents();
+        EXPECT_GE(bar->height(), bar->sizeHint().height());
+        EXPECT_LE(bar->geometry().bottom(), main->articles()->height() - 1);
+    };
+    widget<QTreeWidget>(main, "Lv1")->setCurrentItem(widget<QTreeWidget>(main, "Lv1")->topLevelItem(0));
+    main->articles()->Lv1_DblClick();
+    ASSERT_TRUE(main->articles()->isPanelOpen());
+    // A status notice coming or going resizes the panes while the article is open.
+    main->resize(main->size() + QSize(0, 40));
+    QCoreApplication::processEvents();
+    main->articles()->CmdBack_Click();
+    ASSERT_FALSE(main->articles()->isPanelOpen());
+    inside();
+
+    triggerAction(main, "Search");
+    find(QStringLiteral("春雨"));
+    inside();
 }
 
 TEST_F(MainWindowSearchTest, SearchOverAnOpenArticleAndWithARemovedCategory)

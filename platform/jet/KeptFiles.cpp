@@ -260,6 +260,8 @@ void KeptFiles::ReleaseAll() noexcept
 
 SettledFile::SettledFile(const std::string& path) : path_(path)
 {
+    // Background folds and checks stay off the file while it is copied, renamed or replaced.
+    detail::holdFile(path_);
     Pool& p = pool();
     {
         std::lock_guard lock(p.mutex);
@@ -268,9 +270,12 @@ SettledFile::SettledFile(const std::string& path) : path_(path)
     try {
         KeptFiles::Settle(path_);
     } catch (...) {
-        std::lock_guard lock(p.mutex);
-        if (--p.settled[path_] == 0)
-            p.settled.erase(path_);
+        {
+            std::lock_guard lock(p.mutex);
+            if (--p.settled[path_] == 0)
+                p.settled.erase(path_);
+        }
+        detail::releaseFile(path_);
         throw;
     }
 }
@@ -278,9 +283,12 @@ SettledFile::SettledFile(const std::string& path) : path_(path)
 SettledFile::~SettledFile()
 {
     Pool& p = pool();
-    std::lock_guard lock(p.mutex);
-    if (--p.settled[path_] == 0)
-        p.settled.erase(path_);
+    {
+        std::lock_guard lock(p.mutex);
+        if (--p.settled[path_] == 0)
+            p.settled.erase(path_);
+    }
+    detail::releaseFile(path_);
 }
 
 } // namespace jet

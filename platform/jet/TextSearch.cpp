@@ -327,8 +327,11 @@ std::vector<std::int64_t> Database::allRowIds(const TableInfo& t) const
     const std::string table = quoteName(t.name);
     std::vector<std::int64_t> all;
     // Identities without a gap (a table whose rows were never deleted) are told by the first,
-    // the last and the count, which the table's pages give without a step per row.
-    Stmt span = prepare("SELECT min(" + id + "), max(" + id + "), count(*) FROM " + table);
+    // the last and the count, which the table's pages give without a step per row. Each is asked
+    // on its own: SQLite finds a lone min() or max() at an end of the table's tree and counts
+    // pages without reading their rows, but answers the three together with a scan of every row.
+    Stmt span = prepare("SELECT (SELECT min(" + id + ") FROM " + table + "), (SELECT max(" + id + ") FROM " +
+                        table + "), (SELECT count(*) FROM " + table + ")");
     if (span.step() && sqlite3_column_type(span.get(), 0) != SQLITE_NULL) {
         const std::int64_t first = sqlite3_column_int64(span.get(), 0);
         const std::int64_t last = sqlite3_column_int64(span.get(), 1);

@@ -51,6 +51,7 @@ std::optional<IndexLeaf> indexLeaf(const TableInfo& t, const Expr& e)
     const bool decides = like && q.exact && t.textIndexVersion >= 2;
     return IndexLeaf{quoteName(textIndexTable(t, c.name)),
                      q.match,
+                     q.wholeTokensMatch,
                      decides ? q.absentMatch : std::string(),
                      decides,
                      &c,
@@ -257,14 +258,20 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
         rememberAllRows(t, std::move(all));
         return out;
     }
-    Ids ids;
-    {
-        Stmt st = indexRows(leaf->match);
+    auto candidates = [&](const std::string& match) {
+        Ids ids;
+        Stmt st = indexRows(match);
         while (st.step())
             ids.push_back(sqlite3_column_int64(st.get(), 0));
-    }
-    if (within)
-        ids = intersect(ids, *within);
+        return within ? intersect(ids, *within) : ids;
+    };
+    // Rows that few are checked sooner than a prefix term of a common word is read.
+    constexpr std::size_t kFewToCheck = 2000;
+    Ids ids;
+    if (!leaf->narrow.empty())
+        ids = candidates(leaf->narrow);
+    if (leaf->narrow.empty() || ids.size() > kFewToCheck)
+        ids = candidates(leaf->match);
     if (known)
         ids = without(ids, *known);
     // Nothing to check: a keyword no row holds is answered by the index alone.

@@ -67,6 +67,9 @@ private:
     sqlite3_stmt* s_;
 };
 
+// Whether new connections read through a mapping of the file (KeptFiles::SetReadMapped).
+bool readsMapped();
+
 class Database
 {
 public:

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -200,6 +201,20 @@ void KeptFiles::SetJournalMode(JournalMode mode)
         p.idle.clear();
     }
     Pool::close(std::move(old));
+}
+
+namespace {
+std::atomic<bool> readMapped{true};
+} // namespace
+
+void KeptFiles::SetReadMapped(bool mapped)
+{
+    readMapped = mapped;
+}
+
+bool detail::readsMapped()
+{
+    return readMapped;
 }
 
 JournalMode KeptFiles::Mode()

@@ -22,6 +22,32 @@ struct PageMap
     std::vector<PageEntry> rows; // by ID
     QStringList articles;
     QHash<QString, int> articleIndex;
+    // The row of each of `articles` while the file is as `rowsStamp` names it.
+    std::string rowsStamp;
+    std::vector<std::int64_t> articleRows;
+
+    // Finds the rows of the articles not placed yet, reading the ID of every article in one pass
+    // when there are any; after a change of the file, of every article again.
+    void placeArticles(const std::string& stamp)
+    {
+        if (stamp.empty() || stamp != rowsStamp) {
+            articleRows.clear();
+            rowsStamp = stamp;
+        }
+        if (articleRows.size() == std::size_t(articles.size()))
+            return;
+        auto rs = DataAccess::Open(QStringLiteral("Select * FROM [Article]"), jet::adUseServer,
+                                   jet::adLockReadOnly);
+        const std::vector<std::int64_t> stored = rs->RowIdentities().value_or(std::vector<std::int64_t>());
+        const std::vector<jet::Value> ids = rs->FieldValues("ID", stored);
+        QHash<QString, std::int64_t> rowOf;
+        rowOf.reserve(qsizetype(stored.size()));
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            rowOf.insert(QString::fromStdString(ids[i].toString()), stored[i]);
+        articleRows.reserve(std::size_t(articles.size()));
+        for (qsizetype a = qsizetype(articleRows.size()); a < articles.size(); ++a)
+            articleRows.push_back(rowOf.value(articles.at(a), -1));
+    }
 
     void add(jet::Recordset& rs)
     {
@@ -98,7 +124,7 @@ PageMap keptMap;
 
 } // namespace
 
-PageHits PagesHolding(const QString& keyword)
+PageHits PagesHolding(const QString& keyword, ArticleRows withRows)
 {
     DataAccess access;
     auto rs =
@@ -115,6 +141,10 @@ PageHits PagesHolding(const QString& keyword)
         map.readMissing(*ids);
         out.pages = map.entriesOf(*ids);
         out.articles = map.articles;
+        if (withRows == ArticleRows::Read) {
+            map.placeArticles(rs->ChangeStamp());
+            out.articleRows = map.articleRows;
+        }
     };
     if (key.empty()) {
         PageMap once;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace search {
 
@@ -22,6 +24,7 @@ struct PageMap
     std::vector<PageEntry> rows; // by ID
     QStringList articles;
     QHash<QString, int> articleIndex;
+    std::unordered_map<std::string, int> articleKeys; // the same, by the IDs' UTF-8 as stored
     // The row of each of `articles` while the file is as `rowsStamp` names it.
     std::string rowsStamp;
     std::vector<std::int64_t> articleRows;
@@ -34,19 +37,19 @@ struct PageMap
             articleRows.clear();
             rowsStamp = stamp;
         }
-        if (articleRows.size() == std::size_t(articles.size()))
+        const std::size_t placed = articleRows.size();
+        if (placed == std::size_t(articles.size()))
             return;
+        articleRows.resize(std::size_t(articles.size()), -1);
         auto rs = DataAccess::Open(QStringLiteral("Select * FROM [Article]"), jet::adUseServer,
                                    jet::adLockReadOnly);
         const std::vector<std::int64_t> stored = rs->RowIdentities().value_or(std::vector<std::int64_t>());
         const std::vector<jet::Value> ids = rs->FieldValues("ID", stored);
-        QHash<QString, std::int64_t> rowOf;
-        rowOf.reserve(qsizetype(stored.size()));
-        for (std::size_t i = 0; i < stored.size(); ++i)
-            rowOf.insert(QString::fromStdString(ids[i].toString()), stored[i]);
-        articleRows.reserve(std::size_t(articles.size()));
-        for (qsizetype a = qsizetype(articleRows.size()); a < articles.size(); ++a)
-            articleRows.push_back(rowOf.value(articles.at(a), -1));
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            const auto known = articleKeys.find(ids[i].toString());
+            if (known != articleKeys.end() && std::size_t(known->second) >= placed)
+                articleRows[std::size_t(known->second)] = stored[i];
+        }
     }
 
     void add(jet::Recordset& rs)
@@ -56,6 +59,7 @@ struct PageMap
             auto known = articleIndex.constFind(article);
             if (known == articleIndex.cend()) {
                 known = articleIndex.insert(article, int(articles.size()));
+                articleKeys.emplace(article.toStdString(), int(articles.size()));
                 articles.append(article);
             }
             rows.push_back(

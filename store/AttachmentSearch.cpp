@@ -30,14 +30,14 @@ QString boardCondition(const Request& r)
 }
 
 // Row identities to test many rows against: a bit per identity up to the highest, unless the
-// identities are spread too thinly for that.
+// identities are spread too thinly for that. The engine numbers rows from 1; -1 stands for no row.
 class RowSet
 {
 public:
     explicit RowSet(RowIds rows)
     {
         const auto highest = std::max_element(rows.begin(), rows.end());
-        if (highest != rows.end() && *highest < 16 * std::int64_t(rows.size()) + 65536) {
+        if (highest != rows.end() && *highest >= 0 && *highest < 16 * std::int64_t(rows.size()) + 65536) {
             bits_.resize(std::size_t(*highest) + 1);
             for (const std::int64_t row : rows)
                 if (row >= 0)

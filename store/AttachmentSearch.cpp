@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <limits>
+#include <optional>
 
 namespace search {
 
@@ -113,8 +113,8 @@ struct FoundArticle
     int article = 0;              // index into Found::articles
     std::int64_t articleRow = -1; // -1: the article is not there
     std::int64_t adjunctId = 0;
-    int page = 0; // 0-based
-    std::int64_t pageRow = 0;
+    int page = 0;             // 0-based
+    std::int64_t pageRow = 0; // the ID of that page's row
 };
 
 struct Found

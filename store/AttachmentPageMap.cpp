@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace search {
 
@@ -22,6 +24,33 @@ struct PageMap
     std::vector<PageEntry> rows; // by ID
     QStringList articles;
     QHash<QString, int> articleIndex;
+    std::unordered_map<std::string, int> articleKeys; // the same, by the IDs' UTF-8 as stored
+    // The row of each of `articles` while the file is as `rowsStamp` names it.
+    std::string rowsStamp;
+    std::vector<std::int64_t> articleRows;
+
+    // Finds the rows of the articles not placed yet, reading the ID of every article in one pass
+    // when there are any; after a change of the file, of every article again.
+    void placeArticles(const std::string& stamp)
+    {
+        if (stamp.empty() || stamp != rowsStamp) {
+            articleRows.clear();
+            rowsStamp = stamp;
+        }
+        const std::size_t placed = articleRows.size();
+        if (placed == std::size_t(articles.size()))
+            return;
+        articleRows.resize(std::size_t(articles.size()), -1);
+        auto rs = DataAccess::Open(QStringLiteral("Select * FROM [Article]"), jet::adUseServer,
+                                   jet::adLockReadOnly);
+        const std::vector<std::int64_t> stored = rs->RowIdentities().value_or(std::vector<std::int64_t>());
+        const std::vector<jet::Value> ids = rs->FieldValues("ID", stored);
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            const auto known = articleKeys.find(ids[i].toString());
+            if (known != articleKeys.end() && std::size_t(known->second) >= placed)
+                articleRows[std::size_t(known->second)] = stored[i];
+        }
+    }
 
     void add(jet::Recordset& rs)
     {
@@ -30,6 +59,7 @@ struct PageMap
             auto known = articleIndex.constFind(article);
             if (known == articleIndex.cend()) {
                 known = articleIndex.insert(article, int(articles.size()));
+                articleKeys.emplace(article.toStdString(), int(articles.size()));
                 articles.append(article);
             }
             rows.push_back(
@@ -98,7 +128,7 @@ PageMap keptMap;
 
 } // namespace
 
-PageHits PagesHolding(const QString& keyword)
+PageHits PagesHolding(const QString& keyword, ArticleRows withRows)
 {
     DataAccess access;
     auto rs =
@@ -115,6 +145,10 @@ PageHits PagesHolding(const QString& keyword)
         map.readMissing(*ids);
         out.pages = map.entriesOf(*ids);
         out.articles = map.articles;
+        if (withRows == ArticleRows::Read) {
+            map.placeArticles(rs->ChangeStamp());
+            out.articleRows = map.articleRows;
+        }
     };
     if (key.empty()) {
         PageMap once;

@@ -35,9 +35,12 @@ struct RowPage
     QList<Row> rows;
 };
 
+// What is read of an attachment hit beyond its place: the excerpt of its page as well, or not.
+enum class Detail { WithExcerpts, PlacesOnly };
+
 // One page of the hits of the request's field and, with `attachments`, of the attachments' text
 // (page 1 is the first; pageSize 0 gives every hit on one page).
-RowPage FindRows(const Request& request, int page, int pageSize);
+RowPage FindRows(const Request& request, int page, int pageSize, Detail detail = Detail::WithExcerpts);
 
 // Every attachment whose text holds the keyword, in the order they were stored; the hits of
 // attachments whose article is gone are left out.

@@ -44,20 +44,25 @@ QString Statement(const Request& r)
 
 Page FindPage(const Request& request, int page, int pageSize)
 {
-    Page out;
     DataAccess access;
     RecordsetPtr rs = DataAccess::Open(Statement(request), jet::adUseServer, jet::adLockReadOnly);
-    out.count = rs->RecordCount();
+    return ReadPage(*rs, page, pageSize);
+}
+
+Page ReadPage(jet::Recordset& rs, int page, int pageSize)
+{
+    Page out;
+    out.count = rs.RecordCount();
     if (out.count == 0)
         return out;
     const long skip = long(page) * pageSize - pageSize;
     if (skip >= out.count)
         return out;
     if (skip > 0)
-        rs->Move(skip);
-    for (int n = 0; n < pageSize && !rs->Eof(); ++n, rs->MoveNext())
-        out.hits.append(Hit{FieldText(*rs, "ID"), FieldText(*rs, "Title"), FieldInt(*rs, "BoardID"),
-                            FieldInt(*rs, "ClassID")});
+        rs.Move(skip);
+    for (int n = 0; n < pageSize && !rs.Eof(); ++n, rs.MoveNext())
+        out.hits.append(Hit{FieldText(rs, "ID"), FieldText(rs, "Title"), FieldInt(rs, "BoardID"),
+                            FieldInt(rs, "ClassID")});
     return out;
 }
 

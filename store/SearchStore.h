@@ -8,6 +8,10 @@
 #include <QList>
 #include <QString>
 
+namespace jet {
+class Recordset;
+}
+
 namespace search {
 
 enum class Field { Title, Content, All }; // 标题, 内容, 全部
@@ -48,5 +52,7 @@ struct Page
 // page 1 is the first. A page past the end gives no hits. Only the articles' own field is searched
 // here, whatever `attachments` says.
 Page FindPage(const Request& request, int page, int pageSize);
+// The same page of a recordset of the request's statement that the caller opened.
+Page ReadPage(jet::Recordset& rs, int page, int pageSize);
 
 } // namespace search

@@ -100,7 +100,7 @@ int SearchCommand(const QStringList& args, Terminal& terminal)
         // A file no newer program opened yet holds no attachment text.
         if (a.query.attachments && !attachtext::tablePresent())
             a.query.attachments = false;
-        const search::RowPage found = search::FindRows(a.query, 1, 0);
+        const search::RowPage found = search::FindRows(a.query, 1, 0, search::Detail::PlacesOnly);
         for (const search::Row& row : found.rows) {
             terminal.out << row.hit.id << QLatin1Char('\t') << row.hit.title;
             if (row.attachment)

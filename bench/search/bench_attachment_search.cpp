@@ -5,8 +5,9 @@
 // gives it (short lines, a few characters misread). Each query shape is the search the panel
 // sends with "包括附件" and no field (the attachments alone), its count and first page of 30
 // read; beside it the same search on the plain engine (a scan of every page), whose rows must be
-// the same (counter "same" = 1), and the search with the field 全部 as well. The index's share
-// of the data file is printed once.
+// the same (counter "same" = 1), and the search with the field 全部 as well, by the index and by
+// a scan of every article and page, whose rows must be the same too. The index's share of the
+// data file is printed once.
 //
 // SCRIVORA_ATTACH_ARTICLES and SCRIVORA_ATTACH_FILES set other sizes.
 #include "../StoreCorpus.h"
@@ -273,6 +274,10 @@ void registerAll()
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Attachments/Plain/" + name).c_str(),
                                      [s](benchmark::State& st) { searchShape(st, s, false, false); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark(("AttachmentsAndAll/Plain/" + name).c_str(),
+                                     [s](benchmark::State& st) { searchShape(st, s, false, true); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }

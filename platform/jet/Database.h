@@ -112,6 +112,8 @@ public:
     // Differs for every connection the process opens; empty while this connection holds
     // changes it has not committed (Recordset::ReaderKey).
     std::string readerKey() const;
+    // The reader key with what tells whether the rows changed since (Recordset::ChangeStamp).
+    std::string changeStamp() const;
 
     // Maps a failed SQLite call to a jet::Error.
     [[noreturn]] static void fail(sqlite3* db, int rc, const std::string& context);

@@ -168,6 +168,18 @@ public:
     // through the same connection are known to come from the same file; empty while the
     // connection holds changes it has not committed, which may still be taken back.
     std::string ReaderKey() const;
+    // The identity of each row (what ADO keeps as its bookmark), in the recordset's order, given
+    // without reading the rows; nothing when a row is new. An identity names one row only while
+    // ChangeStamp() stays the same: a row removed may leave its identity to a row added later.
+    std::optional<std::vector<std::int64_t>> RowIdentities() const;
+    // Names the state of the file as the recordset's connection reads it: the same text until a
+    // row of any table may have changed, through this connection or another one; empty while the
+    // connection holds changes it has not committed.
+    std::string ChangeStamp() const;
+    // The stored values of one field in the rows of the recordset's table with these identities
+    // (whether or not the recordset holds those rows), in the order given, read in one pass; Null
+    // for an identity no row has.
+    std::vector<Value> FieldValues(std::string_view name, const std::vector<std::int64_t>& ids) const;
 
     struct Impl;
 

@@ -5,7 +5,9 @@
 #include "platform/jet/SqlParser.h"
 #include "platform/jet/Text.h"
 
+#include <algorithm>
 #include <map>
+#include <numeric>
 #include <sqlite3.h>
 
 namespace jet {
@@ -315,8 +317,8 @@ Value Recordset::Fields(std::string_view name) const
     if (d.pos < 0 || d.pos >= long(d.rows.size()) || d.rows[std::size_t(d.pos)].deleted)
         throw noRow();
     const Impl::Row& row = d.rows[std::size_t(d.pos)];
-    if (auto it = row.changes.find(col); it != row.changes.end())
-        return it->second;
+    if (const Value* pending = row.changes.find(col))
+        return *pending;
     if (d.inMemory)
         return d.memoryRows[std::size_t(row.rowId)][std::size_t(col)];
     const detail::ColumnInfo& c = d.table.columns[std::size_t(col)];
@@ -394,6 +396,84 @@ std::string Recordset::ReaderKey() const
     if (!d.open)
         throw notOpen();
     return d.db ? d.db->readerKey() : std::string();
+}
+
+std::optional<std::vector<std::int64_t>> Recordset::RowIdentities() const
+{
+    const Impl& d = *impl_;
+    if (!d.open)
+        throw notOpen();
+    if (d.inMemory)
+        return std::nullopt;
+    std::vector<std::int64_t> ids;
+    ids.reserve(d.rows.size());
+    for (const Impl::Row& row : d.rows) {
+        if (row.isNew)
+            return std::nullopt;
+        if (!row.deleted)
+            ids.push_back(row.rowId);
+    }
+    return ids;
+}
+
+std::string Recordset::ChangeStamp() const
+{
+    const Impl& d = *impl_;
+    if (!d.open)
+        throw notOpen();
+    return d.db ? d.db->changeStamp() : std::string();
+}
+
+std::vector<Value> Recordset::FieldValues(std::string_view name, const std::vector<std::int64_t>& ids) const
+{
+    const Impl& d = *impl_;
+    if (!d.open)
+        throw notOpen();
+    const int col = d.table.find(name);
+    if (col < 0)
+        throw Error(Error::Code::NoSuchField,
+                    "Item \"" + std::string(name) +
+                        "\" cannot be found in the collection of fields of this recordset.");
+    std::vector<Value> out(ids.size());
+    if (d.inMemory || ids.empty())
+        return out;
+    const detail::ColumnInfo& c = d.table.columns[std::size_t(col)];
+    const std::string from = quoteName(c.large() ? d.table.sideTable() : d.table.name);
+    const std::string id = quoteName(c.large() ? std::string("jet$rid") : d.table.rowIdColumn);
+    const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+    // Rows spread thinly over the table are looked up one by one; many rows are read in one walk
+    // over the span of identities they take, in the order of the identities.
+    constexpr std::int64_t Sparse = 8;
+    if (std::int64_t(ids.size()) * Sparse < *high - *low) {
+        detail::Stmt st =
+            d.db->prepare("SELECT " + quoteName(c.name) + " FROM " + from + " WHERE " + id + "=?");
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            st.bind(1, Value(ids[i]));
+            if (st.step())
+                out[i] = readColumn(st.get(), 0, c.type);
+            st.reset();
+        }
+        return out;
+    }
+    std::vector<std::size_t> order(ids.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ids[a] < ids[b]; });
+    detail::Stmt st = d.db->prepare("SELECT " + id + ", " + quoteName(c.name) + " FROM " + from + " WHERE " +
+                                    id + " BETWEEN ? AND ? ORDER BY " + id);
+    st.bind(1, Value(*low));
+    st.bind(2, Value(*high));
+    std::size_t next = 0;
+    while (next < order.size() && st.step()) {
+        const std::int64_t rowId = sqlite3_column_int64(st.get(), 0);
+        while (next < order.size() && ids[order[next]] < rowId)
+            ++next;
+        if (next < order.size() && ids[order[next]] == rowId) {
+            const Value v = readColumn(st.get(), 1, c.type);
+            for (; next < order.size() && ids[order[next]] == rowId; ++next)
+                out[order[next]] = v;
+        }
+    }
+    return out;
 }
 
 namespace {

@@ -13,6 +13,43 @@
 
 namespace jet {
 
+// The values of a row not yet sent, by column index. It holds no memory before the first one: a
+// recordset of a search keeps an entry for each of its rows, which may be most rows of a table.
+class PendingChanges
+{
+public:
+    using Map = std::map<int, Value>;
+
+    bool empty() const { return !map_ || map_->empty(); }
+    std::size_t count(int column) const { return map_ ? map_->count(column) : 0; }
+    // The value not yet sent for the column; nullptr when there is none.
+    const Value* find(int column) const
+    {
+        if (!map_)
+            return nullptr;
+        const auto it = map_->find(column);
+        return it == map_->end() ? nullptr : &it->second;
+    }
+    const Value& at(int column) const { return map_ ? map_->at(column) : none().at(column); }
+    Value& operator[](int column)
+    {
+        if (!map_)
+            map_ = std::make_unique<Map>();
+        return (*map_)[column];
+    }
+    void clear() { map_.reset(); }
+    Map::const_iterator begin() const { return map_ ? map_->cbegin() : none().cbegin(); }
+    Map::const_iterator end() const { return map_ ? map_->cend() : none().cend(); }
+
+private:
+    static const Map& none()
+    {
+        static const Map empty;
+        return empty;
+    }
+    std::unique_ptr<Map> map_;
+};
+
 struct Recordset::Impl
 {
     // A row of a static cursor: its identity, never its contents (except pending edits).
@@ -21,7 +58,7 @@ struct Recordset::Impl
         std::int64_t rowId = 0;
         bool isNew = false;
         bool deleted = false;
-        std::map<int, Value> changes; // column index -> value not yet sent
+        PendingChanges changes; // column index -> value not yet sent
     };
 
     bool open = false;

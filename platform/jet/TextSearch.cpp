@@ -381,6 +381,14 @@ std::string Database::readerKey() const
     return std::to_string(serial_);
 }
 
+std::string Database::changeStamp() const
+{
+    const auto stamp = rowsStamp();
+    if (!stamp)
+        return {};
+    return std::to_string(serial_) + ':' + std::to_string(stamp->first) + ':' + std::to_string(stamp->second);
+}
+
 const std::vector<std::int64_t>* Database::knownAllRows(const TableInfo& t) const
 {
     const auto known = std::find_if(allRows_.begin(), allRows_.end(),

@@ -257,6 +257,34 @@ TEST_F(AttachmentTextTest, PagesStoredOrTakenBackBetweenSearchesAreFoundAsTheyAr
     EXPECT_EQ(found.rows[0].hit.title, QStringLiteral("二"));
 }
 
+TEST_F(AttachmentTextTest, AnArticleStoredAgainIsToldApartFromTheRowItLeft)
+{
+    // A search with the articles' own field tells the articles it finds through attachments from
+    // those its statement finds by their rows, known from earlier searches. An article removed and
+    // stored again under its ID takes another row, and the row it left may go to another article.
+    auto attachText = [&](const QString& article) {
+        const attachtext::Pending file{attach(article, QStringLiteral("z.txt"), QByteArray("x")), article,
+                                       QStringLiteral("z.txt"), 0};
+        attachtext::storePage(file, 0, QStringLiteral("附件里的关键词"));
+    };
+    search::Request q = inAttachments(QStringLiteral("关键词"));
+    q.fields = true;
+    q.field = search::Field::All;
+    const QString z = add(QStringLiteral("资料"), {}, QStringLiteral("旧"), QStringLiteral("无关"));
+    attachText(z);
+    EXPECT_EQ(rowsOf(search::FindRows(q, 1, 0)), QSet<QString>{z + QStringLiteral("	z.txt")});
+
+    ASSERT_TRUE(ArticleStore::remove(z));
+    const QString w = add(QStringLiteral("资料"), {}, QStringLiteral("新"), QStringLiteral("正文里的关键词"));
+    ASSERT_TRUE(SaveArticle(z, QStringLiteral("资料"), QString(), QStringLiteral("旧"), QString(), QString(),
+                            QString(), QStringLiteral("无关"), &tree, true));
+    attachText(z);
+    const search::RowPage found = search::FindRows(q, 1, 0);
+    EXPECT_EQ(rowsOf(found), (QSet<QString>{w + QLatin1Char('\t'), z + QStringLiteral("\tz.txt")}));
+    ASSERT_EQ(found.rows.size(), 2);
+    EXPECT_EQ(found.rows[1].hit.title, QStringLiteral("旧"));
+}
+
 TEST_F(AttachmentTextTest, TextKeptInOneValueByAnEarlierVersionMovesIntoPages)
 {
     const QString a = add(QStringLiteral("资料"), {}, QStringLiteral("旧文件"));

@@ -239,6 +239,59 @@ TEST_F(RecordsetTest, CounterValuesAndReaderKeyNameTheRowsWithoutReadingThem)
     work.Rollback();
 }
 
+TEST_F(RecordsetTest, RowIdentitiesAndFieldValuesReadRowsByIdentityAndTheStampNamesChanges)
+{
+    {
+        auto rs = open(conn_, "Select * FROM [Article]", jet::adLockBatchOptimistic);
+        for (const char* id : {"a1", "a2", "a3"}) {
+            rs->AddNew();
+            rs->SetField("ID", id);
+            rs->SetField("Title", std::string("title of ") + id);
+            rs->SetField("Content", std::string("body of ") + id);
+        }
+        rs->UpdateBatch();
+    }
+    jet::Transaction work;
+    auto all = open(conn_, "Select * FROM [Article]");
+    const std::vector<std::int64_t> rows = all->RowIdentities().value();
+    ASSERT_EQ(rows.size(), 3u);
+    // In any order, repeated, small and large fields, and an identity no row has; over the whole
+    // table as well, where the rows are read in one walk.
+    const std::vector<std::int64_t> asked{rows[2], rows[0], rows[2], rows.back() + 100};
+    const std::vector<jet::Value> titles = all->FieldValues("Title", asked);
+    ASSERT_EQ(titles.size(), asked.size());
+    EXPECT_EQ(titles[0].toString(), "title of a3");
+    EXPECT_EQ(titles[1].toString(), "title of a1");
+    EXPECT_EQ(titles[2].toString(), "title of a3");
+    EXPECT_TRUE(titles[3].isNull());
+    EXPECT_EQ(all->FieldValues("Content", {rows[1]}).at(0).toString(), "body of a2");
+    const std::vector<jet::Value> ids = all->FieldValues("ID", rows);
+    EXPECT_EQ(ids.at(0).toString() + ids.at(1).toString() + ids.at(2).toString(), "a1a2a3");
+    // The recordset names the table; its own rows do not limit what is read.
+    auto none = open(conn_, "Select * FROM [Article] WHERE ID='none'");
+    EXPECT_EQ(none->RowIdentities(), std::vector<std::int64_t>{});
+    EXPECT_EQ(none->FieldValues("ID", {rows[1]}).at(0).toString(), "a2");
+    EXPECT_EQ(errorOf([&] { none->FieldValues("Nope", rows); }), Code::NoSuchField);
+
+    // The stamp stays while nothing changes and is empty once the transaction changed a row.
+    const std::string stamp = all->ChangeStamp();
+    EXPECT_FALSE(stamp.empty());
+    EXPECT_EQ(none->ChangeStamp(), stamp);
+    run(conn_, "Delete * FROM [Article] WHERE ID='a3'");
+    EXPECT_EQ(all->ChangeStamp(), "");
+    work.Commit();
+
+    // After the commit another connection's stamp differs, and a row removed may leave its
+    // identity to a row added later: what names a row by identity is read again.
+    auto again = open(conn_, "Select * FROM [Article]", jet::adLockBatchOptimistic);
+    again->AddNew();
+    again->SetField("ID", "b9");
+    again->SetField("Content", "new");
+    again->UpdateBatch();
+    EXPECT_NE(again->ChangeStamp(), stamp);
+    EXPECT_EQ(again->FieldValues("ID", {rows[2]}).at(0).toString(), "b9");
+}
+
 TEST_F(RecordsetTest, NoConnectionOutlivesItsRecordset)
 {
     {

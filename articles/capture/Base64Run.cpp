@@ -140,11 +140,12 @@ Base64Run DecodeBase64Run(QStringView text)
     const qsizetype groups = text.size() / 4;
     const DecodeGroups decode = fastest();
     Base64Run run;
-    // Where the run ends is learnt by reading it: the bytes grow by a share that doubles each time,
-    // so a run of any length costs few allocations and a short one (a small picture in a long
-    // text) does not take room for the whole text.
+    // Where the run ends is learnt by reading it. The bytes first get room for as much as the text
+    // could hold, up to a few megabytes: room never written takes no memory, and what is left over
+    // is given back at the end without a copy, so a picture in a long text is written once, where
+    // it stays. A longer run grows by doubling.
     qsizetype done = 0;
-    for (qsizetype share = 16 * 1024; done < groups; share *= 2) {
+    for (qsizetype share = std::min<qsizetype>(groups, 1 << 20); done < groups; share *= 2) {
         const qsizetype take = std::min(share, groups - done);
         run.bytes.resize((done + take) * 3);
         const qsizetype read = decode(in + done * 4, take, run.bytes.data() + done * 3);
@@ -155,6 +156,7 @@ Base64Run DecodeBase64Run(QStringView text)
     run.bytes.resize(done * 3);
     run.length = done * 4;
     readPadding(text, run);
+    run.bytes.squeeze();
     return run;
 }
 

@@ -168,7 +168,7 @@ qint64 FieldInt(const jet::Recordset& rs, const char* name)
 QByteArray FieldBytes(const jet::Recordset& rs, const char* name)
 {
     const jet::Value value = rs.Fields(name);
-    const jet::Bytes& bytes = value.toBytes();
+    const std::span<const std::uint8_t> bytes = value.binary();
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
@@ -184,23 +184,24 @@ void SetFieldInt(jet::Recordset& rs, const char* name, qint64 value)
 
 namespace {
 
-// The bytes copied in one block (iterators of char into a vector of uint8_t copy byte by byte).
-jet::Bytes bytesOf(const QByteArray& value)
+// The engine holds the bytes through a copy of the QByteArray, which shares them rather than
+// copying them: a picture or file goes into the file from the buffer it arrived in.
+jet::Value sharedValue(QByteArray value)
 {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(value.constData());
-    return jet::Bytes(data, data + value.size());
+    auto owner = std::make_shared<const QByteArray>(std::move(value));
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(owner->constData()),
+                                              std::size_t(owner->size()));
+    return jet::Value::sharedBytes(std::move(owner), bytes);
 }
 
 } // namespace
 
 void SetFieldBytes(jet::Recordset& rs, const char* name, const QByteArray& value)
 {
-    rs.SetField(name, jet::Value(bytesOf(value)));
+    rs.SetField(name, sharedValue(value));
 }
 
 void SetFieldBytes(jet::Recordset& rs, const char* name, QByteArray&& value)
 {
-    jet::Bytes bytes = bytesOf(value);
-    value = QByteArray();
-    rs.SetField(name, jet::Value(std::move(bytes)));
+    rs.SetField(name, sharedValue(std::move(value)));
 }

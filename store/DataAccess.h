@@ -91,6 +91,7 @@ qint64 FieldInt(const jet::Recordset& rs, const char* name);
 QByteArray FieldBytes(const jet::Recordset& rs, const char* name);
 void SetFieldText(jet::Recordset& rs, const char* name, const QString& value);
 void SetFieldInt(jet::Recordset& rs, const char* name, qint64 value);
+// The engine shares the bytes with `value` (QByteArray's own sharing) instead of copying them: a
+// large file or picture is held once on its way into the file.
 void SetFieldBytes(jet::Recordset& rs, const char* name, const QByteArray& value);
-// Frees value once its bytes are copied, so a large file is held twice at most for a moment.
 void SetFieldBytes(jet::Recordset& rs, const char* name, QByteArray&& value);

@@ -3,6 +3,7 @@
 
 #include "articles/Attachments.h"
 #include "articles/FrmContent.h"
+#include "articles/capture/Base64Run.h"
 #include "articles/capture/CaptureLog.h"
 #include "lib/ScrivletLib.h"
 #include "platform/ui/MsgBox.h"
@@ -20,12 +21,8 @@
 #include <QStringView>
 
 #include <algorithm>
-#include <climits>
-#include <cstring>
 #include <optional>
 #include <unordered_map>
-
-#include <openssl/evp.h>
 
 namespace capture {
 
@@ -57,41 +54,6 @@ QString unescaped(QStringView text)
         if (!replaced)
             out.append(text[i++]);
     }
-    return out;
-}
-
-bool inAlphabet(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-// Strict base64: whole groups of four of the alphabet, '=' only as the padding at the end. A
-// capture carries megabytes of it: OpenSSL decodes it from one Latin-1 copy of the text, several
-// times faster than decoding the UTF-16 text character by character.
-std::optional<QByteArray> fromBase64(QStringView text)
-{
-    if (text.size() % 4 != 0 || text.size() > INT_MAX)
-        return std::nullopt;
-    qsizetype length = text.size();
-    while (length > 0 && text[length - 1] == u'=' && text.size() - length < 2)
-        --length;
-    if (length == 0)
-        return text.isEmpty() ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
-    // A character beyond Latin-1 becomes '?', which the decoder refuses.
-    const QByteArray latin = text.toLatin1();
-    // OpenSSL reads '=' anywhere as zero bits, and passes over spaces and line ends at either end;
-    // here neither is base64.
-    if (std::memchr(latin.constData(), '=', size_t(length)) || !inAlphabet(latin.front()) ||
-        !inAlphabet(latin.at(length - 1)))
-        return std::nullopt;
-    QByteArray out(latin.size() / 4 * 3, Qt::Uninitialized);
-    const int decoded =
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                        reinterpret_cast<const unsigned char*>(latin.constData()), int(latin.size()));
-    if (decoded < 0)
-        return std::nullopt;
-    // Each '=' of the last group stands for a byte that is not there.
-    out.truncate(decoded - (text.size() - length));
     return out;
 }
 
@@ -148,7 +110,7 @@ qsizetype readExtras(QStringView payload, CapturedPage& page)
         } else if (element->kind == u"source") {
             page.source = unescaped(element->value);
         } else if (element->kind == u"attachment") {
-            std::optional<QByteArray> decoded = fromBase64(element->value);
+            std::optional<QByteArray> decoded = DecodeBase64(element->value);
             // A file's name may name no folder: it becomes an attachment's name and a file name.
             const QString name = QFileInfo(unescaped(element->file)).fileName();
             if (decoded && !name.isEmpty())
@@ -218,7 +180,7 @@ struct Inline
     qsizetype picture = -1;       // index of its decoded picture; -1 when it could not be read
 };
 
-// The same address twice is the same picture, decoded once. An address is the picture's whole
+// The same address twice is the same picture, stored once. An address is the picture's whole
 // base64 text, a hundred thousand characters and more: it is told apart by its length and its end
 // (where pictures of one kind and size differ), and compared whole only with one that agrees.
 struct AddressHash
@@ -229,34 +191,60 @@ struct AddressHash
     }
 };
 
+// A data: address in a src attribute that begins at `value`: where it ends (at its closing
+// quote; -1 when it has none) and, when it is a base64 picture that could be read, the picture.
+struct Address
+{
+    qsizetype end = -1;
+    std::optional<Picture> picture;
+};
+
+Address readAddress(QStringView html, qsizetype value)
+{
+    static const QRegularExpression mimeType(QStringLiteral("^image/[A-Za-z0-9.+-]{1,80}$"));
+    constexpr QStringView marker = u";base64,";
+    const qsizetype typeStart = value + 5; // after data:
+    // The type is "image/" and at most 80 characters more; a marker further on is not after one.
+    const qsizetype typeLength = html.mid(typeStart, 6 + 80 + marker.size()).indexOf(marker);
+    if (typeLength > 0) {
+        const QString type = html.mid(typeStart, typeLength).toString();
+        if (mimeType.match(type).hasMatch()) {
+            // The base64 is read where it stands, and its end found as it is read: a picture's
+            // address ends with its base64.
+            const qsizetype base64 = typeStart + typeLength + marker.size();
+            Base64Run run = DecodeBase64Run(html.mid(base64));
+            const qsizetype end = base64 + run.length;
+            if (end < html.size() && html[end] == u'"') {
+                if (run.bytes.isEmpty())
+                    return {end, std::nullopt};
+                return {end, Picture{std::move(run.bytes), type}};
+            }
+        }
+    }
+    // Not a picture that can be read: it stays as it came, up to its closing quote.
+    return {html.indexOf(u'"', value), std::nullopt};
+}
+
 // Every data: address of a picture in a src attribute, with the readable ones decoded into
 // `decoded`, once each.
 QList<Inline> findInline(QStringView html, QList<Picture>& decoded)
 {
-    static const QRegularExpression mimeType(QStringLiteral("^image/[A-Za-z0-9.+-]{1,80}$"));
     constexpr QStringView start = u"src=\"data:image/";
     std::unordered_map<QStringView, qsizetype, AddressHash> seen; // index into `decoded`, or -1
     QList<Inline> found;
     for (qsizetype at = html.indexOf(start); at >= 0; at = html.indexOf(start, at)) {
         const qsizetype value = at + 5; // after src="
-        const qsizetype end = html.indexOf(u'"', value);
-        if (end < 0)
+        Address address = readAddress(html, value);
+        if (address.end < 0)
             break;
-        const QStringView address = html.mid(value, end - value);
-        const auto [slot, isNew] = seen.try_emplace(address, -1);
-        if (isNew) {
-            const qsizetype comma = address.indexOf(QLatin1String(";base64,"));
-            if (comma > 0) {
-                const QString mime = address.mid(5, comma - 5).toString();
-                std::optional<QByteArray> bytes = fromBase64(address.mid(comma + 8));
-                if (mimeType.match(mime).hasMatch() && bytes && !bytes->isEmpty()) {
-                    decoded.append({std::move(*bytes), mime});
-                    slot->second = decoded.size() - 1;
-                }
-            }
+        // A picture that occurs again is dropped here: the first occurrence's copy is stored.
+        const auto [slot, isNew] = seen.try_emplace(html.mid(value, address.end - value), -1);
+        if (isNew && address.picture) {
+            decoded.append(std::move(*address.picture));
+            slot->second = decoded.size() - 1;
         }
-        found.append({value, end, slot->second});
-        at = end;
+        found.append({value, address.end, slot->second});
+        at = address.end;
     }
     return found;
 }

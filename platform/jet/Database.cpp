@@ -301,7 +301,7 @@ void Stmt::bindValue(int index, const Value& v, void (*blobLife)(void*))
         break;
     }
     case Value::Kind::Binary: {
-        const Bytes& b = v.toBytes();
+        const std::span<const std::uint8_t> b = v.binary();
         // An empty blob stays a blob rather than turning into Null.
         rc = b.empty() ? sqlite3_bind_zeroblob(s_, index, 0)
                        : sqlite3_bind_blob64(s_, index, b.data(), b.size(), blobLife);

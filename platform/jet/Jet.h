@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -72,6 +73,10 @@ public:
     Value(std::string v) : kind_(Kind::Text), text_(std::move(v)) {}
     Value(Bytes v) : kind_(Kind::Binary), bytes_(std::move(v)) {}
     static Value date(std::string text);
+    // Binary data that stays with its owner instead of being copied (megabytes of a picture or a
+    // file on their way into the file): `bytes` must stay valid and unchanged while `owner`
+    // lives. Copies of the value share them.
+    static Value sharedBytes(std::shared_ptr<const void> owner, std::span<const std::uint8_t> bytes);
 
     Kind kind() const { return kind_; }
     bool isNull() const { return kind_ == Kind::Null; }
@@ -79,14 +84,19 @@ public:
     std::int64_t toInt() const;
     double toDouble() const;
     std::string toString() const;
+    // Shared bytes are copied into the value the first time they are asked for this way.
     const Bytes& toBytes() const;
+    // The bytes of binary data without a copy (empty for Null), valid while this value lives.
+    std::span<const std::uint8_t> binary() const;
 
 private:
     Kind kind_ = Kind::Null;
     std::int64_t int_ = 0;
     double real_ = 0;
     std::string text_;
-    Bytes bytes_;
+    mutable Bytes bytes_;
+    std::shared_ptr<const void> owner_; // set for shared bytes: they are `shared_`
+    std::span<const std::uint8_t> shared_;
 };
 
 class Recordset;

@@ -24,6 +24,15 @@ Value Value::date(std::string text)
     return v;
 }
 
+Value Value::sharedBytes(std::shared_ptr<const void> owner, std::span<const std::uint8_t> bytes)
+{
+    Value v;
+    v.kind_ = Kind::Binary;
+    v.owner_ = std::move(owner);
+    v.shared_ = bytes;
+    return v;
+}
+
 std::int64_t Value::toInt() const
 {
     switch (kind_) {
@@ -95,8 +104,10 @@ std::string Value::toString() const
     case Kind::Text:
     case Kind::Date:
         return text_;
-    case Kind::Binary:
-        return std::string(bytes_.begin(), bytes_.end());
+    case Kind::Binary: {
+        const std::span<const std::uint8_t> bytes = binary();
+        return std::string(bytes.begin(), bytes.end());
+    }
     }
     return {};
 }
@@ -108,6 +119,19 @@ const Bytes& Value::toBytes() const
         return empty;
     if (kind_ != Kind::Binary)
         throw mismatch("the value is not binary data");
+    if (owner_ && bytes_.size() != shared_.size())
+        bytes_.assign(shared_.begin(), shared_.end());
+    return bytes_;
+}
+
+std::span<const std::uint8_t> Value::binary() const
+{
+    if (kind_ == Kind::Null)
+        return {};
+    if (kind_ != Kind::Binary)
+        throw mismatch("the value is not binary data");
+    if (owner_)
+        return shared_;
     return bytes_;
 }
 

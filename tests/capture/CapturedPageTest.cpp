@@ -266,6 +266,29 @@ TEST_F(CapturedPictures, EachPictureIsKeptOnceAndNamedByItsLocalReference)
     EXPECT_EQ(PictureStore::totalBytes(), bytes);
 }
 
+TEST_F(CapturedPictures, LargePicturesAreKeptByteForByteAndOneBrokenInsideStaysWhole)
+{
+    QByteArray large(300 * 1000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char((i * 7919) >> 3);
+    // Readable up to a character in its middle; one whose base64 ends before its attribute does.
+    QString broken = inlinePicture(QByteArray(60 * 1000, 'p'));
+    broken[broken.size() / 2] = u'!';
+    const QString overlong = QStringLiteral("<img src=\"data:image/png;base64,QUJD QUJD\">");
+    const QString html = QStringLiteral("<p>大图</p>") + inlinePicture(large) + broken + overlong +
+                         inlinePicture(large.left(1000)) + QStringLiteral("<p>完</p>");
+
+    const capture::KeptPictures kept = capture::KeepPictures(html);
+    EXPECT_EQ(kept.kept, 2);
+    EXPECT_EQ(kept.failed, 2);
+    EXPECT_TRUE(kept.html.contains(broken));
+    EXPECT_TRUE(kept.html.contains(overlong));
+    EXPECT_TRUE(kept.html.endsWith(QStringLiteral("\"><p>完</p>")));
+    EXPECT_EQ(PictureStore::get(pictures::digestOf(large))->data, large);
+    EXPECT_EQ(PictureStore::get(pictures::digestOf(large.left(1000)))->data, large.left(1000));
+    EXPECT_EQ(PictureStore::count(), 2);
+}
+
 TEST_F(CapturedPictures, AHandOverIsTakenWithItsExtrasAndItsPicturesKept)
 {
     const QByteArray red = png(Qt::red);

@@ -200,6 +200,42 @@ TEST_F(RecordsetTest, AddNewThenCounterAndDeleteCurrent)
               std::filesystem::file_size(file("before.Dat")));
 }
 
+TEST_F(RecordsetTest, SharedBytesGoInFromTheirOwnersBufferAndReadBackTheSame)
+{
+    const jet::Bytes expected = [] {
+        jet::Bytes bytes(300000);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = std::uint8_t((i * 131) >> 2);
+        return bytes;
+    }();
+    {
+        auto rs = open(conn_, "Select * FROM [Adjunct]", jet::adLockBatchOptimistic);
+        for (const std::size_t size : {expected.size(), std::size_t(0)}) {
+            // The value alone keeps the buffer alive until the rows are written.
+            auto owner = std::make_shared<const jet::Bytes>(expected.begin(), expected.begin() + long(size));
+            const jet::Value shared = jet::Value::sharedBytes(owner, {owner->data(), owner->size()});
+            EXPECT_EQ(shared.binary().data(), owner->data()); // not a copy
+            owner.reset();
+            const jet::Value copy = shared;
+            EXPECT_EQ(copy.toBytes(), jet::Bytes(expected.begin(), expected.begin() + long(size)));
+            rs->AddNew();
+            rs->SetField("StrID", "shared");
+            rs->SetField("FileName", std::to_string(size));
+            rs->SetField("FileSize", std::int64_t(size));
+            rs->SetField("FileData", shared);
+        }
+        rs->UpdateBatch();
+    }
+    auto rs = open(conn_, "Select * FROM [Adjunct] WHERE StrID='shared' ORDER BY ID", jet::adLockReadOnly);
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields("FileData").toBytes(), expected);
+    rs->MoveNext();
+    ASSERT_FALSE(rs->Eof());
+    // Empty data stays binary data rather than becoming Null.
+    EXPECT_EQ(rs->Fields("FileData").kind(), jet::Value::Kind::Binary);
+    EXPECT_TRUE(rs->Fields("FileData").toBytes().empty());
+}
+
 TEST_F(RecordsetTest, ReadOnlyRefusesWritesAndRowsAreReadWhenAsked)
 {
     auto rs = open(conn_, "Select * FROM [Board] WHERE ID<3");

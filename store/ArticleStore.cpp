@@ -210,6 +210,17 @@ long ArticleStore::count()
     return access.Read(QStringLiteral("Select * FROM [Article]"))->RecordCount();
 }
 
+QStringList ArticleStore::idsBetween(const QString& from, const QString& to)
+{
+    DataAccess access;
+    QStringList ids;
+    for (auto rs = access.Read(QStringLiteral("Select * FROM [Article] WHERE ID>=") + sql::text(from) +
+                               QStringLiteral(" AND ID<=") + sql::text(to));
+         !rs->Eof(); rs->MoveNext())
+        ids << FieldText(*rs, "ID");
+    return ids;
+}
+
 ArticlePage ArticleStore::listPage(qint64 first, qint64 second, int page, int pageSize)
 {
     QString sql;

@@ -70,6 +70,8 @@ public:
 
     // How many articles are stored.
     static long count();
+    // The stored IDs from `from` to `to` (both included), for finding free ones.
+    static QStringList idsBetween(const QString& from, const QString& to);
 
     // One page of a scope, newest first: (0, 0) every article, (0, category) a category,
     // (category, sub-category) a sub-category. `page` counts from 1.

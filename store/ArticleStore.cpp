@@ -3,6 +3,7 @@
 
 #include "store/AttachmentText.h"
 #include "store/DataAccess.h"
+#include "store/Global.h"
 #include "store/SourceStore.h"
 #include "store/Sql.h"
 #include "store/StoreEvents.h"
@@ -208,6 +209,12 @@ long ArticleStore::count()
 {
     DataAccess access;
     return access.Read(QStringLiteral("Select * FROM [Article]"))->RecordCount();
+}
+
+void ArticleStore::indexAddedTogether()
+{
+    DataAccess access;
+    jet::TextIndex::AddAtCommit(Global::DbConnect.toStdString(), "Article");
 }
 
 QStringList ArticleStore::idsBetween(const QString& from, const QString& to)

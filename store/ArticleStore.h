@@ -68,6 +68,10 @@ public:
     // Deletes the article and its attachments.
     static std::optional<ArticleChange> remove(const QString& id);
 
+    // Inside a data operation that adds many articles: they enter the text index together as it
+    // commits, rather than each as it is written.
+    static void indexAddedTogether();
+
     // How many articles are stored.
     static long count();
     // The stored IDs from `from` to `to` (both included), for finding free ones.

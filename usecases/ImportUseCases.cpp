@@ -142,6 +142,7 @@ QList<ImportOutcome> addImported(QList<ImportedArticle> group, ImportIds& ids)
         // one when the transaction is taken back.
         QList<ImportedArticle> work = group;
         DataAccess operation;
+        ArticleStore::indexAddedTogether();
         for (ImportedArticle& article : work)
             outcomes.append(addOne(article, ids));
         return outcomes;

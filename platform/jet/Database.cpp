@@ -682,14 +682,43 @@ void Database::commit() const
         return;
     }
     const bool outer = levels_.back();
+    if (outer) {
+        // A failure here leaves the transaction open for the caller to take back.
+        for (const auto& [name, held] : heldText_) {
+            addHeldTextRows(db_, table(name), held);
+            table(name).textHeld = false;
+        }
+        heldText_.clear();
+    }
     exec(outer ? std::string("COMMIT") : "RELEASE " + savepointName(levels_.size() - 1));
     levels_.pop_back();
+}
+
+void Database::holdTextIndex(std::string_view name) const
+{
+    if (levels_.empty())
+        throw Error(Error::Code::State, "The text index is held back only inside a transaction.");
+    const TableInfo& t = table(name);
+    for (const auto& entry : heldText_)
+        if (entry.first == t.name)
+            return;
+    if (const auto held = detail::holdTextIndex(db_, t)) {
+        heldText_.emplace_back(t.name, *held);
+        t.textHeld = true;
+    }
 }
 void Database::rollback() const noexcept
 {
     const bool outer = levels_.empty() || levels_.back();
     if (!levels_.empty())
         levels_.pop_back();
+    if (outer) {
+        for (const auto& entry : heldText_)
+            for (const auto& t : tables_)
+                if (t.name == entry.first)
+                    t.textHeld = false;
+        heldText_.clear();
+    }
     if (sqlite3_get_autocommit(db_))
         return; // the engine already ended the transaction (a failed commit or a full disk)
     if (outer) {

@@ -5,6 +5,7 @@
 
 #include "platform/jet/Jet.h"
 #include "platform/jet/SqlParser.h"
+#include "platform/jet/TextIndex.h"
 
 #include <memory>
 #include <optional>
@@ -36,9 +37,12 @@ struct TableInfo
     std::vector<ColumnInfo> columns;
     std::string rowIdColumn; // the Counter column, or a hidden one
     bool hasLarge = false;
-    std::vector<std::size_t> textColumns;    // the columns its text index holds (TableLayout)
-    bool textIndexed = false;                // its text index is complete and answers searches
-    int textIndexVersion = 0;                // the form of that index
+    std::vector<std::size_t> textColumns; // the columns its text index holds (TableLayout)
+    bool textIndexed = false;             // its text index is complete and answers searches
+    int textIndexVersion = 0;             // the form of that index
+    // This connection's transaction holds its new rows back from the index until it commits
+    // (Database::holdTextIndex): its searches scan meanwhile.
+    mutable bool textHeld = false;
     int find(std::string_view column) const; // -1 when absent (letter case ignored)
     std::string sideTable() const { return name + "$large"; }
 };
@@ -100,6 +104,9 @@ public:
     void begin() const;
     void commit() const;
     void rollback() const noexcept;
+    // Inside a transaction: the rows it adds to the table from now on enter the text index together
+    // as it commits (holdTextIndex in TextIndex.h).
+    void holdTextIndex(std::string_view table) const;
 
     // Runs a statement that returns no rows (CREATE TABLE, Delete, Update).
     void execute(const Statement& st, std::string_view sql);
@@ -145,6 +152,8 @@ private:
     int schemaVersion_ = 0;
     int foldAskedAt_ = 0;              // the log's length in pages when its fold was last asked for
     mutable std::vector<bool> levels_; // per open level: true when it began the transaction
+    // The tables whose new rows the transaction indexes as it commits.
+    mutable std::vector<std::pair<std::string, HeldTextRows>> heldText_;
     std::vector<TableInfo> tables_;
     struct AllRows
     {

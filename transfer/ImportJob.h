@@ -72,5 +72,5 @@ private:
     TransferReport report_;
     QStringList origins_; // of the group being read, for the report
     int groupNotes_ = 32;
-    articles::ImportIds ids_;
+    articles::ImportIds ids_; // the IDs of the articles it adds, taken in order
 };

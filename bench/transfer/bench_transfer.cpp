@@ -8,7 +8,9 @@
 // sides start after what the run before wrote has reached the disk.
 // SCRIVORA_BENCH_REPETITIONS sets the runs of each (default 3).
 // Counters: peak_rss_mb, the peak resident memory of the process during the run (VmHWM after
-// clearing it); notes / articles per second.
+// clearing it), and of it file_map_mb, the pages of the data file resident through the engine's
+// mapping of it at the end of the import; notes / articles per second. BM_ImportBesidePlain runs
+// the import and the plain side in turn and reports the median ratio of the two.
 #include "../StoreCorpus.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
@@ -142,6 +144,22 @@ qint64 statusKb(const char* key)
     return 0;
 }
 
+// The bytes the process has had written to the disk so far (what reached the page cache to be
+// written back, less what was dropped before it was).
+qint64 writtenBytes()
+{
+    QFile f(QStringLiteral("/proc/self/io"));
+    f.open(QIODevice::ReadOnly);
+    qint64 written = 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("write_bytes:"))
+            written += line.mid(12).trimmed().toLongLong();
+        else if (line.startsWith("cancelled_write_bytes:"))
+            written -= line.mid(22).trimmed().toLongLong();
+    }
+    return written;
+}
+
 void clearPeak()
 {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -163,6 +181,25 @@ QString freshStore(const char* name)
     return folder;
 }
 
+// The resident kilobytes of the process's mappings of files under `folder`.
+qint64 mappedKb(const QString& folder)
+{
+    QFile f(QStringLiteral("/proc/self/smaps"));
+    f.open(QIODevice::ReadOnly);
+    qint64 kb = 0;
+    bool inFolder = false;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 5 && parts[0].contains('-') && !line.endsWith(':'))
+            inFolder = parts.size() >= 6 && parts[5].startsWith(QFile::encodeName(folder));
+        else if (inFolder && line.startsWith("Rss:"))
+            kb += parts.value(1).toLongLong();
+    }
+    return kb;
+}
+
+double lastMappedMb = 0;
+
 // One import of the ENEX file into a fresh data file, removed afterwards; the notes it imported
 // and the seconds the import took.
 std::pair<int, double> importOnce(const QString& enex)
@@ -175,6 +212,7 @@ std::pair<int, double> importOnce(const QString& enex)
     while (job.step()) {
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    lastMappedMb = double(mappedKb(folder)) / 1024;
     QDir(folder).removeRecursively();
     return {job.report().imported, seconds};
 }
@@ -192,6 +230,7 @@ void BM_ImportEnex(benchmark::State& state)
             state.SkipWithError("not every note was imported");
     }
     state.counters["peak_rss_mb"] = peak;
+    state.counters["file_map_mb"] = lastMappedMb;
     state.counters["file_mb"] = double(QFileInfo(enex).size()) / (1024 * 1024);
     state.counters["notes_per_s"] =
         benchmark::Counter(double(noteCount()), benchmark::Counter::kIsIterationInvariantRate);
@@ -334,12 +373,17 @@ void BM_ImportBesidePlain(benchmark::State& state)
 {
     const QString enex = enexFile();
     double peak = 0, importSeconds = 0, plainSeconds = 0;
+    qint64 importWritten = 0, plainWritten = 0;
     for (auto _ : state) {
         clearPeak();
+        qint64 written = writtenBytes();
         const auto [imported, seconds] = importOnce(enex);
         importSeconds = seconds;
+        importWritten = writtenBytes() - written;
         peak = std::max(peak, statusKb("VmHWM:") / 1024.0);
+        written = writtenBytes();
         const std::string error = plainInsertsOnce(plainSeconds);
+        plainWritten = writtenBytes() - written;
         state.SetIterationTime(importSeconds + plainSeconds);
         if (imported != noteCount() || !error.empty()) {
             state.SkipWithError(error.empty() ? "not every note was imported" : error.c_str());
@@ -348,8 +392,11 @@ void BM_ImportBesidePlain(benchmark::State& state)
     }
     state.counters["import_s"] = importSeconds;
     state.counters["plain_s"] = plainSeconds;
+    state.counters["import_write_mb"] = double(importWritten) / (1024 * 1024);
+    state.counters["plain_write_mb"] = double(plainWritten) / (1024 * 1024);
     state.counters["ratio"] = plainSeconds > 0 ? importSeconds / plainSeconds : 0;
     state.counters["peak_rss_mb"] = peak;
+    state.counters["file_map_mb"] = lastMappedMb;
 }
 
 int exportCount()

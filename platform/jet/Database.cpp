@@ -267,8 +267,15 @@ int TableInfo::find(std::string_view column) const
 
 Stmt::~Stmt()
 {
-    if (s_)
+    if (!s_)
+        return;
+    if (!owner_) {
         sqlite3_finalize(s_);
+        return;
+    }
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+    owner_->keep(s_);
 }
 
 void Stmt::bind(int index, const Value& v)
@@ -399,16 +406,25 @@ Database::Database(const std::string& connectionString) : connectionString_(conn
         // Only a file found whole gets its journal mode changed.
         useJournal();
     } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+        closeHandle();
         throw;
     }
 }
 
 Database::~Database()
 {
+    closeHandle();
+}
+
+void Database::closeHandle() noexcept
+{
+    // A connection closes only once no statement of it is left.
+    for (const auto& entry : kept_)
+        sqlite3_finalize(entry.second);
+    kept_.clear();
     if (db_)
         sqlite3_close(db_);
+    db_ = nullptr;
 }
 
 namespace {
@@ -644,11 +660,33 @@ std::vector<std::string> Database::tableNames() const
 
 Stmt Database::prepare(const std::string& sql) const
 {
+    // Parsing and planning a statement costs more than running it on a row or two, which is what
+    // most statements of a recordset do; their texts carry no values, so they repeat.
+    if (const auto it = kept_.find(sql); it != kept_.end()) {
+        sqlite3_stmt* s = it->second;
+        kept_.erase(it);
+        return Stmt(db_, s, this);
+    }
     sqlite3_stmt* s = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &s, nullptr);
+    const int rc =
+        sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
     if (rc != SQLITE_OK)
         fail(db_, rc, sql);
-    return Stmt(db_, s);
+    return Stmt(db_, s, this);
+}
+
+void Database::keep(sqlite3_stmt* s) const noexcept
+{
+    const char* text = sqlite3_sql(s);
+    if (!text || kept_.size() >= kKeptStatements) {
+        sqlite3_finalize(s);
+        return;
+    }
+    try {
+        kept_.emplace(text, s);
+    } catch (...) {
+        sqlite3_finalize(s);
+    }
 }
 
 void Database::exec(const std::string& sql) const

@@ -10,6 +10,10 @@
 
 #include <optional>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace datafile {
 
 QString EngineHeader()
@@ -74,23 +78,27 @@ bool isDataFileLead(const QByteArray& lead, const QByteArray& engineText, const 
 
 void SetFileHeader(const QString& path, bool disguise)
 {
-    _Scrivlet& lib = Global::Lib();
-    if (!lib.FileExists(path))
+    // Every data operation restores the header and disguises it again: plain calls, no more
+    // than one read and one write, and no write at all when the header is as wanted already.
+    static const QByteArray engineText = datafile::EngineHeader().toUtf8();
+    static const QByteArray disguisedText = datafile::DisguisedHeader().toUtf8();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
         return;
-    QString engine = datafile::EngineHeader();
-    QString disguised = datafile::DisguisedHeader();
-    const QByteArray engineText = lib.STRING_TO_BYTES(engine);
-    const QByteArray disguisedText = lib.STRING_TO_BYTES(disguised);
     // Only a data file gets a header: an empty, foreign or damaged file is left exactly as it
     // is, so that a failed start never makes a file worse than it found it.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite) ||
-        !isDataFileLead(file.read(datafile::HeaderOffset + datafile::HeaderLength + 1), engineText,
-                        disguisedText))
-        return;
+    QByteArray lead(datafile::HeaderOffset + datafile::HeaderLength + 1, '\0');
+    const ssize_t got = ::pread(fd, lead.data(), std::size_t(lead.size()), 0);
+    lead.truncate(got > 0 ? qsizetype(got) : 0);
     const QByteArray& text = disguise ? disguisedText : engineText;
-    if (file.seek(datafile::HeaderOffset))
-        file.write(text);
+    if (isDataFileLead(lead, engineText, disguisedText) &&
+        lead.mid(datafile::HeaderOffset, datafile::HeaderLength) != text) {
+        ssize_t written;
+        do
+            written = ::pwrite(fd, text.constData(), std::size_t(text.size()), datafile::HeaderOffset);
+        while (written < 0 && errno == EINTR);
+    }
+    ::close(fd);
 }
 
 QString ReadPasswordSlot(const QString& path)

@@ -13,9 +13,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
-#include <condition_variable>
-#include <mutex>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -81,58 +78,9 @@ bool DataFileIsSound(QString* reason)
     return checkDataFile(false, reason) == DataFileCheck::Sound;
 }
 
-namespace {
-
-// Background checks under way and the holds that keep new ones from starting.
-struct CheckGate
-{
-    std::mutex mutex;
-    std::condition_variable ended;
-    int running = 0;
-    int holds = 0;
-};
-
-CheckGate& checkGate()
-{
-    static CheckGate gate;
-    return gate;
-}
-
-} // namespace
-
 DataFileCheck CheckDataFileGivingWay(QString* reason)
 {
-    CheckGate& gate = checkGate();
-    {
-        const std::lock_guard lock(gate.mutex);
-        if (gate.holds > 0) {
-            qCInfo(lcDataHealth) << "data file check gave way to a command working on the file";
-            return DataFileCheck::GaveWay;
-        }
-        ++gate.running;
-    }
-    const DataFileCheck result = checkDataFile(true, reason);
-    {
-        const std::lock_guard lock(gate.mutex);
-        --gate.running;
-    }
-    gate.ended.notify_all();
-    return result;
-}
-
-BackgroundCheckHold::BackgroundCheckHold()
-{
-    CheckGate& gate = checkGate();
-    std::unique_lock lock(gate.mutex);
-    ++gate.holds;
-    gate.ended.wait(lock, [&] { return gate.running == 0; });
-}
-
-BackgroundCheckHold::~BackgroundCheckHold()
-{
-    CheckGate& gate = checkGate();
-    const std::lock_guard lock(gate.mutex);
-    --gate.holds;
+    return checkDataFile(true, reason);
 }
 
 DataFolderHold::DataFolderHold()

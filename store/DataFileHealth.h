@@ -19,22 +19,10 @@ class FolderLock;
 bool DataFileIsSound(QString* reason = nullptr);
 
 // The same check for the background after start: it gives way as soon as the program starts to
-// write (a writer can not commit while the check reads) and answers GaveWay; run it again later.
+// write (a writer can not commit while the check reads), or to a command that copies or replaces
+// the file, and answers GaveWay; run it again later.
 enum class DataFileCheck { Sound, Damaged, GaveWay };
 DataFileCheck CheckDataFileGivingWay(QString* reason);
-
-// The background check holds the file open while it reads, which keeps a command that copies or
-// replaces the file from settling it. Such a command holds one of these on its worker thread for
-// as long as it works on the file: it waits for the check under way, and a check that starts
-// meanwhile gives way at once (GaveWay, so it runs again later).
-class BackgroundCheckHold
-{
-public:
-    BackgroundCheckHold();
-    ~BackgroundCheckHold();
-    BackgroundCheckHold(const BackgroundCheckHold&) = delete;
-    BackgroundCheckHold& operator=(const BackgroundCheckHold&) = delete;
-};
 
 // Held by every command that replaces or copies the whole data file (compaction, backup,
 // restore) for as long as it works on the file:

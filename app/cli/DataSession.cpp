@@ -58,6 +58,9 @@ int DataSession::open(Use use)
         // the write-ahead log on the first read and back at exit would write and flush the file
         // twice for nothing.
         jet::KeptFiles::SetJournalMode(jet::JournalMode::Rollback);
+        // It asks one question and ends: plain reads of the pages it needs are quicker than
+        // mapping the file.
+        jet::KeptFiles::SetReadMapped(false);
     }
     Global::LoginPassed = true;
     return Ok;

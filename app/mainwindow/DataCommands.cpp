@@ -102,7 +102,6 @@ void DataCommands::BakToFile(const QString& backupPassword)
     if (ok) {
         WorkProgress progress;
         ok = RunWithProgress(window_, QStringLiteral("正在备份数据库……"), progress, [&] {
-            const BackgroundCheckHold checkHold;
             // A copy of a damaged file would pass for a good backup and could later replace the
             // last good one; refuse it and say why.
             if (!DataFileIsSound(&damage)) {
@@ -149,7 +148,6 @@ void DataCommands::Compress_Click()
     textIndex_->stop();
     attachmentText_->stop();
     const bool ok = RunWithProgress(window_, QStringLiteral("正在压缩数据库……"), progress, [&] {
-        const BackgroundCheckHold checkHold;
         progress.beginWatchedPhase(0, 100, QFileInfo(path).size(), Global::AppPath());
         // The compacted file replaces this one: no log of it may be left beside the new one.
         return WithSettledFile(
@@ -225,7 +223,6 @@ void DataCommands::RestoreFrom(const QString& file)
     textIndex_->stop();
     attachmentText_->stop();
     const bool ok = RunWithProgress(window_, QStringLiteral("正在恢复数据……"), progress, [&] {
-        const BackgroundCheckHold checkHold;
         return RestoreDataFile(file, backupPassword, Global::StoredPwdDigest, kept, &progress, &error);
     });
     if (!ok) {

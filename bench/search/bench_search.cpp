@@ -243,8 +243,10 @@ int searchOnce(const QString& name)
             continue;
         QElapsedTimer clock;
         clock.start();
-        // As the program's search command does: a process that only reads leaves the journal.
+        // As the program's search command does: a process that only reads leaves the journal,
+        // and reads its pages without mapping the file.
         jet::KeptFiles::SetJournalMode(jet::JournalMode::Rollback);
+        jet::KeptFiles::SetReadMapped(false);
         if (!useCorpus())
             return 1;
         qint64 shown = 0;

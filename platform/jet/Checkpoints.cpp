@@ -70,10 +70,10 @@ public:
             return;
         std::unique_lock lock(mutex_);
         ++holds_[path];
-        changed_.wait(lock, [&] { return !running_ || runningPath_ != path; });
+        changed_.wait(lock, [&] { return (!running_ || runningPath_ != path) && checks_ == 0; });
     }
 
-    void release(const std::string& path)
+    void release(const std::string& path) noexcept
     {
         if (::getpid() != owner_)
             return;
@@ -83,6 +83,36 @@ public:
                 holds_.erase(path);
         }
         changed_.notify_all();
+    }
+
+    bool beginCheck()
+    {
+        if (::getpid() != owner_)
+            return true;
+        const std::lock_guard lock(mutex_);
+        if (!holds_.empty())
+            return false;
+        ++checks_;
+        return true;
+    }
+
+    void endCheck() noexcept
+    {
+        if (::getpid() != owner_)
+            return;
+        {
+            const std::lock_guard lock(mutex_);
+            --checks_;
+        }
+        changed_.notify_all();
+    }
+
+    bool held()
+    {
+        if (::getpid() != owner_)
+            return false;
+        const std::lock_guard lock(mutex_);
+        return !holds_.empty();
     }
 
     void stop() noexcept
@@ -134,6 +164,7 @@ private:
     std::set<std::string> pending_;
     std::map<std::string, int> holds_;
     std::string runningPath_;
+    int checks_ = 0;
     bool running_ = false;
     bool stopping_ = false;
     std::thread thread_;
@@ -164,14 +195,39 @@ void stopCheckpoints() noexcept
     folder().stop();
 }
 
+bool beginBackgroundCheck()
+{
+    return folder().beginCheck();
+}
+
+void endBackgroundCheck() noexcept
+{
+    folder().endCheck();
+}
+
+bool checkShouldGiveWay()
+{
+    return folder().held();
+}
+
+void holdFile(const std::string& path)
+{
+    folder().hold(path);
+}
+
+void releaseFile(const std::string& path) noexcept
+{
+    folder().release(path);
+}
+
 CheckpointHold::CheckpointHold(std::string path) : path_(std::move(path))
 {
-    folder().hold(path_);
+    holdFile(path_);
 }
 
 CheckpointHold::~CheckpointHold()
 {
-    folder().release(path_);
+    releaseFile(path_);
 }
 
 } // namespace jet::detail

@@ -26,9 +26,21 @@ void waitForCheckpoints();
 // Stops the background thread after the fold under way (at exit).
 void stopCheckpoints() noexcept;
 
-// While it lives, no background fold works on path: the one under way is waited for, and those
-// asked for meanwhile run once the last hold ends. Settling takes one, so that the file is left
-// to it alone.
+// A background check of a whole file keeps it open while it reads, which would keep a settle from
+// folding the log. It registers here: a CheckpointHold waits for the checks under way, and a check
+// gives way (beginBackgroundCheck answers false, checkShouldGiveWay true) while a hold lives or
+// waits. Checks are few, so they are counted for the process rather than per file.
+bool beginBackgroundCheck();
+void endBackgroundCheck() noexcept;
+bool checkShouldGiveWay();
+
+// While a file is held, no background fold and no background check works on it: the fold under
+// way and the checks under way are waited for (a check gives way soon after the hold asks), and
+// folds asked for meanwhile run once the last hold ends. Settling takes one, so that the file is
+// left to it alone; a settled file keeps one for its whole life.
+void holdFile(const std::string& path);
+void releaseFile(const std::string& path) noexcept;
+
 class CheckpointHold
 {
 public:

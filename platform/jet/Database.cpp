@@ -392,7 +392,8 @@ Database::Database(const std::string& connectionString) : connectionString_(conn
         // Pages are read from the file's mapping rather than copied into each connection's
         // cache: a search that reads many texts costs the reading alone, and a new process
         // reads only the pages it touches. A system that can not map the file reads as before.
-        sqlite3_exec(db_, "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
+        if (readsMapped())
+            sqlite3_exec(db_, "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
         // A transaction's changed pages stay in memory up to 64 MB before any is written to the
         // log. Written earlier, each page changed inside a savepoint (every batch of a recordset
         // opens one) is first copied to a temporary file as well, in case the savepoint is taken

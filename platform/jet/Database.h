@@ -76,6 +76,9 @@ private:
     const Database* owner_;
 };
 
+// Whether new connections read through a mapping of the file (KeptFiles::SetReadMapped).
+bool readsMapped();
+
 class Database
 {
 public:

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sys/stat.h>
@@ -67,6 +68,33 @@ bool constantTimeEqual(const Digest& a, const Digest& b)
     for (std::size_t i = 0; i < a.size(); ++i)
         diff |= a[i] ^ b[i];
     return diff == 0;
+}
+
+// Whether password opens a file whose page zero holds salt and verifier. A kept connection is
+// checked again before every operation: the last salt, verifier and password found to agree are
+// remembered, so the same check does not run the digest's rounds again.
+bool passwordOpens(const std::array<std::uint8_t, 16>& salt, const Digest& verifier,
+                   const std::string& password)
+{
+    struct Agreed
+    {
+        std::array<std::uint8_t, 16> salt{};
+        Digest verifier{};
+        std::string password;
+        bool known = false;
+    };
+    static std::mutex mutex;
+    static Agreed last;
+    {
+        const std::lock_guard lock(mutex);
+        if (last.known && last.salt == salt && last.verifier == verifier && last.password == password)
+            return true;
+    }
+    if (!constantTimeEqual(verifierFor(salt, password), verifier))
+        return false;
+    const std::lock_guard lock(mutex);
+    last = Agreed{salt, verifier, password, true};
+    return true;
 }
 
 using Fd = UniqueFd;
@@ -151,8 +179,7 @@ void checkPageZero(const std::string& path, const std::string& password)
                                                 std::to_string(fields.version) +
                                                 ", which this engine does not read.");
     // A file without a password opens whatever password is supplied, as Jet does.
-    if ((fields.flags & kFlagPassword) &&
-        !constantTimeEqual(verifierFor(fields.salt, password), fields.verifier))
+    if ((fields.flags & kFlagPassword) && !passwordOpens(fields.salt, fields.verifier, password))
         throw Error(Error::Code::WrongPassword, "The database password for '" + path + "' is not correct.");
 }
 

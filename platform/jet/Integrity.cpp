@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/jet/Integrity.h"
 
+#include "platform/jet/Checkpoints.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/FileFormat.h"
 #include "platform/jet/Jet.h"
@@ -9,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <vector>
 
 namespace jet {
@@ -21,21 +23,43 @@ constexpr int kYieldCheckSteps = 1000; // virtual-machine steps between looks fo
 struct Yield
 {
     sqlite3* db = nullptr;
+    bool watchWriters = false; // only the rollback journal makes a writer wait for the check
     bool gaveWay = false;
 };
 
 // A writer that has begun its transaction holds the reserved lock; it can not commit while this
-// check reads, so the check gives way.
-int giveWayToWriter(void* arg)
+// check reads, so the check gives way. So it does to a command of this process that settles,
+// copies or replaces the file, which can not while the check holds it open.
+int giveWay(void* arg)
 {
     auto* y = static_cast<Yield*>(arg);
+    if (detail::checkShouldGiveWay()) {
+        y->gaveWay = true;
+        return 1;
+    }
     sqlite3_file* file = nullptr;
     int reserved = 0;
-    if (sqlite3_file_control(y->db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+    if (y->watchWriters &&
+        sqlite3_file_control(y->db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
         file->pMethods && file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved)
         y->gaveWay = true;
     return y->gaveWay ? 1 : 0;
 }
+
+// Keeps a check that gives way registered with the background work on kept files while it runs.
+class BackgroundCheck
+{
+public:
+    explicit BackgroundCheck(const std::string& path)
+    {
+        if (!detail::beginBackgroundCheck())
+            throw Error(Error::Code::InUse,
+                        "The check of '" + path + "' gave way to a command working on it.");
+    }
+    ~BackgroundCheck() { detail::endBackgroundCheck(); }
+    BackgroundCheck(const BackgroundCheck&) = delete;
+    BackgroundCheck& operator=(const BackgroundCheck&) = delete;
+};
 
 bool usesLog(sqlite3* db)
 {
@@ -89,6 +113,9 @@ std::string CheckDataFile(const std::string& path, CheckDepth depth, bool yieldT
 {
     if (!detail::pathExists(path))
         throw Error(Error::Code::FileNotFound, "The data file '" + path + "' does not exist.");
+    std::optional<BackgroundCheck> registered;
+    if (yieldToWriters)
+        registered.emplace(path);
     sqlite3* db = nullptr;
     // Opened for writing though it only reads: a journal that a killed writer left behind is
     // rolled back first, as by any later opener, instead of making the check fail.
@@ -113,8 +140,10 @@ std::string CheckDataFile(const std::string& path, CheckDepth depth, bool yieldT
             detail::Database::fail(db, rc, "starting the check");
         // With a write-ahead log a writer commits while the check reads; only the rollback
         // journal makes it wait.
-        if (yieldToWriters && !usesLog(db))
-            sqlite3_progress_handler(db, kYieldCheckSteps, giveWayToWriter, &yield);
+        if (yieldToWriters) {
+            yield.watchWriters = !usesLog(db);
+            sqlite3_progress_handler(db, kYieldCheckSteps, giveWay, &yield);
+        }
         // A cut-off image is damage, though SQLite reads the missing pages as if never used.
         try {
             detail::checkImageLength(path);
@@ -145,7 +174,8 @@ std::string CheckDataFile(const std::string& path, CheckDepth depth, bool yieldT
     } catch (const Error& e) {
         sqlite3_close(db);
         if (yield.gaveWay)
-            throw Error(Error::Code::InUse, "The check of '" + path + "' gave way to a writer.");
+            throw Error(Error::Code::InUse,
+                        "The check of '" + path + "' gave way to other work on the file.");
         // Pages too damaged to be walked at all are damage, not a failure to check.
         if (e.code() == Error::Code::BadFormat)
             return e.what();

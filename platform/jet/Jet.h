@@ -219,6 +219,11 @@ struct KeptFiles
     // For connections opened from now on (WalNormal unless set).
     static void SetJournalMode(JournalMode mode);
     static JournalMode Mode();
+    // For connections opened from now on: whether pages are read through a mapping of the file (the
+    // default: a process that reads much, again and again, reads without copying) or by plain reads.
+    // A process that asks one question and ends is faster without the mapping, whose every new page
+    // costs a fault and whose teardown costs more at the end.
+    static void SetReadMapped(bool mapped);
     // Closes this process's idle connections to path and folds its write-ahead log into it, so that
     // the file alone holds every commit and may be copied, renamed or replaced. Throws
     // Error::Code::InUse when another connection still holds the file open.

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -202,6 +203,20 @@ void KeptFiles::SetJournalMode(JournalMode mode)
     Pool::close(std::move(old));
 }
 
+namespace {
+std::atomic<bool> readMapped{true};
+} // namespace
+
+void KeptFiles::SetReadMapped(bool mapped)
+{
+    readMapped = mapped;
+}
+
+bool detail::readsMapped()
+{
+    return readMapped;
+}
+
 JournalMode KeptFiles::Mode()
 {
     Pool& p = pool();
@@ -260,6 +275,8 @@ void KeptFiles::ReleaseAll() noexcept
 
 SettledFile::SettledFile(const std::string& path) : path_(path)
 {
+    // Background folds and checks stay off the file while it is copied, renamed or replaced.
+    detail::holdFile(path_);
     Pool& p = pool();
     {
         std::lock_guard lock(p.mutex);
@@ -268,9 +285,12 @@ SettledFile::SettledFile(const std::string& path) : path_(path)
     try {
         KeptFiles::Settle(path_);
     } catch (...) {
-        std::lock_guard lock(p.mutex);
-        if (--p.settled[path_] == 0)
-            p.settled.erase(path_);
+        {
+            std::lock_guard lock(p.mutex);
+            if (--p.settled[path_] == 0)
+                p.settled.erase(path_);
+        }
+        detail::releaseFile(path_);
         throw;
     }
 }
@@ -278,9 +298,12 @@ SettledFile::SettledFile(const std::string& path) : path_(path)
 SettledFile::~SettledFile()
 {
     Pool& p = pool();
-    std::lock_guard lock(p.mutex);
-    if (--p.settled[path_] == 0)
-        p.settled.erase(path_);
+    {
+        std::lock_guard lock(p.mutex);
+        if (--p.settled[path_] == 0)
+            p.settled.erase(path_);
+    }
+    detail::releaseFile(path_);
 }
 
 } // namespace jet

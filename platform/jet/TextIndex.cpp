@@ -679,12 +679,23 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
     // are kept.
     thin(marks, terms.empty() ? kMaxQueryTerms : kMaxQueryTerms / 2);
     terms.insert(terms.begin(), marks.begin(), marks.end());
-    for (const Term& t : terms) {
-        if (!q.match.empty())
-            q.match += " AND ";
-        q.match += quoteTerm(t.text) + (t.prefix ? " *" : "");
-    }
     q.exact = (runs == 1 && !gaps && exactRun) || edgeDecides;
+    const auto join = [](const std::vector<Term>& list, bool withPrefixes) {
+        std::string match;
+        for (const Term& t : list) {
+            if (t.prefix && !withPrefixes)
+                continue;
+            if (!match.empty())
+                match += " AND ";
+            match += quoteTerm(t.text) + (t.prefix ? " *" : "");
+        }
+        return match;
+    };
+    q.match = join(terms, true);
+    const auto isPrefix = [](const Term& t) { return t.prefix; };
+    if (!q.exact && std::any_of(terms.begin(), terms.end(), isPrefix) &&
+        !std::all_of(terms.begin(), terms.end(), isPrefix))
+        q.wholeTokensMatch = join(terms, false);
     if (version >= 3 && !equality && chars.size() == 1 && chars[0].cls != CharClass::Gap &&
         commonIndex(chars[0]))
         q.absentMatch = quoteTerm(std::string(1, kAbsentMark) + std::string(chars[0].view()));

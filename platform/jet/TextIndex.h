@@ -69,6 +69,11 @@ struct TextQuery
     bool exact = false; // the index's rows are exactly the rows that contain k
     // For a single common character: the FTS5 query for the rows that lack it (third form).
     std::string absentMatch;
+    // The query without its prefix terms, when it has both kinds and the rows are checked
+    // afterwards: FTS5 answers a prefix term by merging the lists of every token it starts in
+    // memory, tens of milliseconds for a word most rows hold, where a token asked whole takes one.
+    // When the whole tokens alone leave few rows, those are checked without the prefix terms.
+    std::string wholeTokensMatch;
 };
 // equality: for "= k" rather than "Like '%k%'".
 TextQuery textQueryFor(std::string_view k, int version = kTextIndexVersion, bool equality = false);

@@ -51,6 +51,7 @@ std::optional<IndexLeaf> indexLeaf(const TableInfo& t, const Expr& e)
     const bool decides = like && q.exact && t.textIndexVersion >= 2;
     return IndexLeaf{quoteName(textIndexTable(t, c.name)),
                      q.match,
+                     q.wholeTokensMatch,
                      decides ? q.absentMatch : std::string(),
                      decides,
                      &c,
@@ -257,14 +258,20 @@ Database::rowIdsFromIndex(const TableInfo& t, const Expr& e, const std::vector<s
         rememberAllRows(t, std::move(all));
         return out;
     }
-    Ids ids;
-    {
-        Stmt st = indexRows(leaf->match);
+    auto candidates = [&](const std::string& match) {
+        Ids ids;
+        Stmt st = indexRows(match);
         while (st.step())
             ids.push_back(sqlite3_column_int64(st.get(), 0));
-    }
-    if (within)
-        ids = intersect(ids, *within);
+        return within ? intersect(ids, *within) : ids;
+    };
+    // Rows that few are checked sooner than a prefix term of a common word is read.
+    constexpr std::size_t kFewToCheck = 2000;
+    Ids ids;
+    if (!leaf->narrow.empty())
+        ids = candidates(leaf->narrow);
+    if (leaf->narrow.empty() || ids.size() > kFewToCheck)
+        ids = candidates(leaf->match);
     if (known)
         ids = without(ids, *known);
     // Nothing to check: a keyword no row holds is answered by the index alone.
@@ -327,8 +334,11 @@ std::vector<std::int64_t> Database::allRowIds(const TableInfo& t) const
     const std::string table = quoteName(t.name);
     std::vector<std::int64_t> all;
     // Identities without a gap (a table whose rows were never deleted) are told by the first,
-    // the last and the count, which the table's pages give without a step per row.
-    Stmt span = prepare("SELECT min(" + id + "), max(" + id + "), count(*) FROM " + table);
+    // the last and the count, which the table's pages give without a step per row. Each is asked
+    // on its own: SQLite finds a lone min() or max() at an end of the table's tree and counts
+    // pages without reading their rows, but answers the three together with a scan of every row.
+    Stmt span = prepare("SELECT (SELECT min(" + id + ") FROM " + table + "), (SELECT max(" + id + ") FROM " +
+                        table + "), (SELECT count(*) FROM " + table + ")");
     if (span.step() && sqlite3_column_type(span.get(), 0) != SQLITE_NULL) {
         const std::int64_t first = sqlite3_column_int64(span.get(), 0);
         const std::int64_t last = sqlite3_column_int64(span.get(), 1);

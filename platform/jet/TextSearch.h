@@ -19,6 +19,7 @@ struct IndexLeaf
 {
     std::string fts;      // the index table of the column, quoted
     std::string match;    // its FTS5 query
+    std::string narrow;   // the query's whole tokens alone, to try first (TextQuery::wholeTokensMatch)
     std::string absent;   // for a single common character: the query for the rows lacking it
     bool decides = false; // the index's rows are exactly the rows of the comparison
     const ColumnInfo* column = nullptr;

@@ -142,6 +142,31 @@ TEST_F(OpenErrorsTest, ConnectionStringsAsTheProgramWritesThem)
     }
 }
 
+// The password is checked before every operation, also on a file it opened a moment ago.
+TEST_F(OpenErrorsTest, AWrongPasswordIsRefusedRightAfterTheRightOneOpenedTheFile)
+{
+    const std::string path = makeDataFile();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_NO_THROW(column(connect(path), "Select * FROM [Board]", "ID"));
+        for (const char* wrong : {"", "qwmzhtpalocr", "x"}) {
+            try {
+                column(connect(path, wrong), "Select * FROM [Board]", "ID");
+                FAIL() << "opened with \"" << wrong << "\"";
+            } catch (const jet::Error& e) {
+                EXPECT_EQ(e.code(), Code::WrongPassword);
+            }
+        }
+    }
+    // Another file with another password: each opens with its own alone.
+    const std::string other = file("other.Dat");
+    jet::JetEngine::CompactDatabase(connect(path), connect(other, "secret"));
+    EXPECT_NO_THROW(column(connect(other, "secret"), "Select * FROM [Board]", "ID"));
+    EXPECT_THROW(column(connect(other), "Select * FROM [Board]", "ID"), jet::Error);
+    EXPECT_THROW(column(connect(path, "secret"), "Select * FROM [Board]", "ID"), jet::Error);
+    EXPECT_NO_THROW(column(connect(path), "Select * FROM [Board]", "ID"));
+}
+
 TEST_F(OpenErrorsTest, CreateRefusesExistingFileAndNewFileHasNoPassword)
 {
     const std::string path = file("new.Dat");

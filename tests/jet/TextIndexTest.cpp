@@ -479,6 +479,27 @@ TEST_F(TextIndexTest, KeywordsOfAnyShapeAreAnsweredByTheIndex)
     }
 }
 
+// A keyword with prefix terms is first asked by its whole tokens alone; when those leave many
+// rows the prefix terms narrow them. Either way the rows are those of a scan.
+TEST_F(TextIndexTest, ManyRowsHoldingTheWholeTokensStillGiveTheRowsOfAScan)
+{
+    std::vector<Article> many;
+    for (int i = 0; i < 2500; ++i) {
+        // Every row meets "n 项" as the keyword does; a few hold the keyword's words too.
+        const std::string word = i % 500 == 0 ? "Debian" : i % 2 ? "Ubuntun" : "plain";
+        many.push_back({"t", word + " 项目 and then n 项目", 3});
+    }
+    fill(many);
+    const std::string scan = scanCopy();
+    for (const char* k : {"Debian 项目", "ebian 项目", "tun 项目", "n 项目"}) {
+        SCOPED_TRACE(k);
+        const std::string sql = "Select * FROM [Article] WHERE (Content Like '%" + sqlText(k) + "%')";
+        const std::vector<std::string> rows = column(conn_, sql, "ID");
+        EXPECT_EQ(rows, column(scan, sql, "ID"));
+        EXPECT_FALSE(rows.empty());
+    }
+}
+
 TEST_F(TextIndexTest, CommonCharactersStayExactOnAKeptConnection)
 {
     // A kept connection that has read both lists of a very common character remembers every

@@ -16,8 +16,10 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -130,6 +132,43 @@ TEST(DataFileCheck, WithTheLogTheCheckAndAWriterWorkSideBySide)
     EXPECT_EQ(CheckDataFileGivingWay(&reason), DataFileCheck::Sound) << reason.toStdString();
     EXPECT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(writer);
+}
+
+// A command that copies or replaces the file settles it first, which the background check would
+// prevent by holding the file open: while the file is settled the check gives way at once, and a
+// check under way when the settle begins gives way to it instead of making it fail.
+TEST(DataFileCheck, TheBackgroundCheckGivesWayToASettledFile)
+{
+    DataFolder folder;
+    folder.createDataFile();
+    addArticles(3000);
+    const QString path = folder.dataFile();
+    QString reason;
+    {
+        QString error;
+        EXPECT_TRUE(WithSettledFile(
+            path,
+            [&] {
+                EXPECT_EQ(CheckDataFileGivingWay(&reason), DataFileCheck::GaveWay);
+                // The command's own check reads on.
+                EXPECT_TRUE(DataFileIsSound(&reason)) << reason.toStdString();
+                return true;
+            },
+            &error))
+            << error.toStdString();
+    }
+    for (int round = 0; round < 5; ++round) {
+        DataFileCheck background = DataFileCheck::Damaged;
+        std::thread check([&] { background = CheckDataFileGivingWay(nullptr); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * round));
+        QString error;
+        EXPECT_TRUE(WithSettledFile(
+            path, [] { return true; }, &error))
+            << round << ": " << error.toStdString();
+        check.join();
+        EXPECT_NE(background, DataFileCheck::Damaged) << round;
+    }
+    EXPECT_EQ(CheckDataFileGivingWay(&reason), DataFileCheck::Sound) << reason.toStdString();
 }
 
 TEST(DataFileCheck, MissingFileIsNotSound)

@@ -3,6 +3,7 @@
 
 #include "store/AttachmentText.h"
 #include "store/DataAccess.h"
+#include "store/Global.h"
 #include "store/SourceStore.h"
 #include "store/Sql.h"
 #include "store/StoreEvents.h"
@@ -208,6 +209,23 @@ long ArticleStore::count()
 {
     DataAccess access;
     return access.Read(QStringLiteral("Select * FROM [Article]"))->RecordCount();
+}
+
+void ArticleStore::indexAddedTogether()
+{
+    DataAccess access;
+    jet::TextIndex::AddAtCommit(Global::DbConnect.toStdString(), "Article");
+}
+
+QStringList ArticleStore::idsBetween(const QString& from, const QString& to)
+{
+    DataAccess access;
+    QStringList ids;
+    for (auto rs = access.Read(QStringLiteral("Select * FROM [Article] WHERE ID>=") + sql::text(from) +
+                               QStringLiteral(" AND ID<=") + sql::text(to));
+         !rs->Eof(); rs->MoveNext())
+        ids << FieldText(*rs, "ID");
+    return ids;
 }
 
 ArticlePage ArticleStore::listPage(qint64 first, qint64 second, int page, int pageSize)

@@ -68,8 +68,14 @@ public:
     // Deletes the article and its attachments.
     static std::optional<ArticleChange> remove(const QString& id);
 
+    // Inside a data operation that adds many articles: they enter the text index together as it
+    // commits, rather than each as it is written.
+    static void indexAddedTogether();
+
     // How many articles are stored.
     static long count();
+    // The stored IDs from `from` to `to` (both included), for finding free ones.
+    static QStringList idsBetween(const QString& from, const QString& to);
 
     // One page of a scope, newest first: (0, 0) every article, (0, category) a category,
     // (category, sub-category) a sub-category. `page` counts from 1.

@@ -99,7 +99,7 @@ void ImportJob::store(QList<PreparedNote>& group)
     QList<articles::ImportedArticle> articles;
     for (PreparedNote& prepared : group)
         articles.append(std::move(prepared.article));
-    const QList<articles::ImportOutcome> outcomes = articles::addImported(std::move(articles));
+    const QList<articles::ImportOutcome> outcomes = articles::addImported(std::move(articles), ids_);
     for (qsizetype i = 0; i < group.size(); ++i) {
         const articles::ImportOutcome& outcome = outcomes.at(i);
         const QString& origin = origins_.at(i);

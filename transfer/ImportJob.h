@@ -7,6 +7,7 @@
 
 #include "transfer/Note.h"
 #include "transfer/TransferReport.h"
+#include "usecases/ImportUseCases.h"
 
 #include <QString>
 #include <QStringList>
@@ -71,4 +72,5 @@ private:
     TransferReport report_;
     QStringList origins_; // of the group being read, for the report
     int groupNotes_ = 32;
+    articles::ImportIds ids_; // the IDs of the articles it adds, taken in order
 };

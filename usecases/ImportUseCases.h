@@ -10,7 +10,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -45,9 +47,30 @@ struct ImportOutcome
     QString reason;    // why it failed
 };
 
+// The IDs of the articles one import adds, in the form every article ID has (the local time to the
+// second, then two digits from 10 to 99). Drawn at random, the IDs of one second run out after a
+// few dozen articles and the next one waits for the clock; an import takes them in order instead,
+// the free ones of the current second first, then those of the seconds before the import began.
+class ImportIds
+{
+public:
+    // A candidate ID: free when the second it belongs to was last looked at.
+    QString next();
+
+private:
+    void moveTo(const QDateTime& second);
+
+    QDateTime newest_, oldest_; // the seconds taken from so far
+    QString prefix_;            // the second being handed out, as its 14 digits
+    QSet<QString> taken_;       // its IDs already stored
+    int suffix_ = 100;          // its next two digits; past 99 it is used up
+};
+
 // Stores the articles, in one transaction when it can. When storing one of them fails (a full
 // disk), the group is taken back and each article is stored on its own, so the others still go
 // in and the failing one is reported with the engine's reason. One outcome per article, in order.
+QList<ImportOutcome> addImported(QList<ImportedArticle> group, ImportIds& ids);
+// The same with IDs of its own, for a single group.
 QList<ImportOutcome> addImported(QList<ImportedArticle> group);
 
 } // namespace articles

@@ -8,7 +8,9 @@
 // sides start after what the run before wrote has reached the disk.
 // SCRIVORA_BENCH_REPETITIONS sets the runs of each (default 3).
 // Counters: peak_rss_mb, the peak resident memory of the process during the run (VmHWM after
-// clearing it); notes / articles per second.
+// clearing it), and of it file_map_mb, the pages of the data file resident through the engine's
+// mapping of it at the end of the import; notes / articles per second. BM_ImportBesidePlain runs
+// the import and the plain side in turn and reports the median ratio of the two.
 #include "../StoreCorpus.h"
 #include "store/DataFile.h"
 #include "store/Global.h"
@@ -22,6 +24,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSet>
@@ -141,6 +144,22 @@ qint64 statusKb(const char* key)
     return 0;
 }
 
+// The bytes the process has had written to the disk so far (what reached the page cache to be
+// written back, less what was dropped before it was).
+qint64 writtenBytes()
+{
+    QFile f(QStringLiteral("/proc/self/io"));
+    f.open(QIODevice::ReadOnly);
+    qint64 written = 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("write_bytes:"))
+            written += line.mid(12).trimmed().toLongLong();
+        else if (line.startsWith("cancelled_write_bytes:"))
+            written -= line.mid(22).trimmed().toLongLong();
+    }
+    return written;
+}
+
 void clearPeak()
 {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -162,27 +181,56 @@ QString freshStore(const char* name)
     return folder;
 }
 
+// The resident kilobytes of the process's mappings of files under `folder`.
+qint64 mappedKb(const QString& folder)
+{
+    QFile f(QStringLiteral("/proc/self/smaps"));
+    f.open(QIODevice::ReadOnly);
+    qint64 kb = 0;
+    bool inFolder = false;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 5 && parts[0].contains('-') && !line.endsWith(':'))
+            inFolder = parts.size() >= 6 && parts[5].startsWith(QFile::encodeName(folder));
+        else if (inFolder && line.startsWith("Rss:"))
+            kb += parts.value(1).toLongLong();
+    }
+    return kb;
+}
+
+double lastMappedMb = 0;
+
+// One import of the ENEX file into a fresh data file, removed afterwards; the notes it imported
+// and the seconds the import took.
+std::pair<int, double> importOnce(const QString& enex)
+{
+    const QString folder = freshStore("import");
+    QElapsedTimer timer;
+    timer.start();
+    ImportJob job(enex, {QStringLiteral("导入"), QString()});
+    job.start();
+    while (job.step()) {
+    }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    lastMappedMb = double(mappedKb(folder)) / 1024;
+    QDir(folder).removeRecursively();
+    return {job.report().imported, seconds};
+}
+
 void BM_ImportEnex(benchmark::State& state)
 {
     const QString enex = enexFile();
     double peak = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        const QString folder = freshStore("import");
         clearPeak();
-        state.ResumeTiming();
-        ImportJob job(enex, {QStringLiteral("导入"), QString()});
-        job.start();
-        while (job.step()) {
-        }
-        state.PauseTiming();
+        const auto [imported, seconds] = importOnce(enex);
+        state.SetIterationTime(seconds);
         peak = std::max(peak, statusKb("VmHWM:") / 1024.0);
-        if (job.report().imported != noteCount())
+        if (imported != noteCount())
             state.SkipWithError("not every note was imported");
-        QDir(folder).removeRecursively();
-        state.ResumeTiming();
     }
     state.counters["peak_rss_mb"] = peak;
+    state.counters["file_map_mb"] = lastMappedMb;
     state.counters["file_mb"] = double(QFileInfo(enex).size()) / (1024 * 1024);
     state.counters["notes_per_s"] =
         benchmark::Counter(double(noteCount()), benchmark::Counter::kIsIterationInvariantRate);
@@ -203,106 +251,113 @@ void exec(sqlite3* db, const char* statement)
 // WAL mode with synchronous=NORMAL as the engine runs: per note the article, its three attachments,
 // its three pictures (a picture the text shows is kept in the picture table as well as attached)
 // and its content key, 32 notes per transaction as the import groups them; the files made in
-// memory (no file to parse, no base64 to decode, no hashing, no text index to keep).
-void BM_PlainSqliteInserts(benchmark::State& state)
+// memory (no file to parse, no base64 to decode, no hashing, no text index to keep). Once, into a
+// fresh file removed afterwards, with the seconds from the open file to the closed one; answers
+// empty, or what failed.
+std::string plainInsertsOnce(double& seconds)
 {
     std::string error;
     const QString folder = QStringLiteral("/tmp/scrivora-bench-plain-%1").arg(::getpid());
-    for (auto _ : state) {
-        state.PauseTiming();
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(folder + QStringLiteral("/plain.db")).constData(), &db);
-        state.ResumeTiming();
-        try {
-            exec(db, "PRAGMA journal_mode=WAL");
-            exec(db, "PRAGMA synchronous=NORMAL");
-            exec(db, "CREATE TABLE Article(rid INTEGER PRIMARY KEY, ID TEXT UNIQUE, BoardID INTEGER, ClassID "
-                     "INTEGER, "
-                     "Title TEXT, Author TEXT, Collection TEXT, Derivation TEXT, DateAndTime TEXT)");
-            exec(db, "CREATE TABLE ArticleText(rid INTEGER PRIMARY KEY, Content TEXT)");
-            exec(db,
-                 "CREATE TABLE Adjunct(ID INTEGER PRIMARY KEY, StrID TEXT, BoardID INTEGER, ClassID INTEGER, "
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(folder + QStringLiteral("/plain.db")).constData(), &db);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        exec(db, "PRAGMA journal_mode=WAL");
+        exec(db, "PRAGMA synchronous=NORMAL");
+        exec(db, "CREATE TABLE Article(rid INTEGER PRIMARY KEY, ID TEXT UNIQUE, BoardID INTEGER, ClassID "
+                 "INTEGER, "
+                 "Title TEXT, Author TEXT, Collection TEXT, Derivation TEXT, DateAndTime TEXT)");
+        exec(db, "CREATE TABLE ArticleText(rid INTEGER PRIMARY KEY, Content TEXT)");
+        exec(db, "CREATE TABLE Adjunct(ID INTEGER PRIMARY KEY, StrID TEXT, BoardID INTEGER, ClassID INTEGER, "
                  "FileName TEXT, FileExt TEXT, FileSize INTEGER)");
-            exec(db, "CREATE TABLE AdjunctData(rid INTEGER PRIMARY KEY, FileData BLOB)");
-            exec(db, "CREATE INDEX AdjunctStr ON Adjunct(StrID)");
-            exec(db,
-                 "CREATE TABLE Picture(Digest TEXT PRIMARY KEY, MimeType TEXT, FileSize INTEGER, FileData "
+        exec(db, "CREATE TABLE AdjunctData(rid INTEGER PRIMARY KEY, FileData BLOB)");
+        exec(db, "CREATE INDEX AdjunctStr ON Adjunct(StrID)");
+        exec(db, "CREATE TABLE Picture(Digest TEXT PRIMARY KEY, MimeType TEXT, FileSize INTEGER, FileData "
                  "BLOB)");
-            exec(db, "CREATE TABLE Import(Key TEXT PRIMARY KEY, ArticleID TEXT)");
-            sqlite3_stmt* article = nullptr;
-            sqlite3_stmt* body = nullptr;
-            sqlite3_stmt* adjunct = nullptr;
-            sqlite3_stmt* blob = nullptr;
-            sqlite3_prepare_v2(db,
-                               "INSERT INTO Article(ID, BoardID, ClassID, Title, Author, DateAndTime) "
-                               "VALUES(?, 1, 0, ?, 'bench', '2020-01-01 08:00:00')",
-                               -1, &article, nullptr);
-            sqlite3_prepare_v2(db, "INSERT INTO ArticleText(rid, Content) VALUES(last_insert_rowid(), ?)", -1,
-                               &body, nullptr);
-            sqlite3_prepare_v2(db,
-                               "INSERT INTO Adjunct(StrID, BoardID, ClassID, FileName, FileExt, FileSize) "
-                               "VALUES(?, 1, 0, ?, '.png', ?)",
-                               -1, &adjunct, nullptr);
-            sqlite3_prepare_v2(db, "INSERT INTO AdjunctData(rid, FileData) VALUES(last_insert_rowid(), ?)",
-                               -1, &blob, nullptr);
-            sqlite3_stmt* picture = nullptr;
-            sqlite3_stmt* key = nullptr;
-            sqlite3_prepare_v2(db, "INSERT INTO Picture VALUES(?, 'image/png', ?, ?)", -1, &picture, nullptr);
-            sqlite3_prepare_v2(db, "INSERT INTO Import VALUES(?, ?)", -1, &key, nullptr);
-            if (!article || !body || !adjunct || !blob || !picture || !key)
-                throw std::runtime_error(sqlite3_errmsg(db));
-            for (int n = 0; n < noteCount(); ++n) {
-                if (n % 32 == 0)
-                    exec(db, "BEGIN IMMEDIATE");
-                const QByteArray id = QByteArray::number(2000000000000000LL + n);
-                const QByteArray title = QStringLiteral("笔记 %1").arg(n).toUtf8();
-                const QByteArray text = noteText(n).toUtf8();
-                sqlite3_bind_text(article, 1, id.constData(), int(id.size()), SQLITE_STATIC);
-                sqlite3_bind_text(article, 2, title.constData(), int(title.size()), SQLITE_STATIC);
-                sqlite3_step(article);
-                sqlite3_reset(article);
-                sqlite3_bind_text(body, 1, text.constData(), int(text.size()), SQLITE_STATIC);
-                sqlite3_step(body);
-                sqlite3_reset(body);
-                for (int k = 0; k < FilesPerNote; ++k) {
-                    const QByteArray data = fileData(n, k);
-                    const QByteArray name = "p" + QByteArray::number(k) + ".png";
-                    sqlite3_bind_text(adjunct, 1, id.constData(), int(id.size()), SQLITE_STATIC);
-                    sqlite3_bind_text(adjunct, 2, name.constData(), int(name.size()), SQLITE_STATIC);
-                    sqlite3_bind_int64(adjunct, 3, data.size());
-                    sqlite3_step(adjunct);
-                    sqlite3_reset(adjunct);
-                    sqlite3_bind_blob(blob, 1, data.constData(), int(data.size()), SQLITE_STATIC);
-                    if (sqlite3_step(blob) != SQLITE_DONE)
-                        throw std::runtime_error(sqlite3_errmsg(db));
-                    sqlite3_reset(blob);
-                    const QByteArray digest = id + "-" + QByteArray::number(k);
-                    sqlite3_bind_text(picture, 1, digest.constData(), int(digest.size()), SQLITE_STATIC);
-                    sqlite3_bind_int64(picture, 2, data.size());
-                    sqlite3_bind_blob(picture, 3, data.constData(), int(data.size()), SQLITE_STATIC);
-                    if (sqlite3_step(picture) != SQLITE_DONE)
-                        throw std::runtime_error(sqlite3_errmsg(db));
-                    sqlite3_reset(picture);
-                }
-                const QByteArray noteKey = "key-" + id;
-                sqlite3_bind_text(key, 1, noteKey.constData(), int(noteKey.size()), SQLITE_STATIC);
-                sqlite3_bind_text(key, 2, id.constData(), int(id.size()), SQLITE_STATIC);
-                sqlite3_step(key);
-                sqlite3_reset(key);
-                if (n % 32 == 31 || n + 1 == noteCount())
-                    exec(db, "COMMIT");
+        exec(db, "CREATE TABLE Import(Key TEXT PRIMARY KEY, ArticleID TEXT)");
+        sqlite3_stmt* article = nullptr;
+        sqlite3_stmt* body = nullptr;
+        sqlite3_stmt* adjunct = nullptr;
+        sqlite3_stmt* blob = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO Article(ID, BoardID, ClassID, Title, Author, DateAndTime) "
+                           "VALUES(?, 1, 0, ?, 'bench', '2020-01-01 08:00:00')",
+                           -1, &article, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO ArticleText(rid, Content) VALUES(last_insert_rowid(), ?)", -1,
+                           &body, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO Adjunct(StrID, BoardID, ClassID, FileName, FileExt, FileSize) "
+                           "VALUES(?, 1, 0, ?, '.png', ?)",
+                           -1, &adjunct, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO AdjunctData(rid, FileData) VALUES(last_insert_rowid(), ?)", -1,
+                           &blob, nullptr);
+        sqlite3_stmt* picture = nullptr;
+        sqlite3_stmt* key = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO Picture VALUES(?, 'image/png', ?, ?)", -1, &picture, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO Import VALUES(?, ?)", -1, &key, nullptr);
+        if (!article || !body || !adjunct || !blob || !picture || !key)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        for (int n = 0; n < noteCount(); ++n) {
+            if (n % 32 == 0)
+                exec(db, "BEGIN IMMEDIATE");
+            const QByteArray id = QByteArray::number(2000000000000000LL + n);
+            const QByteArray title = QStringLiteral("笔记 %1").arg(n).toUtf8();
+            const QByteArray text = noteText(n).toUtf8();
+            sqlite3_bind_text(article, 1, id.constData(), int(id.size()), SQLITE_STATIC);
+            sqlite3_bind_text(article, 2, title.constData(), int(title.size()), SQLITE_STATIC);
+            sqlite3_step(article);
+            sqlite3_reset(article);
+            sqlite3_bind_text(body, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+            sqlite3_step(body);
+            sqlite3_reset(body);
+            for (int k = 0; k < FilesPerNote; ++k) {
+                const QByteArray data = fileData(n, k);
+                const QByteArray name = "p" + QByteArray::number(k) + ".png";
+                sqlite3_bind_text(adjunct, 1, id.constData(), int(id.size()), SQLITE_STATIC);
+                sqlite3_bind_text(adjunct, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+                sqlite3_bind_int64(adjunct, 3, data.size());
+                sqlite3_step(adjunct);
+                sqlite3_reset(adjunct);
+                sqlite3_bind_blob(blob, 1, data.constData(), int(data.size()), SQLITE_STATIC);
+                if (sqlite3_step(blob) != SQLITE_DONE)
+                    throw std::runtime_error(sqlite3_errmsg(db));
+                sqlite3_reset(blob);
+                const QByteArray digest = id + "-" + QByteArray::number(k);
+                sqlite3_bind_text(picture, 1, digest.constData(), int(digest.size()), SQLITE_STATIC);
+                sqlite3_bind_int64(picture, 2, data.size());
+                sqlite3_bind_blob(picture, 3, data.constData(), int(data.size()), SQLITE_STATIC);
+                if (sqlite3_step(picture) != SQLITE_DONE)
+                    throw std::runtime_error(sqlite3_errmsg(db));
+                sqlite3_reset(picture);
             }
-            for (sqlite3_stmt* s : {article, body, adjunct, blob, picture, key})
-                sqlite3_finalize(s);
-        } catch (const std::exception& e) {
-            error = e.what();
+            const QByteArray noteKey = "key-" + id;
+            sqlite3_bind_text(key, 1, noteKey.constData(), int(noteKey.size()), SQLITE_STATIC);
+            sqlite3_bind_text(key, 2, id.constData(), int(id.size()), SQLITE_STATIC);
+            sqlite3_step(key);
+            sqlite3_reset(key);
+            if (n % 32 == 31 || n + 1 == noteCount())
+                exec(db, "COMMIT");
         }
-        sqlite3_close(db);
-        state.PauseTiming();
-        QDir(folder).removeRecursively();
-        state.ResumeTiming();
+        for (sqlite3_stmt* s : {article, body, adjunct, blob, picture, key})
+            sqlite3_finalize(s);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    sqlite3_close(db);
+    seconds = double(timer.nsecsElapsed()) / 1e9;
+    QDir(folder).removeRecursively();
+    return error;
+}
+
+void BM_PlainSqliteInserts(benchmark::State& state)
+{
+    for (auto _ : state) {
+        double seconds = 0;
+        const std::string error = plainInsertsOnce(seconds);
+        state.SetIterationTime(seconds);
         if (!error.empty()) {
             state.SkipWithError(error.c_str());
             break;
@@ -310,6 +365,38 @@ void BM_PlainSqliteInserts(benchmark::State& state)
     }
     state.counters["notes_per_s"] =
         benchmark::Counter(double(noteCount()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Both sides in turn, each repetition one import and one plain run, so that the load of the
+// machine falls on both alike; the ratio of each pair is the figure to quote (its median).
+void BM_ImportBesidePlain(benchmark::State& state)
+{
+    const QString enex = enexFile();
+    double peak = 0, importSeconds = 0, plainSeconds = 0;
+    qint64 importWritten = 0, plainWritten = 0;
+    for (auto _ : state) {
+        clearPeak();
+        qint64 written = writtenBytes();
+        const auto [imported, seconds] = importOnce(enex);
+        importSeconds = seconds;
+        importWritten = writtenBytes() - written;
+        peak = std::max(peak, statusKb("VmHWM:") / 1024.0);
+        written = writtenBytes();
+        const std::string error = plainInsertsOnce(plainSeconds);
+        plainWritten = writtenBytes() - written;
+        state.SetIterationTime(importSeconds + plainSeconds);
+        if (imported != noteCount() || !error.empty()) {
+            state.SkipWithError(error.empty() ? "not every note was imported" : error.c_str());
+            break;
+        }
+    }
+    state.counters["import_s"] = importSeconds;
+    state.counters["plain_s"] = plainSeconds;
+    state.counters["import_write_mb"] = double(importWritten) / (1024 * 1024);
+    state.counters["plain_write_mb"] = double(plainWritten) / (1024 * 1024);
+    state.counters["ratio"] = plainSeconds > 0 ? importSeconds / plainSeconds : 0;
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["file_map_mb"] = lastMappedMb;
 }
 
 int exportCount()
@@ -446,11 +533,19 @@ void BM_PlainFileWrites(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ImportEnex)
+    ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->Repetitions(repetitions())
     ->ReportAggregatesOnly();
 BENCHMARK(BM_PlainSqliteInserts)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(repetitions())
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_ImportBesidePlain)
+    ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->Repetitions(repetitions())

@@ -267,8 +267,15 @@ int TableInfo::find(std::string_view column) const
 
 Stmt::~Stmt()
 {
-    if (s_)
+    if (!s_)
+        return;
+    if (!owner_) {
         sqlite3_finalize(s_);
+        return;
+    }
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+    owner_->keep(s_);
 }
 
 void Stmt::bind(int index, const Value& v)
@@ -400,16 +407,25 @@ Database::Database(const std::string& connectionString) : connectionString_(conn
         // Only a file found whole gets its journal mode changed.
         useJournal();
     } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+        closeHandle();
         throw;
     }
 }
 
 Database::~Database()
 {
+    closeHandle();
+}
+
+void Database::closeHandle() noexcept
+{
+    // A connection closes only once no statement of it is left.
+    for (const auto& entry : kept_)
+        sqlite3_finalize(entry.second);
+    kept_.clear();
     if (db_)
         sqlite3_close(db_);
+    db_ = nullptr;
 }
 
 namespace {
@@ -645,11 +661,33 @@ std::vector<std::string> Database::tableNames() const
 
 Stmt Database::prepare(const std::string& sql) const
 {
+    // Parsing and planning a statement costs more than running it on a row or two, which is what
+    // most statements of a recordset do; their texts carry no values, so they repeat.
+    if (const auto it = kept_.find(sql); it != kept_.end()) {
+        sqlite3_stmt* s = it->second;
+        kept_.erase(it);
+        return Stmt(db_, s, this);
+    }
     sqlite3_stmt* s = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &s, nullptr);
+    const int rc =
+        sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
     if (rc != SQLITE_OK)
         fail(db_, rc, sql);
-    return Stmt(db_, s);
+    return Stmt(db_, s, this);
+}
+
+void Database::keep(sqlite3_stmt* s) const noexcept
+{
+    const char* text = sqlite3_sql(s);
+    if (!text || kept_.size() >= kKeptStatements) {
+        sqlite3_finalize(s);
+        return;
+    }
+    try {
+        kept_.emplace(text, s);
+    } catch (...) {
+        sqlite3_finalize(s);
+    }
 }
 
 void Database::exec(const std::string& sql) const
@@ -683,14 +721,43 @@ void Database::commit() const
         return;
     }
     const bool outer = levels_.back();
+    if (outer) {
+        // A failure here leaves the transaction open for the caller to take back.
+        for (const auto& [name, held] : heldText_) {
+            addHeldTextRows(db_, table(name), held);
+            table(name).textHeld = false;
+        }
+        heldText_.clear();
+    }
     exec(outer ? std::string("COMMIT") : "RELEASE " + savepointName(levels_.size() - 1));
     levels_.pop_back();
+}
+
+void Database::holdTextIndex(std::string_view name) const
+{
+    if (levels_.empty())
+        throw Error(Error::Code::State, "The text index is held back only inside a transaction.");
+    const TableInfo& t = table(name);
+    for (const auto& entry : heldText_)
+        if (entry.first == t.name)
+            return;
+    if (const auto held = detail::holdTextIndex(db_, t)) {
+        heldText_.emplace_back(t.name, *held);
+        t.textHeld = true;
+    }
 }
 void Database::rollback() const noexcept
 {
     const bool outer = levels_.empty() || levels_.back();
     if (!levels_.empty())
         levels_.pop_back();
+    if (outer) {
+        for (const auto& entry : heldText_)
+            for (const auto& t : tables_)
+                if (t.name == entry.first)
+                    t.textHeld = false;
+        heldText_.clear();
+    }
     if (sqlite3_get_autocommit(db_))
         return; // the engine already ended the transaction (a failed commit or a full disk)
     if (outer) {

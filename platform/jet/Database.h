@@ -5,11 +5,13 @@
 
 #include "platform/jet/Jet.h"
 #include "platform/jet/SqlParser.h"
+#include "platform/jet/TextIndex.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -36,20 +38,26 @@ struct TableInfo
     std::vector<ColumnInfo> columns;
     std::string rowIdColumn; // the Counter column, or a hidden one
     bool hasLarge = false;
-    std::vector<std::size_t> textColumns;    // the columns its text index holds (TableLayout)
-    bool textIndexed = false;                // its text index is complete and answers searches
-    int textIndexVersion = 0;                // the form of that index
+    std::vector<std::size_t> textColumns; // the columns its text index holds (TableLayout)
+    bool textIndexed = false;             // its text index is complete and answers searches
+    int textIndexVersion = 0;             // the form of that index
+    // This connection's transaction holds its new rows back from the index until it commits
+    // (Database::holdTextIndex): its searches scan meanwhile.
+    mutable bool textHeld = false;
     int find(std::string_view column) const; // -1 when absent (letter case ignored)
     std::string sideTable() const { return name + "$large"; }
 };
 
-// A prepared statement that is reset when it goes out of scope.
+class Database;
+
+// A prepared statement, finalized when it goes out of scope, or reset and handed back to the
+// connection that prepared it for its next prepare of the same text.
 class Stmt
 {
 public:
-    Stmt(sqlite3* db, sqlite3_stmt* s) : db_(db), s_(s) {}
+    Stmt(sqlite3* db, sqlite3_stmt* s, const Database* owner = nullptr) : db_(db), s_(s), owner_(owner) {}
     ~Stmt();
-    Stmt(Stmt&& o) noexcept : db_(o.db_), s_(o.s_) { o.s_ = nullptr; }
+    Stmt(Stmt&& o) noexcept : db_(o.db_), s_(o.s_), owner_(o.owner_) { o.s_ = nullptr; }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
     sqlite3_stmt* get() const { return s_; }
@@ -65,6 +73,7 @@ private:
 
     sqlite3* db_;
     sqlite3_stmt* s_;
+    const Database* owner_;
 };
 
 // Whether new connections read through a mapping of the file (KeptFiles::SetReadMapped).
@@ -96,13 +105,20 @@ public:
     const TableInfo& table(std::string_view name) const; // throws when absent
     std::vector<std::string> tableNames() const;
 
+    // A statement of the text, prepared once per connection: a statement this connection prepared
+    // before and has got back (at most kKeptStatements are kept) is reset and used again.
     Stmt prepare(const std::string& sql) const;
+    // Takes back a statement prepare() gave out, reset, for the next prepare of its text.
+    void keep(sqlite3_stmt* s) const noexcept;
     void exec(const std::string& sql) const;
     // Transactions nest: the outermost begin() starts a transaction, inner ones a savepoint that
     // commit() releases and rollback() takes back without ending the outer work.
     void begin() const;
     void commit() const;
     void rollback() const noexcept;
+    // Inside a transaction: the rows it adds to the table from now on enter the text index together
+    // as it commits (holdTextIndex in TextIndex.h).
+    void holdTextIndex(std::string_view table) const;
 
     // Runs a statement that returns no rows (CREATE TABLE, Delete, Update).
     void execute(const Statement& st, std::string_view sql);
@@ -132,6 +148,7 @@ private:
     // What tells whether the rows changed since: this connection's changes and the file's
     // version (others' commits). Nothing while this connection has changes not yet committed.
     std::optional<std::pair<std::int64_t, std::int64_t>> rowsStamp() const;
+    void closeHandle() noexcept;
     void loadCatalog();
     void openTextIndex();
     void useJournal();
@@ -148,8 +165,12 @@ private:
     std::string password_;
     unsigned long long device_ = 0, inode_ = 0; // the file opened, to notice a replaced one
     int schemaVersion_ = 0;
-    int foldAskedAt_ = 0;              // the log's length in pages when its fold was last asked for
+    int foldAskedAt_ = 0; // the log's length in pages when its fold was last asked for
+    static constexpr std::size_t kKeptStatements = 64;
+    mutable std::unordered_multimap<std::string, sqlite3_stmt*> kept_; // idle statements by their text
     mutable std::vector<bool> levels_; // per open level: true when it began the transaction
+    // The tables whose new rows the transaction indexes as it commits.
+    mutable std::vector<std::pair<std::string, HeldTextRows>> heldText_;
     std::vector<TableInfo> tables_;
     struct AllRows
     {

@@ -317,6 +317,11 @@ struct TextIndex
     static TextIndexProgress Progress(const std::string& connectionString);
     // Adds up to maxRows rows to the index.
     static TextIndexProgress Build(const std::string& connectionString, int maxRows);
+    // Inside a Transaction: the rows it adds to the table from now on enter the index together as
+    // it commits, by one statement per indexed column, rather than each as it is written (for work
+    // that adds many rows, such as an import). Until then the transaction's own searches do not
+    // find them; other connections see the rows and their index together, as always.
+    static void AddAtCommit(const std::string& connectionString, const std::string& table);
     // Whether searches may use the index (on by default); off, every search scans, which is how
     // the benchmarks measure the plain engine beside it. The index is kept in step either way.
     static void SetUsedForSearches(bool used);

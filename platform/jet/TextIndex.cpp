@@ -11,6 +11,7 @@
 #include <atomic>
 #include <bitset>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <variant>
 
@@ -994,6 +995,48 @@ TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows)
     return s;
 }
 
+namespace {
+// The upper bound of the held rows: any row the transaction adds.
+constexpr std::int64_t kHeldLimit = std::numeric_limits<std::int64_t>::max();
+} // namespace
+
+std::optional<HeldTextRows> holdTextIndex(sqlite3* db, const TableInfo& t)
+{
+    HeldTextRows held;
+    held.before = readTextIndexState(db, t);
+    if (t.textColumns.empty() || !held.before.complete())
+        return std::nullopt;
+    Stmt top =
+        prepareSql(db, "SELECT coalesce(max(" + quoteName(t.rowIdColumn) + "), 0) FROM " + quoteName(t.name));
+    held.above = top.step() ? sqlite3_column_int64(top.get(), 0) : 0;
+    // Every row up to the highest is in the index: by the state before, or by the triggers.
+    Stmt up = prepareSql(db, "UPDATE " + stateTable(t) + " SET built=?, lim=?");
+    sqlite3_bind_int64(up.get(), 1, held.above);
+    sqlite3_bind_int64(up.get(), 2, kHeldLimit);
+    up.run();
+    return held;
+}
+
+void addHeldTextRows(sqlite3* db, const TableInfo& t, const HeldTextRows& held)
+{
+    const TextIndexState now = readTextIndexState(db, t);
+    if (!now.present || now.built != held.above || now.limit != kHeldLimit)
+        return;
+    // What the insert triggers write, for every row of the source above the held identity.
+    for (const IndexedColumn& ic : indexedColumns(t)) {
+        const std::string col = quoteName(ic.column->name);
+        Stmt add =
+            prepareSql(db, "INSERT INTO " + ic.fts + "(rowid, " + col + ") SELECT " + ic.key + ", coalesce(" +
+                               col + ", '') FROM " + ic.source + " WHERE " + ic.key + " > ?");
+        sqlite3_bind_int64(add.get(), 1, held.above);
+        add.run();
+    }
+    Stmt up = prepareSql(db, "UPDATE " + stateTable(t) + " SET built=?, lim=?");
+    sqlite3_bind_int64(up.get(), 1, held.before.built);
+    sqlite3_bind_int64(up.get(), 2, held.before.limit);
+    up.run();
+}
+
 std::int64_t countRows(sqlite3* db, const TableInfo& t, std::optional<std::int64_t> above,
                        std::optional<std::int64_t> upTo)
 {
@@ -1055,6 +1098,11 @@ void TextIndex::Warm(const std::string& connectionString)
                 db->selectRowIds(std::get<detail::Select>(st), sql);
             }
     }
+}
+
+void TextIndex::AddAtCommit(const std::string& connectionString, const std::string& table)
+{
+    detail::openDatabase(connectionString)->holdTextIndex(table);
 }
 
 TextIndexProgress TextIndex::Progress(const std::string& connectionString)

@@ -134,6 +134,22 @@ void createTextIndex(sqlite3* db, const TableInfo& t);
 int textIndexVersion(sqlite3* db, const TableInfo& t);
 // Removes the index's tables, triggers and state.
 void dropTextIndex(sqlite3* db, const TableInfo& t);
+// The rows a transaction adds, held back from the index until it commits. Written one at a time,
+// each row's tokens become a piece of index of their own (the index writes what it holds at every
+// statement that follows), and many small pieces cost both their writing and their merging.
+struct HeldTextRows
+{
+    TextIndexState before;  // the state as the transaction found it
+    std::int64_t above = 0; // rows above this identity are held back
+};
+// Inside a transaction: leaves the rows added to the table from now on out of the index, as rows
+// waiting for a build are (their identities lie between the state's bounds). Nothing when the index
+// is not complete (a build is under way): rows are then indexed as they are written.
+std::optional<HeldTextRows> holdTextIndex(sqlite3* db, const TableInfo& t);
+// Adds the held rows to the index by one statement per column and gives the state back as it was;
+// nothing when the state is no longer the one holdTextIndex left (the work that held them was taken
+// back, and the rows since were indexed as they were written).
+void addHeldTextRows(sqlite3* db, const TableInfo& t, const HeldTextRows& held);
 // Adds up to maxRows waiting rows to the index in one transaction; answers the new state.
 TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows);
 // Rows still waiting and all rows of the table.

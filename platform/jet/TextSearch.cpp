@@ -19,7 +19,7 @@ std::optional<IndexLeaf> indexLeaf(const TableInfo& t, const Expr& e)
 {
     // Forms before the fourth hold tokens with letter case folded for ASCII only, which miss
     // rows that the comparisons now find.
-    if (!t.textIndexed || !textIndexUsed() || t.textIndexVersion < 4)
+    if (!t.textIndexed || t.textHeld || !textIndexUsed() || t.textIndexVersion < 4)
         return std::nullopt;
     const bool like = e.kind == Expr::Kind::Like;
     if (!like && !(e.kind == Expr::Kind::Compare && e.text == "="))

@@ -588,6 +588,45 @@ TEST_F(TextIndexTest, ChangesAreIndexedInTheirTransaction)
     EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%薄雾%')", "ID").size(), 1u);
 }
 
+TEST_F(TextIndexTest, RowsAddedTogetherEnterTheIndexAsTheirTransactionCommits)
+{
+    {
+        jet::Transaction work;
+        jet::TextIndex::AddAtCommit(conn_, "Article");
+        fill({{"held rain", "雨中的新文章", 3}, {"held two", "第二篇", 4}, {"to go", "删掉的雨", 3}});
+        // Held back until the commit, while the transaction's own searches find its rows by reading them.
+        EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%新文章%')", "ID").size(), 1u);
+        {
+            auto rs =
+                open(conn_, "Select * FROM [Article] WHERE Title='held two'", jet::adLockBatchOptimistic);
+            rs->SetField("Content", "改过的雨");
+            rs->UpdateBatch();
+        }
+        run(conn_, "Update [Article] SET Title='rain, changed' WHERE Title='Rainy Day'");
+        run(conn_, "Delete * FROM [Article] WHERE Title='to go'");
+        work.Commit();
+    }
+    {
+        // Taken back: neither its rows nor its hold on the index stay.
+        jet::Transaction work;
+        jet::TextIndex::AddAtCommit(conn_, "Article");
+        fill({{"gone rain", "不会留下的雨", 3}});
+        work.Rollback();
+    }
+    fill({{"after rain", "之后的雨", 3}});
+    EXPECT_TRUE(jet::TextIndex::Progress(conn_).complete);
+
+    const std::string scan = scanCopy();
+    for (const std::string k :
+         {"rain", "雨", "held", "新文章", "改过", "第二篇", "删掉", "不会", "之后", "changed"})
+        for (const auto& sql : statements(k)) {
+            SCOPED_TRACE(sql);
+            EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
+        }
+    EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨%')", "ID").size(), 8u);
+    EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Title Like '%changed%')", "ID").size(), 1u);
+}
+
 TEST_F(TextIndexTest, OldFileIsIndexedInStepsWhileItChanges)
 {
     rawExec(path_, kDropIndex);

@@ -4,6 +4,8 @@
 // are reported item by item while the rest goes on, and a second run adds only what is missing.
 #include "TransferFixture.h"
 
+#include "platform/clock/Clock.h"
+
 #include "store/AttachmentStore.h"
 #include "store/CategoryStore.h"
 #include "store/PictureStore.h"
@@ -14,6 +16,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTimeZone>
@@ -351,4 +354,59 @@ TEST_F(EnexImportTest, TheImportUseCaseKeepsTheGivenTimeAndTextAndSkipsAKeyAlrea
         articles::addImported({made(QStringLiteral("k2"), QStringLiteral("二"))});
     EXPECT_EQ(again.value(0).kind, articles::ImportOutcome::Kind::Skipped);
     EXPECT_EQ(ArticleStore::count(), 2);
+}
+
+// Far more notes than one second has IDs for, with the clock standing still: each gets an ID of
+// the usual form, none taken twice, none that was stored already, and an ID stored by someone else
+// after its second was looked at is passed over rather than failing the note.
+TEST_F(EnexImportTest, AnImportTakesFreeIdsOfTheUsualFormHoweverManyNotesOneSecondSees)
+{
+    const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
+    appclock::set([now] { return now; });
+    const auto fields = [] {
+        ArticleFields f;
+        f.boardId = CategoryStore::addCategory(QStringLiteral("已有"))->id;
+        f.title = QStringLiteral("已有的文章");
+        f.dateAndTime = QStringLiteral("2026-03-04 05:06:07");
+        return f;
+    }();
+    const QStringList stored{QStringLiteral("2026030405060710"), QStringLiteral("2026030405060650")};
+    for (const QString& id : stored)
+        ASSERT_TRUE(ArticleStore::add(id, fields));
+    const auto note = [](int n) {
+        articles::ImportedArticle a;
+        a.key = QStringLiteral("key-%1").arg(n);
+        a.category = QStringLiteral("导入");
+        a.title = QStringLiteral("笔记 %1").arg(n);
+        a.dateAndTime = QStringLiteral("2020-01-01 00:00:00");
+        return a;
+    };
+
+    articles::ImportIds ids;
+    QList<articles::ImportedArticle> group;
+    for (int n = 0; n < 200; ++n)
+        group.append(note(n));
+    const QList<articles::ImportOutcome> outcomes = articles::addImported(group, ids);
+    // Saved from the editor between two groups of the import, in the second the import uses.
+    ASSERT_TRUE(ArticleStore::add(QStringLiteral("2026030405060532"), fields));
+    const QList<articles::ImportOutcome> later = articles::addImported({note(200), note(201)}, ids);
+    appclock::set({});
+
+    QSet<QString> seen(stored.cbegin(), stored.cend());
+    seen.insert(QStringLiteral("2026030405060532"));
+    for (const articles::ImportOutcome& outcome : outcomes + later) {
+        ASSERT_EQ(outcome.kind, articles::ImportOutcome::Kind::Imported) << outcome.reason.toStdString();
+        const QString& id = outcome.articleId;
+        EXPECT_FALSE(seen.contains(id)) << id.toStdString();
+        seen.insert(id);
+        EXPECT_EQ(id.size(), 16);
+        const QDateTime second = QDateTime::fromString(id.left(14), QStringLiteral("yyyyMMddHHmmss"));
+        EXPECT_TRUE(second.isValid() && second <= now && second > now.addSecs(-10)) << id.toStdString();
+        const int last = id.right(2).toInt();
+        EXPECT_TRUE(last >= 10 && last <= 99) << id.toStdString();
+    }
+    EXPECT_EQ(outcomes.first().articleId, QStringLiteral("2026030405060711")) << "the current second first";
+    EXPECT_EQ(later.first().articleId, QStringLiteral("2026030405060533"))
+        << "the one saved meanwhile passed over";
+    EXPECT_EQ(ArticleStore::count(), 205);
 }

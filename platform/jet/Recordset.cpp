@@ -377,17 +377,9 @@ std::optional<std::vector<std::int64_t>> Recordset::CounterValues() const
         throw notOpen();
     // A table with a Counter field keeps each row under that field's value.
     const int counter = d.table.find(d.table.rowIdColumn);
-    if (d.inMemory || counter < 0 || d.table.columns[std::size_t(counter)].type != ColType::Counter)
+    if (counter < 0 || d.table.columns[std::size_t(counter)].type != ColType::Counter)
         return std::nullopt;
-    std::vector<std::int64_t> values;
-    values.reserve(d.rows.size());
-    for (const Impl::Row& row : d.rows) {
-        if (row.isNew)
-            return std::nullopt;
-        if (!row.deleted)
-            values.push_back(row.rowId);
-    }
-    return values;
+    return RowIdentities();
 }
 
 std::string Recordset::ReaderKey() const

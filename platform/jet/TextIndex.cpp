@@ -712,6 +712,12 @@ LikeChecker::LikeChecker(std::string_view k) : pattern_("%" + std::string(k) + "
     fast_ = k.find('\0') == std::string_view::npos;
     caseFree_ = caseFree(folded_);
     asciiKey_ = std::all_of(folded_.begin(), folded_.end(), [](char c) { return (c & 0x80) == 0; });
+    if (asciiKey_) {
+        const auto seldom = [](char c) { return c > ' ' && !(c >= 'a' && c <= 'z'); };
+        const auto at = std::find_if(folded_.begin(), folded_.end(), seldom);
+        if (at != folded_.end())
+            anchor_ = std::size_t(at - folded_.begin());
+    }
 }
 
 bool LikeChecker::matches(const char* text, std::size_t size, bool wellFormed) const
@@ -757,6 +763,8 @@ bool LikeChecker::foundIn(const char* text, std::size_t size) const
         hay = folded.data();
         size = folded.size();
     } else if (letters_) {
+        if (anchor_ != std::string::npos)
+            return foundFromAnchor(text, size);
         thread_local std::string lower;
         lower.resize(size);
         i = 0;
@@ -786,6 +794,36 @@ bool LikeChecker::foundIn(const char* text, std::size_t size) const
         if (end == size || (static_cast<unsigned char>(hay[end]) & 0xC0) != 0x80)
             return true;
         from = end - folded_.size() + 1;
+    }
+    return false;
+}
+
+// Looks for the anchor byte, which case folding leaves alone, and compares the key around each
+// one with the text's ASCII letters lower-cased: the text is not folded first.
+bool LikeChecker::foundFromAnchor(const char* text, std::size_t size) const
+{
+    const std::size_t n = folded_.size();
+    if (size < n)
+        return false;
+    const char anchor = folded_[anchor_];
+    const char* at = text + anchor_;
+    const char* const last = text + (size - n) + anchor_;
+    while (at <= last) {
+        at = static_cast<const char*>(std::memchr(at, anchor, std::size_t(last - at) + 1));
+        if (!at)
+            return false;
+        const char* start = at - anchor_;
+        std::size_t i = 0;
+        for (; i < n; ++i) {
+            const char c = start[i];
+            if ((c >= 'A' && c <= 'Z' ? char(c + 32) : c) != folded_[i])
+                break;
+        }
+        // As below: a match stands unless the text's last character goes on with continuation bytes.
+        const std::size_t end = std::size_t(start - text) + n;
+        if (i == n && (end == size || (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80))
+            return true;
+        ++at;
     }
     return false;
 }

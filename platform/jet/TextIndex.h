@@ -104,6 +104,10 @@ private:
     bool fast_ = true;
     bool caseFree_ = false; // the key is found in the text with ASCII letters folded alone
     bool asciiKey_ = false;
+    // A byte of an ASCII key that letter case leaves alone and texts seldom hold (punctuation or
+    // a digit), where a search can start without folding the text first; npos when none.
+    std::size_t anchor_ = std::string::npos;
+    bool foundFromAnchor(const char* text, std::size_t size) const;
 };
 // True when every character reads back as the bytes it was written with (strict UTF-8, none of
 // the values SQLite replaces).

@@ -761,10 +761,18 @@ TEST(TextChecks, LikeCheckerAgreesWithSqliteOnAnyBytes)
         "CAFÉ \xA9 ΣΟΦΙΑ",
         std::string("abc\0def", 7),
         "",
+        // Keys with punctuation or digits are looked for from that byte on.
+        "Send E-Mail to e-mail@X.NET, not e-mai",
+        "c++ and C# and .NET in 2024; C+",
+        "--a-b-a-b-",
+        "x.y\x80 and X.Y",
+        "-",
     };
     const std::vector<std::string> keys = {
-        "©",        "\xA9", "a",    "ABC", "def", "\xEF\xBF\xBD", "english混", "项", "C项", "mixed", "é",
-        "\xE9\xA1", "t, M", "tail", " x",  "z",   "café",         "σοφ",       "3k", "Ë"};
+        "©",     "\xA9", "a",        "ABC",    "def",  "\xEF\xBF\xBD", "english混", "项",   "C项",
+        "mixed", "é",    "\xE9\xA1", "t, M",   "tail", " x",           "z",         "café", "σοφ",
+        "3k",    "Ë",    "e-mail",   "E-MAIL", "-",    "c++",          "C#",        ".net", "2024",
+        "a-b-",  "x.y",  "@x.net",   "e-mai",  "c+ ",  "--a"};
     for (const auto& text : texts) {
         for (const auto& k : keys) {
             SCOPED_TRACE(testing::PrintToString(text) + " / " + testing::PrintToString(k));

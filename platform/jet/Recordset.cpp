@@ -25,6 +25,17 @@ Error notOpen()
     return Error(Error::Code::State, "Operation is not allowed when the recordset is closed.");
 }
 
+// The column of the table named `name`; throws NoSuchField when it has none.
+int fieldColumn(const detail::TableInfo& table, std::string_view name)
+{
+    const int col = table.find(name);
+    if (col < 0)
+        throw Error(Error::Code::NoSuchField,
+                    "Item \"" + std::string(name) +
+                        "\" cannot be found in the collection of fields of this recordset.");
+    return col;
+}
+
 Value readColumn(sqlite3_stmt* s, int i, ColType type)
 {
     switch (sqlite3_column_type(s, i)) {
@@ -309,11 +320,7 @@ Value Recordset::Fields(std::string_view name) const
     Impl& d = *impl_;
     if (!d.open)
         throw notOpen();
-    const int col = d.table.find(name);
-    if (col < 0)
-        throw Error(Error::Code::NoSuchField,
-                    "Item \"" + std::string(name) +
-                        "\" cannot be found in the collection of fields of this recordset.");
+    const int col = fieldColumn(d.table, name);
     if (d.pos < 0 || d.pos >= long(d.rows.size()) || d.rows[std::size_t(d.pos)].deleted)
         throw noRow();
     const Impl::Row& row = d.rows[std::size_t(d.pos)];
@@ -421,11 +428,7 @@ std::vector<Value> Recordset::FieldValues(std::string_view name, const std::vect
     const Impl& d = *impl_;
     if (!d.open)
         throw notOpen();
-    const int col = d.table.find(name);
-    if (col < 0)
-        throw Error(Error::Code::NoSuchField,
-                    "Item \"" + std::string(name) +
-                        "\" cannot be found in the collection of fields of this recordset.");
+    const int col = fieldColumn(d.table, name);
     std::vector<Value> out(ids.size());
     if (d.inMemory || ids.empty())
         return out;
@@ -489,11 +492,7 @@ void Recordset::SetField(std::string_view name, Value&& value)
 {
     Impl& d = *impl_;
     requireWritable(d);
-    const int col = d.table.find(name);
-    if (col < 0)
-        throw Error(Error::Code::NoSuchField,
-                    "Item \"" + std::string(name) +
-                        "\" cannot be found in the collection of fields of this recordset.");
+    const int col = fieldColumn(d.table, name);
     if (d.pos < 0 || d.pos >= long(d.rows.size()) || d.rows[std::size_t(d.pos)].deleted)
         throw noRow();
     const detail::ColumnInfo& c = d.table.columns[std::size_t(col)];

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/jet/TextIndex.h"
 
+#include "platform/jet/AsciiFind.h"
 #include "platform/jet/CaseFold.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/SqlParser.h"
@@ -765,6 +766,8 @@ bool LikeChecker::foundIn(const char* text, std::size_t size) const
     } else if (letters_) {
         if (anchor_ != std::string::npos)
             return foundFromAnchor(text, size);
+        if (asciiKey_)
+            return foundAsciiFolded(text, size);
         thread_local std::string lower;
         lower.resize(size);
         i = 0;
@@ -792,6 +795,20 @@ bool LikeChecker::foundIn(const char* text, std::size_t size) const
             break;
         const std::size_t end = std::size_t(static_cast<const char*>(hit) - hay) + folded_.size();
         if (end == size || (static_cast<unsigned char>(hay[end]) & 0xC0) != 0x80)
+            return true;
+        from = end - folded_.size() + 1;
+    }
+    return false;
+}
+
+// An ASCII key in text where no character folds to an ASCII letter but the ASCII letters
+// themselves: the text is searched with those lower-cased as it is read, not folded first.
+bool LikeChecker::foundAsciiFolded(const char* text, std::size_t size) const
+{
+    for (std::size_t from = 0; const char* hit = findAsciiFolded(text + from, size - from, folded_);) {
+        // As below: a match stands unless the text's last character goes on with continuation bytes.
+        const std::size_t end = std::size_t(hit - text) + folded_.size();
+        if (end == size || (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80)
             return true;
         from = end - folded_.size() + 1;
     }

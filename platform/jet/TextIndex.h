@@ -108,6 +108,7 @@ private:
     // a digit), where a search can start without folding the text first; npos when none.
     std::size_t anchor_ = std::string::npos;
     bool foundFromAnchor(const char* text, std::size_t size) const;
+    bool foundAsciiFolded(const char* text, std::size_t size) const;
 };
 // True when every character reads back as the bytes it was written with (strict UTF-8, none of
 // the values SQLite replaces).

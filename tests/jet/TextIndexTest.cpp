@@ -785,6 +785,29 @@ TEST(TextChecks, LikeCheckerAgreesWithSqliteOnAnyBytes)
     EXPECT_FALSE(jet::detail::wellFormedUtf8(texts[3].data(), texts[3].size()));
 }
 
+TEST(TextChecks, AnAsciiKeyIsFoundAtEveryPlaceOfALongText)
+{
+    // Long texts are searched many bytes at a time by the key's two ends: a key at every offset,
+    // in either case, beside near misses (both ends right, a byte between wrong), with a
+    // continuation byte after it, and among bytes above ASCII, must still get SQLite's answer.
+    const std::string filler = "xx tge enf of THE-END-OF \xE4\xB8\xAD the  end of tHe eNd oX ";
+    const std::vector<std::string> keys = {"the end of", "of", "t", "e eN", "x t", "the end o"};
+    const std::vector<std::string> placed = {"The End Of", "the end of", "THE END OF\x80"};
+    for (const auto& k : keys) {
+        for (const auto& p : placed) {
+            for (std::size_t at = 0; at <= filler.size(); ++at) {
+                SCOPED_TRACE(k + " / " + p + " at " + std::to_string(at));
+                const std::string text = filler.substr(0, at) + p + filler.substr(at) + filler;
+                const bool sqlite = jet::detail::likeFolded(("%" + k + "%").c_str(), text.c_str());
+                ASSERT_EQ(jet::detail::LikeChecker(k).matches(text.c_str(), text.size()), sqlite);
+            }
+        }
+        SCOPED_TRACE(k + " alone");
+        ASSERT_EQ(jet::detail::LikeChecker(k).matches(filler.c_str(), filler.size()),
+                  jet::detail::likeFolded(("%" + k + "%").c_str(), filler.c_str()));
+    }
+}
+
 TEST(TextChecks, LikeFindsWhatSqliteFindsInTheFoldedTexts)
 {
     // The connection's LIKE reads the texts unfolded where that cannot change the answer (ASCII

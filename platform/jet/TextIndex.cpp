@@ -112,6 +112,12 @@ constexpr char kAfterMark = '\x05';
 constexpr char kBeforeMark = '\x06';
 constexpr char kGapMark = '\x07';
 constexpr std::size_t kEdgeGap = 4;
+// Marks of the seventh form: two words with the punctuation and spaces between them, keyed by the
+// word after (kPairAfterMark) or the word before (kPairBeforeMark). A word's side ends with
+// kWordEnd when the side holds the whole word; the byte is neither a word's nor a gap's.
+constexpr char kPairAfterMark = '\x08';
+constexpr char kPairBeforeMark = '\x0E';
+constexpr char kWordEnd = '\xFF';
 
 // Characters that most long texts hold: ASCII letters and digits, and the most frequent
 // characters of written Chinese. For each of these the index also lists the rows that lack it,
@@ -168,6 +174,19 @@ std::optional<std::size_t> commonIndex(const Char& ch)
     return it == index.end() ? std::nullopt : std::optional<std::size_t>(it->second);
 }
 
+// A word's side of a pair token (seventh form): its first kWordPiece characters, or with `reversed`
+// its last ones reversed, and kWordEnd when that is the whole word.
+std::string wordSide(std::string_view word, bool reversed)
+{
+    const std::size_t n = std::min(word.size(), kWordPiece);
+    std::string side(reversed ? word.substr(word.size() - n) : word.substr(0, n));
+    if (reversed)
+        std::reverse(side.begin(), side.end());
+    if (word.size() <= kWordPiece)
+        side += kWordEnd;
+    return side;
+}
+
 // Calls emit(token) for every token of a text (see the header for the scheme).
 template <typename Emit> void tokenize(std::string_view input, int version, Emit&& emit)
 {
@@ -184,6 +203,8 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
     std::string edge;
     std::string lastWord;  // the word that ended last (sixth form)
     std::string beforeGap; // punctuation and spaces before the word being read (sixth form)
+    std::string pairGap;   // all of them, when a word came before them (seventh form)
+    bool pairPending = false;
     auto flushWord = [&] {
         if (word.empty())
             return;
@@ -204,6 +225,14 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
                 emit(edge);
             }
             beforeGap.clear();
+            if (version >= 7 && pairPending) {
+                // The pair of this word and the one before, from either side.
+                const std::string after = wordSide(word, false);
+                const std::string before = wordSide(lastWord, true);
+                emit(std::string(1, kPairAfterMark) + after + pairGap + before);
+                emit(std::string(1, kPairBeforeMark) + before + pairGap + after);
+                pairPending = false;
+            }
             lastWord = word;
         }
         word.clear();
@@ -234,6 +263,9 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
         }
         if (beforeWord)
             beforeGap.assign(gap, gap.size() - most, most);
+        pairPending = afterWord && beforeWord && gap.size() <= kJunctionGap;
+        if (pairPending)
+            pairGap = gap;
         for (std::size_t n = 1; n <= most; ++n) {
             if (afterWord) {
                 edge.assign(1, kAfterMark);
@@ -482,6 +514,37 @@ WordSide wordUpTo(const std::vector<Char>& chars, std::size_t to)
     return {std::move(w), whole, all};
 }
 
+// The keyword's word beside the punctuation or spaces at chars[gapStart, gapEnd), as the side
+// of a pair token (seventh form) holds it: the word before (reversed) or after. Exact when
+// every text holding the keyword gives exactly this side: the keyword holds both ends of the
+// word, or the word is longer than a piece; otherwise the side starts with the text returned.
+struct PairSide
+{
+    std::string text;
+    bool exact;
+};
+
+PairSide pairSide(const std::vector<Char>& chars, std::size_t gapStart, std::size_t gapEnd, bool before)
+{
+    std::size_t start = before ? gapStart : gapEnd;
+    std::size_t end = start;
+    if (before)
+        while (start > 0 && chars[start - 1].cls == CharClass::Word)
+            --start;
+    else
+        while (end < chars.size() && chars[end].cls == CharClass::Word)
+            ++end;
+    const bool bounded = before ? start > 0 : end < chars.size();
+    std::string w;
+    for (std::size_t p = start; p < end; ++p)
+        w += chars[p].bytes[0];
+    if (bounded || w.size() > kWordPiece)
+        return {wordSide(w, before), true};
+    if (before)
+        std::reverse(w.begin(), w.end());
+    return {std::move(w), false};
+}
+
 } // namespace
 
 TextQuery textQueryFor(std::string_view key, int version, bool equality)
@@ -505,6 +568,7 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
     std::optional<std::size_t> lastOfRun; // the last character of the previous word or wide run
     bool wholeInnerWord = false;          // a word inside the keyword gave a token of its own
     std::vector<Term> weakMarks;          // prefix tokens of a single letter, asked for only alone
+    std::vector<Term> pairs;              // two words and what lies between them (seventh form)
     // From the sixth form on, punctuation or spaces beside a run give tokens that hold the run's
     // word (up to a piece long) or its character, which its own terms add nothing to.
     auto besideGap = [&](std::size_t i, std::size_t j) {
@@ -574,6 +638,21 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
                     // holds the words somewhere.
                     const std::string head = gapText.substr(0, n);
                     const std::string tail = gapText.substr(len - n);
+                    // Two words and the run between them: one token, keyed by the side known whole,
+                    // names the rows where the words meet that way, not those holding each apart.
+                    if (version >= 7 && len <= kJunctionGap && chars[i - 1].cls == CharClass::Word &&
+                        chars[j].cls == CharClass::Word) {
+                        const PairSide before = pairSide(chars, i, j, true);
+                        const PairSide after = pairSide(chars, i, j, false);
+                        if (after.exact)
+                            pairs.push_back(
+                                {std::string(1, kPairAfterMark) + after.text + gapText + before.text,
+                                 !before.exact});
+                        else if (before.exact)
+                            pairs.push_back(
+                                {std::string(1, kPairBeforeMark) + before.text + gapText + after.text,
+                                 !after.exact});
+                    }
                     if (chars[i - 1].cls == CharClass::Word) {
                         const WordSide w = wordUpTo(chars, i);
                         // Every word ending in one letter: a prefix of very many tokens.
@@ -680,6 +759,8 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
     // are kept.
     thin(marks, terms.empty() ? kMaxQueryTerms : kMaxQueryTerms / 2);
     terms.insert(terms.begin(), marks.begin(), marks.end());
+    thin(pairs, kMaxQueryTerms);
+    terms.insert(terms.begin(), pairs.begin(), pairs.end());
     q.exact = (runs == 1 && !gaps && exactRun) || edgeDecides;
     const auto join = [](const std::vector<Term>& list, bool withPrefixes) {
         std::string match;
@@ -694,7 +775,9 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
     };
     q.match = join(terms, true);
     const auto isPrefix = [](const Term& t) { return t.prefix; };
-    if (!q.exact && std::any_of(terms.begin(), terms.end(), isPrefix) &&
+    // A pair's prefix follows a whole word and its punctuation: it starts few tokens, and the
+    // narrower query is asked at once.
+    if (!q.exact && pairs.empty() && std::any_of(terms.begin(), terms.end(), isPrefix) &&
         !std::all_of(terms.begin(), terms.end(), isPrefix))
         q.wholeTokensMatch = join(terms, false);
     if (version >= 3 && !equality && chars.size() == 1 && chars[0].cls != CharClass::Gap &&

@@ -57,7 +57,13 @@ void registerTextTokenizer(sqlite3* db);
 // one character: behind 0x05 the punctuation first, then the word's last kWordPiece characters
 // reversed; behind 0x06 the punctuation, then the word's first kWordPiece characters. A keyword
 // such as ".NET" or "C++" is then one prefix query that decides it alone.
-constexpr int kTextIndexVersion = 6;
+// The seventh form adds, for every two words with one to four ASCII punctuation or space
+// characters between them, two pair tokens: behind the byte 0x08 the word after, the run, then
+// the word before; behind 0x0E the word before, the run, then the word after. The word after
+// is its first kWordPiece characters, the word before its last ones reversed, each followed by
+// the byte 0xFF when that is the whole word. A phrase of words is then asked for by its pairs,
+// each keyed by a word the phrase holds whole, rather than by every row holding its words apart.
+constexpr int kTextIndexVersion = 7;
 
 // The tokens of a document, in order, duplicates included.
 std::vector<std::string> textTokens(std::string_view text, int version = kTextIndexVersion);

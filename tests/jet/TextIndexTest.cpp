@@ -129,6 +129,8 @@ std::vector<Article> fixtureArticles()
         {"mail", "re-mail, e-mailing, e - mail, e--mail and email-e", 1},
         {"Debian", "Debian项目 debian  项目 Debian 项目组 Debian-项目", 2},
         {"标点", "人，的 人, 的 人，，的 好人，的确", 3},
+        // Pairs of words: words of a piece's length, one longer, one shorter, and a tab between.
+        {"pairs", "Internationalization rules; abcdefgh ijk lmn; xabcdefgh ijk lmnop; ab\tcd ef", 4},
     };
     // Enough plain rows that the index, not a tiny table, answers.
     for (int i = 0; i < 40; ++i)
@@ -350,6 +352,16 @@ protected:
             "人，，的",
             "好人，的确",
             "人, 的",
+            "ization rules",
+            "internationalization rules;",
+            "abcdefgh ijk lmn",
+            "bcdefgh ijk lmn;",
+            "xabcdefgh ijk l",
+            "abcdefgh ijk lmnop",
+            "ab\tcd ef",
+            "b\tcd e",
+            "ab cd ef",
+            "rules; abc",
         };
         return k;
     }
@@ -919,12 +931,42 @@ TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)
     // which name the words: the rows where a word the keyword holds whole meets those spaces,
     // not every row that holds the words somewhere. Such a token leaves out the words' own terms
     // and the prefix terms of the words at the ends, which read the lists of many tokens.
-    const std::string phrase = jet::detail::textQueryFor("the end of").match;
+    const std::string phrase = jet::detail::textQueryFor("the end of", 6).match;
     for (const char* side : {"\"\x06 end\"", "\"\x05 dne\""})
         EXPECT_NE(phrase.find(side), std::string::npos) << testing::PrintToString(std::string(side));
     EXPECT_EQ(phrase.find("\"end\""), std::string::npos) << phrase;
     EXPECT_EQ(phrase.find('*'), std::string::npos) << phrase;
     EXPECT_NE(jet::detail::textQueryFor("e-mail").match.find("\"\x06-mail\" *"), std::string::npos);
+    // The seventh form adds two tokens for two words and the run between them: the word after
+    // first (its first piece), or the word before first (its last piece reversed), 0xFF after a
+    // side that is the whole word. A phrase asks for the pair keyed by its middle word, whole.
+    got = jet::detail::textTokens("Bathe end, internationalization  x", 7);
+    for (const std::string pair : {"\x08"
+                                   "end\xFF"
+                                   " "
+                                   "ehtab\xFF",
+                                   "\x0E"
+                                   "ehtab\xFF"
+                                   " "
+                                   "end\xFF",
+                                   "\x08"
+                                   "internat"
+                                   ", "
+                                   "dne\xFF",
+                                   "\x0E"
+                                   "noitazil"
+                                   "  "
+                                   "x\xFF"})
+        EXPECT_TRUE(has(got, pair)) << testing::PrintToString(pair);
+    EXPECT_FALSE(has(jet::detail::textTokens("Bathe end", 6), "\x08end\xFF ehtab\xFF"));
+    const std::string pairs = jet::detail::textQueryFor("the end of").match;
+    for (const char* pair : {"\"\x08"
+                             "end\xFF"
+                             " eht\" *",
+                             "\"\x0E"
+                             "dne\xFF"
+                             " of\" *"})
+        EXPECT_NE(pairs.find(pair), std::string::npos) << testing::PrintToString(pairs);
 
     got = jet::detail::textTokens("a  \xA9");
     EXPECT_NE(std::find(got.begin(), got.end(), "\x03"), got.end());

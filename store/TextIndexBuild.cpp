@@ -4,6 +4,10 @@
 #include "store/DataAccess.h"
 #include "store/Global.h"
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcTextIndex, "scrivora.textindex")
 
 namespace {
@@ -12,6 +16,25 @@ constexpr int StepPauseMs = 5;
 // After a refused step (the file busy or locked), wait before trying again.
 constexpr int RetryPauseMs = 2000;
 constexpr int MaxFailures = 5;
+// A step's length the window does not feel; the articles per step follow what the last step took,
+// since an article of a few lines and one of many pages differ a hundredfold.
+constexpr qint64 StepTargetMs = 25;
+constexpr int MaxStepRows = 400;
+// Merging the index's pieces into one, a few hundred pages of index per step. A search reads
+// every piece for each of its tokens, so a complete index is merged once it is built, and
+// again at a start that finds it in many pieces (rows saved since add pieces of their own,
+// which the index itself merges only now and then).
+constexpr int FirstMergePages = 200;
+constexpr int MaxMergePages = 4000;
+constexpr int MergeAbovePieces = 12;
+
+// As many units (articles, pages) as the last step's pace fits in the target, at most twice as
+// many as it took and never more than `most`.
+int nextStepSize(int size, qint64 tookMs, int most)
+{
+    const qint64 fit = size * StepTargetMs / std::max<qint64>(tookMs, 1);
+    return int(std::clamp<qint64>(fit, 1, std::max(1, std::min(2 * size, most))));
+}
 } // namespace
 
 TextIndexBuild::TextIndexBuild(QObject* parent) : QObject(parent)
@@ -29,7 +52,10 @@ void TextIndexBuild::start()
         DataAccess access;
         const jet::TextIndexProgress p = jet::TextIndex::Progress(Global::DbConnect.toStdString());
         if (p.complete) {
-            m_warm.start(StepPauseMs);
+            if (jet::TextIndex::Pieces(Global::DbConnect.toStdString()) > MergeAbovePieces)
+                startMerging();
+            else
+                m_warm.start(StepPauseMs);
             return;
         }
         qCInfo(lcTextIndex) << "building the text index:" << p.done << "of" << p.total;
@@ -45,6 +71,43 @@ void TextIndexBuild::stop()
 {
     m_timer.stop();
     m_warm.stop();
+    m_merging = false;
+}
+
+void TextIndexBuild::startMerging()
+{
+    qCInfo(lcTextIndex) << "merging the text index's pieces";
+    m_merging = true;
+    m_mergePages = FirstMergePages;
+    m_timer.start(StepPauseMs);
+}
+
+void TextIndexBuild::mergeStep()
+{
+    QElapsedTimer took;
+    took.start();
+    bool more = false;
+    try {
+        DataAccess access;
+        more = jet::TextIndex::Merge(Global::DbConnect.toStdString(), m_mergePages);
+        m_failures = 0;
+    } catch (const std::exception& e) {
+        // The index stays sound between steps; merging only makes searches faster.
+        qCWarning(lcTextIndex) << "a step merging the text index failed:" << e.what();
+        if (++m_failures < MaxFailures)
+            m_timer.start(RetryPauseMs);
+        else
+            m_merging = false;
+        return;
+    }
+    m_mergePages = nextStepSize(m_mergePages, took.elapsed(), MaxMergePages);
+    if (more) {
+        m_timer.start(StepPauseMs);
+        return;
+    }
+    qCInfo(lcTextIndex) << "the text index is merged";
+    m_merging = false;
+    warm();
 }
 
 void TextIndexBuild::warm()
@@ -60,11 +123,20 @@ void TextIndexBuild::warm()
 
 void TextIndexBuild::step()
 {
+    if (m_merging) {
+        mergeStep();
+        return;
+    }
     jet::TextIndexProgress p;
+    QElapsedTimer took;
+    took.start();
     try {
-        DataAccess access;
-        p = jet::TextIndex::Build(Global::DbConnect.toStdString(), m_stepRows);
+        {
+            DataAccess access;
+            p = jet::TextIndex::Build(Global::DbConnect.toStdString(), m_stepRows);
+        }
         m_failures = 0;
+        m_stepRows = nextStepSize(m_stepRows, took.elapsed(), std::max(MaxStepRows, m_stepRows));
     } catch (const std::exception& e) {
         // Searches keep scanning meanwhile, so nothing is lost by trying later.
         qCWarning(lcTextIndex) << "a step of the text index failed:" << e.what();
@@ -75,8 +147,8 @@ void TextIndexBuild::step()
     Q_EMIT progress(p.done, p.total);
     if (p.complete) {
         qCInfo(lcTextIndex) << "the text index is complete";
-        warm();
         Q_EMIT finished();
+        startMerging();
         return;
     }
     m_timer.start(StepPauseMs);

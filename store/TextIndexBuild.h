@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Builds the text index of a data file made before the index existed, a few articles at a time
-// between the user's own work, so the program can be used at once. Searches scan until the index
-// is complete. Each step is one transaction of the engine: a crash loses at most the step under
-// way, and the next start goes on from there.
+// Builds the text index of a data file made before the index existed (or before its current
+// form), a few articles at a time between the user's own work, so the program can be used at
+// once; then merges the index's pieces into one, a few pages at a time, so searches read less. Searches scan
+// until the index is complete. Each step is one transaction of the engine: a crash loses at most the step
+// under way, and the next start goes on from there.
 #pragma once
 
 #include <QLoggingCategory>
@@ -21,8 +22,10 @@ public:
     // complete index is read ahead instead, shortly after.
     void start();
     void stop();
-    bool running() const { return m_timer.isActive(); }
-    // Articles per step; each step is one short transaction.
+    // True while articles are being added to the index (not while its pieces are merged after).
+    bool running() const { return m_timer.isActive() && !m_merging; }
+    // Articles in the first step; each step is one short transaction, and the next ones take as
+    // many articles as fit in a few tens of milliseconds at the pace of the last.
     void setStepRows(int rows) { m_stepRows = rows; }
 
 Q_SIGNALS:
@@ -32,6 +35,9 @@ Q_SIGNALS:
 
 private:
     void step();
+    // Once complete, the index's pieces are merged into one, a step at a time.
+    void startMerging();
+    void mergeStep();
     // Reads the complete index ahead of the first search, so that it answers at once.
     void warm();
 
@@ -39,4 +45,6 @@ private:
     QTimer m_warm;
     int m_stepRows = 40;
     int m_failures = 0;
+    bool m_merging = false;
+    int m_mergePages = 0;
 };

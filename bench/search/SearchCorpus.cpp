@@ -104,6 +104,12 @@ QString corpusFolder(int articles)
             for (jet::TextIndexProgress step; !(step = jet::TextIndex::Build(connection, 2000)).complete;)
                 std::fprintf(stderr, "  text index: %lld of %lld articles\n",
                              static_cast<long long>(step.done), static_cast<long long>(step.total));
+            // As the program does once an index is built: its pieces merged into one.
+            if (jet::TextIndex::Pieces(connection) > 1) {
+                std::fprintf(stderr, "  text index: merging %d pieces\n", jet::TextIndex::Pieces(connection));
+                while (jet::TextIndex::Merge(connection, 4000)) {
+                }
+            }
         });
 }
 

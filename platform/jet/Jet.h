@@ -329,6 +329,13 @@ struct TextIndex
     // connection (KeptFiles) and the system's file cache have its pages at hand before the
     // user's first search. Does nothing while the index is incomplete.
     static void Warm(const std::string& connectionString);
+    // The index keeps each column's tokens in pieces that grow as rows are written and are
+    // merged now and then; a search reads every piece for each of its tokens. Pieces answers the
+    // most pieces any indexed column has. Merge folds all of them into one, about `pages` pages
+    // of index per call, one transaction each; true when it did work, false once there is one
+    // piece per column (or no complete index). Stopping between calls leaves a sound index.
+    static int Pieces(const std::string& connectionString);
+    static bool Merge(const std::string& connectionString, int pages);
 };
 
 // ADODB.Stream, binary only.

@@ -1080,6 +1080,40 @@ void createTextIndex(sqlite3* db, const TableInfo& t)
     }
 }
 
+int textIndexPieces(sqlite3* db, const TableInfo& t)
+{
+    int most = 0;
+    for (const auto& ic : indexedColumns(t)) {
+        // One row per run of leaf pages of each piece; the table is small beside the index.
+        Stmt count = prepareSql(db, "SELECT count(DISTINCT segid) FROM " +
+                                        quoteName(textIndexTable(t, ic.column->name) + "_idx"));
+        if (count.step())
+            most = std::max(most, sqlite3_column_int(count.get(), 0));
+    }
+    return most;
+}
+
+bool mergeTextIndex(sqlite3* db, const TableInfo& t, int pages)
+{
+    bool worked = false;
+    execSql(db, "BEGIN IMMEDIATE");
+    try {
+        for (const auto& ic : indexedColumns(t)) {
+            // A negative amount merges the pieces of every level together, as 'optimize' does,
+            // but only so many pages at a time; FTS5 tells work done by two changes or more.
+            const sqlite3_int64 before = sqlite3_total_changes64(db);
+            execSql(db, "INSERT INTO " + ic.fts + "(" + ic.fts + ", rank) VALUES('merge', " +
+                            std::to_string(-std::max(pages, 1)) + ")");
+            worked = worked || sqlite3_total_changes64(db) - before >= 2;
+        }
+        execSql(db, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return worked;
+}
+
 TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows)
 {
     TextIndexState s = readTextIndexState(db, t);
@@ -1247,6 +1281,30 @@ TextIndexProgress TextIndex::Progress(const std::string& connectionString)
 {
     detail::Database db(connectionString);
     return progressOf(db);
+}
+
+int TextIndex::Pieces(const std::string& connectionString)
+{
+    detail::Database db(connectionString);
+    int most = 0;
+    for (const auto& name : db.tableNames()) {
+        const detail::TableInfo& t = db.table(name);
+        if (t.textIndexed && !t.textColumns.empty())
+            most = std::max(most, detail::textIndexPieces(db.handle(), t));
+    }
+    return most;
+}
+
+bool TextIndex::Merge(const std::string& connectionString, int pages)
+{
+    detail::Database db(connectionString);
+    // One table at a time, in the order of the catalog: the first with work to do.
+    for (const auto& name : db.tableNames()) {
+        const detail::TableInfo& t = db.table(name);
+        if (t.textIndexed && !t.textColumns.empty() && detail::mergeTextIndex(db.handle(), t, pages))
+            return true;
+    }
+    return false;
 }
 
 TextIndexProgress TextIndex::Build(const std::string& connectionString, int maxRows)

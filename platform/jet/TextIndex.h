@@ -163,6 +163,11 @@ std::optional<HeldTextRows> holdTextIndex(sqlite3* db, const TableInfo& t);
 void addHeldTextRows(sqlite3* db, const TableInfo& t, const HeldTextRows& held);
 // Adds up to maxRows waiting rows to the index in one transaction; answers the new state.
 TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows);
+// The most pieces (FTS5 segments) one of the table's index columns is kept in.
+int textIndexPieces(sqlite3* db, const TableInfo& t);
+// Merges the pieces of each of the table's index columns toward one, about `pages` pages each,
+// in one transaction; true when any work was done.
+bool mergeTextIndex(sqlite3* db, const TableInfo& t, int pages);
 // Rows still waiting and all rows of the table.
 std::int64_t countRows(sqlite3* db, const TableInfo& t, std::optional<std::int64_t> above = {},
                        std::optional<std::int64_t> upTo = {});

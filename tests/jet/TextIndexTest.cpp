@@ -560,6 +560,33 @@ TEST_F(TextIndexTest, CommonCharactersStayExactOnAKeptConnection)
     jet::KeptFiles::SetJournalMode(jet::JournalMode::WalNormal);
 }
 
+TEST_F(TextIndexTest, PiecesMergedStepByStepGiveTheRowsOfAScan)
+{
+    // Every commit adds a piece to the index; merging folds them into one a few pages at a time,
+    // with rows written between the steps, and every search answers as a scan does throughout.
+    for (int round = 0; round < 6; ++round)
+        fill(fixtureArticles());
+    const int before = jet::TextIndex::Pieces(conn_);
+    ASSERT_GT(before, 1);
+    int steps = 0;
+    while (jet::TextIndex::Merge(conn_, 2)) {
+        ASSERT_LT(++steps, 10000);
+        if (steps == 3)
+            fill({{"merged", "written while the pieces merge: the end of 雨天", 3}});
+    }
+    EXPECT_GT(steps, 3);
+    EXPECT_EQ(jet::TextIndex::Pieces(conn_), 1);
+    EXPECT_FALSE(jet::TextIndex::Merge(conn_, 2)); // one piece: nothing left to do
+    const std::string scan = scanCopy();
+    for (const auto& k :
+         {std::string("the end of"), std::string("雨天"), std::string("e-mail"), std::string("rain")})
+        for (const auto& sql : statements(k)) {
+            SCOPED_TRACE(sql.substr(0, 200));
+            EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
+        }
+    EXPECT_EQ(jet::CheckDataFile(path_, jet::CheckDepth::Thorough), "");
+}
+
 TEST_F(TextIndexTest, ChangesAreIndexedInTheirTransaction)
 {
     // Update, delete and a failed save leave the index as the rows are.

@@ -11,6 +11,7 @@
 #include "store/Global.h"
 #include "store/SearchStore.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST(TextIndexBuildTest, OlderFileIsIndexedInTheBackground)
     dropIndex();
 
     TextIndexBuild build;
-    build.setStepRows(7);
+    build.setStepRows(1); // steps of one article and up: the index in several pieces
     QSignalSpy progress(&build, &TextIndexBuild::progress);
     QSignalSpy finished(&build, &TextIndexBuild::finished);
     build.start();
@@ -88,6 +89,17 @@ TEST(TextIndexBuildTest, OlderFileIsIndexedInTheBackground)
     EXPECT_EQ(hits(QStringLiteral("雨")), 30);
     EXPECT_EQ(hits(QStringLiteral("rain")), 25);
     EXPECT_EQ(hits(QStringLiteral("春雨")), 10);
+    // Then the index's pieces are merged into one, between the user's own work.
+    const auto pieces = [] {
+        DataAccess access;
+        return jet::TextIndex::Pieces(Global::DbConnect.toStdString());
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (pieces() > 1 && waited.elapsed() < 10000)
+        QTest::qWait(20);
+    EXPECT_EQ(pieces(), 1);
+    EXPECT_EQ(hits(QStringLiteral("雨")), 30);
 
     // Complete: the next start finds nothing to do.
     QSignalSpy again(&build, &TextIndexBuild::progress);

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+// The window's event loop while the text index of a whole data file is built, as after a
+// program update that brings a new form of the index: a copy of the search corpus (3 000
+// articles of about 8 KB; SCRIVORA_INDEX_ARTICLES for another size) loses its index, the
+// program's own background build runs with a 2 ms timer on the event loop beside it. Counters:
+// the longest gap between two ticks (longest_gap_ms; a stall of the window is a gap), the 99th
+// percentile, the same longest gap with the loop idle (noise of the machine), articles per second.
+#include "SearchCorpus.h"
+
+#include "platform/jet/OffsetVfs.h"
+#include "platform/jet/TextIndex.h"
+#include "store/DataAccess.h"
+#include "store/DataFile.h"
+#include "store/Global.h"
+#include "store/TextIndexBuild.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+int articles()
+{
+    const int n = qEnvironmentVariableIntValue("SCRIVORA_INDEX_ARTICLES");
+    return n > 0 ? n : 3000;
+}
+
+// A copy of the corpus without its text index, as a file from before the index's current form.
+bool copyWithoutIndex(const QString& folder)
+{
+    const QString corpus = benchsearch::corpusFolder(articles());
+    if (corpus.isEmpty())
+        return false;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/") + datafile::FileName;
+    if (!QFile::copy(corpus + QStringLiteral("/") + datafile::FileName, path))
+        return false;
+    Global::setAppPath(folder);
+    Global::DbConnect = datafile::BuildDbConnect();
+    DataAccess access; // the engine's header stays in place meanwhile
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
+                        jet::detail::offsetVfsName()) != SQLITE_OK)
+        return false;
+    jet::detail::registerTextTokenizer(db);
+    std::string sql = "DROP TABLE \"jet$textindex$Article\";";
+    for (const char* column : {"Title", "Content"}) {
+        sql += std::string("DROP TABLE \"jet$fts$Article$") + column + "\";";
+        for (const char* trigger : {"i", "u", "d"})
+            sql += std::string("DROP TRIGGER \"jet$fts$Article$") + column + "$" + trigger + "\";";
+    }
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
+// Ticks of a 2 ms timer on the event loop; a gap between two is time the window could not react.
+struct GapWatch
+{
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    std::vector<double> gaps;
+
+    GapWatch()
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(2);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            const qint64 now = clock.nsecsElapsed();
+            gaps.push_back(double(now - last) / 1e6);
+            last = now;
+        });
+        clock.start();
+        timer.start();
+    }
+    double longest() const { return gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end()); }
+    double percentile(double p) const
+    {
+        if (gaps.empty())
+            return 0;
+        std::vector<double> sorted = gaps;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::size_t(p * double(sorted.size() - 1))];
+    }
+};
+
+void BM_IndexBuiltWhileTheWindowRuns(benchmark::State& state)
+{
+    const QString folder = QStringLiteral("/tmp/scrivora-bench-index-build");
+    double longest = 0, p99 = 0, idle = 0, seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!copyWithoutIndex(folder)) {
+            state.SkipWithError("the corpus could not be made (fortunes, fortunes-zh) or copied");
+            return;
+        }
+        {
+            GapWatch quiet;
+            QElapsedTimer wait;
+            wait.start();
+            while (wait.elapsed() < 1000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            idle = quiet.longest();
+        }
+        state.ResumeTiming();
+
+        TextIndexBuild build;
+        bool done = false;
+        QObject::connect(&build, &TextIndexBuild::finished, [&] { done = true; });
+        GapWatch watch;
+        QElapsedTimer clock;
+        clock.start();
+        build.start();
+        while (!done && clock.elapsed() < 3600000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        seconds = double(clock.nsecsElapsed()) / 1e9;
+        longest = watch.longest();
+        p99 = watch.percentile(0.99);
+        if (!done) {
+            state.SkipWithError("the build did not end");
+            return;
+        }
+    }
+    state.counters["longest_gap_ms"] = longest;
+    state.counters["p99_gap_ms"] = p99;
+    state.counters["idle_longest_gap_ms"] = idle;
+    state.counters["articles_per_s"] = articles() / seconds;
+}
+
+} // namespace
+
+BENCHMARK(BM_IndexBuiltWhileTheWindowRuns)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

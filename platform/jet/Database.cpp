@@ -370,14 +370,7 @@ Database::Database(const std::string& connectionString) : connectionString_(conn
     const ConnectionInfo info = ParseConnectionString(connectionString);
     path_ = info.dataSource;
     password_ = info.password;
-    checkPageZero(path_, info.password);
-    struct stat st
-    {
-    };
-    if (::stat(path_.c_str(), &st) == 0) {
-        device_ = st.st_dev;
-        inode_ = st.st_ino;
-    }
+    file_ = checkPageZero(path_, info.password);
     const int rc =
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, offsetVfsName());
     if (rc != SQLITE_OK) {
@@ -531,11 +524,7 @@ int Database::schemaVersion() const
 
 bool Database::reusable()
 {
-    checkPageZero(path_, password_);
-    struct stat st
-    {
-    };
-    if (::stat(path_.c_str(), &st) != 0 || st.st_dev != device_ || st.st_ino != inode_)
+    if (checkPageZero(path_, password_) != file_)
         return false;
     // Other connections may have made tables or finished the text index meanwhile.
     const int version = schemaVersion();
@@ -711,13 +700,15 @@ void Database::begin() const
     const bool outer = sqlite3_get_autocommit(db_) != 0;
     if (outer)
         changesAtBegin_ = sqlite3_total_changes64(db_);
-    exec(outer ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT " + savepointName(levels_.size()));
+    // Through the kept statements: every operation begins and ends a transaction, and parsing
+    // these few texts again each time cost as much as a search the index answers at once.
+    prepare(outer ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT " + savepointName(levels_.size())).run();
     levels_.push_back(outer);
 }
 void Database::commit() const
 {
     if (levels_.empty()) {
-        exec("COMMIT");
+        prepare("COMMIT").run();
         return;
     }
     const bool outer = levels_.back();
@@ -729,7 +720,7 @@ void Database::commit() const
         }
         heldText_.clear();
     }
-    exec(outer ? std::string("COMMIT") : "RELEASE " + savepointName(levels_.size() - 1));
+    prepare(outer ? std::string("COMMIT") : "RELEASE " + savepointName(levels_.size() - 1)).run();
     levels_.pop_back();
 }
 

@@ -3,6 +3,7 @@
 // tables. Every recordset and explicit connection owns one of these.
 #pragma once
 
+#include "platform/jet/FileFormat.h"
 #include "platform/jet/Jet.h"
 #include "platform/jet/SqlParser.h"
 #include "platform/jet/TextIndex.h"
@@ -163,7 +164,7 @@ private:
     std::string connectionString_;
     std::string path_;
     std::string password_;
-    unsigned long long device_ = 0, inode_ = 0; // the file opened, to notice a replaced one
+    FileIdentity file_; // the file opened, to notice a replaced one
     int schemaVersion_ = 0;
     int foldAskedAt_ = 0; // the log's length in pages when its fold was last asked for
     static constexpr std::size_t kKeptStatements = 64;

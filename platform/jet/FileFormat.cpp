@@ -146,17 +146,18 @@ int openForRead(const std::string& path)
 
 } // namespace
 
-void checkPageZero(const std::string& path, const std::string& password)
+FileIdentity checkPageZero(const std::string& path, const std::string& password)
 {
+    // Opened first and examined through the descriptor: the identity answered is that of the
+    // file read, whatever is renamed into its place meanwhile.
+    Fd fd(openForRead(path));
     struct stat st
     {
     };
-    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
-        if (errno == ENOENT || errno == ENOTDIR || S_ISDIR(st.st_mode))
-            throw Error(Error::Code::FileNotFound, "The data file '" + path + "' does not exist.");
+    if (::fstat(fd.get(), &st) != 0)
         throw Error(Error::Code::Io, sysError("Could not examine the data file", path));
-    }
-    Fd fd(openForRead(path));
+    if (S_ISDIR(st.st_mode))
+        throw Error(Error::Code::FileNotFound, "The data file '" + path + "' does not exist.");
     std::array<std::uint8_t, kImageOffset> page{};
     const std::size_t got = readAt(fd.get(), page.data(), page.size(), 0);
     if (got < 19)
@@ -181,6 +182,7 @@ void checkPageZero(const std::string& path, const std::string& password)
     // A file without a password opens whatever password is supplied, as Jet does.
     if ((fields.flags & kFlagPassword) && !passwordOpens(fields.salt, fields.verifier, password))
         throw Error(Error::Code::WrongPassword, "The database password for '" + path + "' is not correct.");
+    return {st.st_dev, st.st_ino};
 }
 
 void checkImageLength(const std::string& path)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 
 namespace jet::detail {
 
@@ -21,9 +22,17 @@ constexpr std::int64_t kSlotOffset = 3328;
 constexpr std::int64_t kSlotSize = 32;
 extern const char kSignature[15]; // "Standard Jet DB", no terminator
 
+// The file a path named when it was read: a file put in its place since has another.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 // Checks page 0 of an existing file and the database password; throws jet::Error
-// (FileNotFound, NotJetFile, BadFormat, WrongPassword).
-void checkPageZero(const std::string& path, const std::string& password);
+// (FileNotFound, NotJetFile, BadFormat, WrongPassword). Answers the file it read.
+FileIdentity checkPageZero(const std::string& path, const std::string& password);
 
 // Checks that the SQLite image is as long as its own header says (a truncated copy
 // must not open as if it were whole); throws BadFormat.

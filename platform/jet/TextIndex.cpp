@@ -118,6 +118,12 @@ constexpr std::size_t kEdgeGap = 4;
 constexpr char kPairAfterMark = '\x08';
 constexpr char kPairBeforeMark = '\x0E';
 constexpr char kWordEnd = '\xFF';
+// Marks of the eighth form: a word with the runs on either side of it and the words beyond
+// them. kRunEnd ends each run; kNoChar stands where a word beyond has no more characters.
+constexpr char kTripleMark = '\x0F';
+constexpr char kRunEnd = '\xFE';
+constexpr char kNoChar = '\xFD';
+constexpr std::size_t kTripleReach = 4; // characters of each word beyond
 
 // Characters that most long texts hold: ASCII letters and digits, and the most frequent
 // characters of written Chinese. For each of these the index also lists the rows that lack it,
@@ -187,6 +193,18 @@ std::string wordSide(std::string_view word, bool reversed)
     return side;
 }
 
+// The characters of the words beyond a triple token's word (eighth form), alternately: the
+// word before's last ones (from its end) and the word after's first ones, kNoChar past either.
+std::string interleaved(std::string_view before, std::string_view after)
+{
+    std::string out;
+    for (std::size_t i = 0; i < kTripleReach; ++i) {
+        out += i < before.size() ? before[before.size() - 1 - i] : kNoChar;
+        out += i < after.size() ? after[i] : kNoChar;
+    }
+    return out;
+}
+
 // Calls emit(token) for every token of a text (see the header for the scheme).
 template <typename Emit> void tokenize(std::string_view input, int version, Emit&& emit)
 {
@@ -205,6 +223,9 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
     std::string beforeGap; // punctuation and spaces before the word being read (sixth form)
     std::string pairGap;   // all of them, when a word came before them (seventh form)
     bool pairPending = false;
+    // The last word's own pair (eighth form): the word before it and the run between them.
+    bool lastInPair = false;
+    std::string pairWord, pairWordGap;
     auto flushWord = [&] {
         if (word.empty())
             return;
@@ -231,7 +252,16 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
                 const std::string before = wordSide(lastWord, true);
                 emit(std::string(1, kPairAfterMark) + after + pairGap + before);
                 emit(std::string(1, kPairBeforeMark) + before + pairGap + after);
+                // The last word between the one before it and this one.
+                if (version >= 8 && lastInPair)
+                    emit(std::string(1, kTripleMark) + wordSide(lastWord, false) + pairWordGap + kRunEnd +
+                         pairGap + kRunEnd + interleaved(pairWord, word));
+                lastInPair = true;
+                pairWord = lastWord;
+                pairWordGap = pairGap;
                 pairPending = false;
+            } else {
+                lastInPair = false;
             }
             lastWord = word;
         }
@@ -545,6 +575,60 @@ PairSide pairSide(const std::vector<Char>& chars, std::size_t gapStart, std::siz
     return {std::move(w), false};
 }
 
+// The triple token (eighth form) of each word of the keyword with a run of punctuation or
+// spaces and a word on either side of it. The characters of the words beyond are known as far
+// as the keyword holds them (all of a word it holds whole); the token is asked for up to the
+// first character not known. It decides the keyword alone when the keyword is those three words
+// and their runs and every character of its outer words is in the part asked for.
+struct TripleTerm
+{
+    std::string text;
+    bool prefix;
+    bool decides;
+};
+
+std::vector<TripleTerm> tripleTerms(const std::vector<Char>& chars)
+{
+    struct Run
+    {
+        CharClass cls;
+        std::string text;
+    };
+    std::vector<Run> runs;
+    for (const Char& ch : chars) {
+        if (runs.empty() || runs.back().cls != ch.cls)
+            runs.push_back({ch.cls, {}});
+        runs.back().text.append(ch.view());
+    }
+    std::vector<TripleTerm> out;
+    for (std::size_t m = 2; m + 2 < runs.size(); ++m) {
+        const Run &before = runs[m - 2], &gapBefore = runs[m - 1], &word = runs[m], &gapAfter = runs[m + 1],
+                  &after = runs[m + 2];
+        if (word.cls != CharClass::Word || before.cls != CharClass::Word || after.cls != CharClass::Word ||
+            gapBefore.cls != CharClass::Gap || gapAfter.cls != CharClass::Gap ||
+            gapBefore.text.size() > kJunctionGap || gapAfter.text.size() > kJunctionGap)
+            continue;
+        const bool beforeWhole = m > 2;
+        const bool afterWhole = m + 3 < runs.size();
+        // The characters of the words beyond in the token's order; 0 where the keyword does not
+        // tell the text's character.
+        std::string known;
+        for (std::size_t i = 0; i < kTripleReach; ++i) {
+            const std::string& b = before.text;
+            known += i < b.size() ? b[b.size() - 1 - i] : beforeWhole ? kNoChar : '\0';
+            known += i < after.text.size() ? after.text[i] : afterWhole ? kNoChar : '\0';
+        }
+        const std::size_t asked = std::min(known.find('\0'), known.size());
+        const bool allAsked = known.find_first_not_of('\0', asked) == std::string::npos;
+        const bool decides = runs.size() == 5 && allAsked && word.text.size() <= kWordPiece &&
+                             before.text.size() <= kTripleReach && after.text.size() <= kTripleReach;
+        out.push_back({std::string(1, kTripleMark) + wordSide(word.text, false) + gapBefore.text + kRunEnd +
+                           gapAfter.text + kRunEnd + known.substr(0, asked),
+                       asked < known.size(), decides});
+    }
+    return out;
+}
+
 } // namespace
 
 TextQuery textQueryFor(std::string_view key, int version, bool equality)
@@ -759,9 +843,21 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
     // are kept.
     thin(marks, terms.empty() ? kMaxQueryTerms : kMaxQueryTerms / 2);
     terms.insert(terms.begin(), marks.begin(), marks.end());
+    bool tripleDecides = false;
+    if (version >= 8)
+        for (const TripleTerm& t : tripleTerms(chars)) {
+            if (t.decides && !equality) {
+                // The one token is the keyword: no other term narrows it further.
+                terms.clear();
+                pairs.assign(1, {t.text, t.prefix});
+                tripleDecides = true;
+                break;
+            }
+            pairs.push_back({t.text, t.prefix});
+        }
     thin(pairs, kMaxQueryTerms);
     terms.insert(terms.begin(), pairs.begin(), pairs.end());
-    q.exact = (runs == 1 && !gaps && exactRun) || edgeDecides;
+    q.exact = (runs == 1 && !gaps && exactRun) || edgeDecides || tripleDecides;
     const auto join = [](const std::vector<Term>& list, bool withPrefixes) {
         std::string match;
         for (const Term& t : list) {

@@ -63,7 +63,12 @@ void registerTextTokenizer(sqlite3* db);
 // is its first kWordPiece characters, the word before its last ones reversed, each followed by
 // the byte 0xFF when that is the whole word. A phrase of words is then asked for by its pairs,
 // each keyed by a word the phrase holds whole, rather than by every row holding its words apart.
-constexpr int kTextIndexVersion = 7;
+// The eighth form adds, for every word with such a run and a word on each side, a triple token:
+// behind the byte 0x0F the word's side as in a pair token, the run before it, 0xFE, the run after
+// it, 0xFE, then the last four characters of the word before (from its end) and the first four
+// of the word after, one of each in turn, 0xFD past the end of either. A phrase of three words
+// whose outer words are short enough is then decided by one prefix query, without reading rows.
+constexpr int kTextIndexVersion = 8;
 
 // The tokens of a document, in order, duplicates included.
 std::vector<std::string> textTokens(std::string_view text, int version = kTextIndexVersion);

@@ -362,6 +362,16 @@ protected:
             "b\tcd e",
             "ab cd ef",
             "rules; abc",
+            // Three words decided by the index alone, and their near misses.
+            "e end o",
+            "thE eNd oF",
+            "bathe end of",
+            "t end of",
+            "end of t",
+            "h ijk l",
+            "fgh ijk lmno",
+            "the\nend of",
+            "end, of c",
         };
         return k;
     }
@@ -456,7 +466,7 @@ TEST_F(TextIndexTest, KeywordsOfAnyShapeAreAnsweredByTheIndex)
         {"人", true, true},
         {"E", true, true},
         {"、.NET", true, false},
-        {"a@b.c", true, false},
+        {"a@b.c", true, true},
         {"#s", true, true},
         {"bold</", true, true},
         {"#sharp", true, true},
@@ -464,8 +474,8 @@ TEST_F(TextIndexTest, KeywordsOfAnyShapeAreAnsweredByTheIndex)
         {"Internationalization ", true, false},
         {" INTERNATIONAL", true, false},
         {".nets", false, true},
-        {"the end of", true, false},
-        {"he end of", true, false},
+        {"the end of", true, true},
+        {"he end of", true, true},
         {"end, of", true, false},
         {"Debian 项目", true, false},
         {"人，的", true, false},
@@ -986,7 +996,22 @@ TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)
                                    "x\xFF"})
         EXPECT_TRUE(has(got, pair)) << testing::PrintToString(pair);
     EXPECT_FALSE(has(jet::detail::textTokens("Bathe end", 6), "\x08end\xFF ehtab\xFF"));
-    const std::string pairs = jet::detail::textQueryFor("the end of").match;
+    // The eighth form adds a triple token for a word between two others: its side, the runs
+    // before and after it, then the words beyond, one character of each in turn. Three short
+    // words are one prefix query that decides the keyword; more words still check the rows.
+    got = jet::detail::textTokens("Bathe end of it", 8);
+    const std::string runs = " \xFE \xFE"; // one space before the word, one after
+    const std::string endTriple = std::string("\x0F") + "end\xFF" + runs + "eohft\xFD" + "a\xFD";
+    const std::string ofTriple = std::string("\x0F") + "of\xFF" + runs + "dinte\xFD" + "\xFD\xFD";
+    for (const std::string& triple : {endTriple, ofTriple})
+        EXPECT_TRUE(has(got, triple)) << testing::PrintToString(triple);
+    EXPECT_EQ(jet::detail::textQueryFor("the end of", 8).match, "\"\x0F"
+                                                                "end\xFF \xFE \xFE"
+                                                                "eohft\" *");
+    EXPECT_TRUE(jet::detail::textQueryFor("the end of", 8).exact);
+    EXPECT_FALSE(jet::detail::textQueryFor("the end of it", 8).exact);
+    EXPECT_FALSE(jet::detail::textQueryFor("a cat sat", 8).exact); // "sat" is not all asked for
+    const std::string pairs = jet::detail::textQueryFor("the end of", 7).match;
     for (const char* pair : {"\"\x08"
                              "end\xFF"
                              " eht\" *",

@@ -108,6 +108,7 @@ void TextIndexBuild::mergeStep()
     qCInfo(lcTextIndex) << "the text index is merged";
     m_merging = false;
     warm();
+    Q_EMIT merged();
 }
 
 void TextIndexBuild::warm()

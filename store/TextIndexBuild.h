@@ -32,6 +32,8 @@ Q_SIGNALS:
     // While building: articles indexed so far and in all. Also sent once when complete.
     void progress(qint64 done, qint64 total);
     void finished();
+    // The index's pieces are merged into one (after a build, or at a start that found many).
+    void merged();
 
 private:
     void step();

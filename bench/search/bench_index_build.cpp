@@ -2,9 +2,10 @@
 // The window's event loop while the text index of a whole data file is built, as after a
 // program update that brings a new form of the index: a copy of the search corpus (3 000
 // articles of about 8 KB; SCRIVORA_INDEX_ARTICLES for another size) loses its index, the
-// program's own background build runs with a 2 ms timer on the event loop beside it. Counters:
-// the longest gap between two ticks (longest_gap_ms; a stall of the window is a gap), the 99th
-// percentile, the same longest gap with the loop idle (noise of the machine), articles per second.
+// program's own background build runs, and the merge of the index's pieces after it, with a
+// 2 ms timer on the event loop beside it. Counters: the longest gap between two ticks
+// (longest_gap_ms; a stall of the window is a gap), the 99th percentile, the same longest gap
+// with the loop idle (noise of the machine), articles per second.
 #include "SearchCorpus.h"
 
 #include "platform/jet/OffsetVfs.h"
@@ -116,7 +117,7 @@ void BM_IndexBuiltWhileTheWindowRuns(benchmark::State& state)
 
         TextIndexBuild build;
         bool done = false;
-        QObject::connect(&build, &TextIndexBuild::finished, [&] { done = true; });
+        QObject::connect(&build, &TextIndexBuild::merged, &build, [&] { done = true; });
         GapWatch watch;
         QElapsedTimer clock;
         clock.start();

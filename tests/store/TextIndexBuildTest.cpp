@@ -11,7 +11,6 @@
 #include "store/Global.h"
 #include "store/SearchStore.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -94,10 +93,8 @@ TEST(TextIndexBuildTest, OlderFileIsIndexedInTheBackground)
         DataAccess access;
         return jet::TextIndex::Pieces(Global::DbConnect.toStdString());
     };
-    QElapsedTimer waited;
-    waited.start();
-    while (pieces() > 1 && waited.elapsed() < 10000)
-        QTest::qWait(20);
+    QSignalSpy merged(&build, &TextIndexBuild::merged);
+    EXPECT_TRUE(merged.count() > 0 || merged.wait(10000));
     EXPECT_EQ(pieces(), 1);
     EXPECT_EQ(hits(QStringLiteral("雨")), 30);
 

@@ -6,6 +6,7 @@
 // longest gap between two ticks of the timer (longest_gap_ms; a stall of the window is a gap), the 99th
 // percentile of the gaps, the same longest gap with the loop idle (noise of the machine), the pages read and
 // pages per second overall and of OCR alone.
+#include "../GapWatch.h"
 #include "Fixtures.h"
 #include "articles/AttachmentTextBuild.h"
 #include "extract/Ocr.h"
@@ -89,37 +90,6 @@ void makeStore()
                             QStringLiteral("book.pdf"), QStringLiteral("pdf"), book());
 }
 
-// Runs the event loop for `ms` (or until `done`), with a timer whose gaps are recorded.
-struct GapWatch
-{
-    std::vector<double> gaps;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    QTimer timer;
-
-    GapWatch()
-    {
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(2);
-        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            gaps.push_back(double(now - last) / 1e6);
-            last = now;
-        });
-        clock.start();
-        timer.start();
-    }
-    double longest() const { return gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end()); }
-    double percentile(double p) const
-    {
-        if (gaps.empty())
-            return 0;
-        std::vector<double> sorted = gaps;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[std::size_t(p * double(sorted.size() - 1))];
-    }
-};
-
 void BM_ReadingWhileTheWindowRuns(benchmark::State& state)
 {
     if (!extract::ocrAvailable()) {
@@ -131,7 +101,7 @@ void BM_ReadingWhileTheWindowRuns(benchmark::State& state)
         state.PauseTiming();
         makeStore();
         {
-            GapWatch quiet;
+            bench::GapWatch quiet;
             QElapsedTimer wait;
             wait.start();
             while (wait.elapsed() < 1000)
@@ -154,7 +124,7 @@ void BM_ReadingWhileTheWindowRuns(benchmark::State& state)
             }
             previous = now;
         });
-        GapWatch watch;
+        bench::GapWatch watch;
         clock.start();
         build.start();
         if (!build.waitDone(600000)) {

@@ -6,6 +6,7 @@
 // 2 ms timer on the event loop beside it. Counters: the longest gap between two ticks
 // (longest_gap_ms; a stall of the window is a gap), the 99th percentile, the same longest gap
 // with the loop idle (noise of the machine), articles per second.
+#include "../GapWatch.h"
 #include "SearchCorpus.h"
 
 #include "platform/jet/OffsetVfs.h"
@@ -64,37 +65,6 @@ bool copyWithoutIndex(const QString& folder)
     return rc == SQLITE_OK;
 }
 
-// Ticks of a 2 ms timer on the event loop; a gap between two is time the window could not react.
-struct GapWatch
-{
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    std::vector<double> gaps;
-
-    GapWatch()
-    {
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(2);
-        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            gaps.push_back(double(now - last) / 1e6);
-            last = now;
-        });
-        clock.start();
-        timer.start();
-    }
-    double longest() const { return gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end()); }
-    double percentile(double p) const
-    {
-        if (gaps.empty())
-            return 0;
-        std::vector<double> sorted = gaps;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[std::size_t(p * double(sorted.size() - 1))];
-    }
-};
-
 void BM_IndexBuiltWhileTheWindowRuns(benchmark::State& state)
 {
     const QString folder = QStringLiteral("/tmp/scrivora-bench-index-build");
@@ -106,7 +76,7 @@ void BM_IndexBuiltWhileTheWindowRuns(benchmark::State& state)
             return;
         }
         {
-            GapWatch quiet;
+            bench::GapWatch quiet;
             QElapsedTimer wait;
             wait.start();
             while (wait.elapsed() < 1000)
@@ -118,7 +88,7 @@ void BM_IndexBuiltWhileTheWindowRuns(benchmark::State& state)
         TextIndexBuild build;
         bool done = false;
         QObject::connect(&build, &TextIndexBuild::merged, &build, [&] { done = true; });
-        GapWatch watch;
+        bench::GapWatch watch;
         QElapsedTimer clock;
         clock.start();
         build.start();

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// Ticks of a 2 ms timer on the event loop, for the benchmarks of work that runs beside the
+// window: a gap between two ticks is time the window could not react.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace bench {
+
+struct GapWatch
+{
+    std::vector<double> gaps;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    QTimer timer;
+
+    GapWatch()
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(2);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            const qint64 now = clock.nsecsElapsed();
+            gaps.push_back(double(now - last) / 1e6);
+            last = now;
+        });
+        clock.start();
+        timer.start();
+    }
+    double longest() const { return gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end()); }
+    double percentile(double p) const
+    {
+        if (gaps.empty())
+            return 0;
+        std::vector<double> sorted = gaps;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::size_t(p * double(sorted.size() - 1))];
+    }
+};
+
+} // namespace bench

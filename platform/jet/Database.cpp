@@ -526,7 +526,18 @@ bool Database::reusable()
 {
     if (checkPageZero(path_, password_) != file_)
         return false;
-    // Other connections may have made tables or finished the text index meanwhile.
+    // Other connections may have made tables or finished the text index meanwhile: that is looked
+    // at once the caller's transaction has begun (checkCatalog), inside it, rather than by a read
+    // of its own now.
+    catalogChecked_ = false;
+    return true;
+}
+
+void Database::checkCatalog()
+{
+    if (catalogChecked_)
+        return;
+    catalogChecked_ = true;
     const int version = schemaVersion();
     bool waiting = false;
     for (const auto& t : tables_)
@@ -540,7 +551,6 @@ bool Database::reusable()
         openTextIndex();
         schemaVersion_ = schemaVersion();
     }
-    return true;
 }
 
 void createCatalog(sqlite3* db)

@@ -99,6 +99,9 @@ public:
     // (throwing as it does) and takes in what other connections changed in the catalog and the
     // text index meanwhile. False when the path now names another file.
     bool reusable();
+    // Brings the catalog up to what other connections have made since the connection was last
+    // used (reusable leaves that to this); best called inside the transaction that uses it.
+    void checkCatalog();
     // Folds a write-ahead log back into the file and returns it to the rollback journal when no
     // other connection holds it; quietly leaves it as it is otherwise.
     void leaveLogIfAlone() noexcept;
@@ -166,6 +169,7 @@ private:
     std::string password_;
     FileIdentity file_; // the file opened, to notice a replaced one
     int schemaVersion_ = 0;
+    bool catalogChecked_ = true;
     int foldAskedAt_ = 0; // the log's length in pages when its fold was last asked for
     static constexpr std::size_t kKeptStatements = 64;
     mutable std::unordered_multimap<std::string, sqlite3_stmt*> kept_; // idle statements by their text

@@ -38,13 +38,22 @@ namespace detail {
 
 std::shared_ptr<Database> openDatabase(const std::string& connectionString)
 {
-    if (!scope.active)
-        return acquireDatabase(connectionString);
+    if (!scope.active) {
+        auto db = acquireDatabase(connectionString);
+        db->checkCatalog();
+        return db;
+    }
     for (const auto& entry : scope.connections)
         if (entry.first == connectionString)
             return entry.second;
     auto db = acquireDatabase(connectionString);
     db->begin();
+    try {
+        db->checkCatalog();
+    } catch (...) {
+        db->rollback();
+        throw;
+    }
     scope.connections.emplace_back(connectionString, db);
     return db;
 }

@@ -124,6 +124,10 @@ constexpr char kTripleMark = '\x0F';
 constexpr char kRunEnd = '\xFE';
 constexpr char kNoChar = '\xFD';
 constexpr std::size_t kTripleReach = 4; // characters of each word beyond
+// Marks of the ninth form: two words joined by punctuation alone (no space), keyed by the run,
+// with one character of one word and the side of the other.
+constexpr char kJoinAfterMark = '\x10';  // the last character of the word before, then the word after
+constexpr char kJoinBeforeMark = '\x11'; // the first character of the word after, then the word before
 
 // Characters that most long texts hold: ASCII letters and digits, and the most frequent
 // characters of written Chinese. For each of these the index also lists the rows that lack it,
@@ -256,6 +260,12 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
                 if (version >= 8 && lastInPair)
                     emit(std::string(1, kTripleMark) + wordSide(lastWord, false) + pairWordGap + kRunEnd +
                          pairGap + kRunEnd + interleaved(pairWord, word));
+                // Words joined by punctuation, as in "e-mail" or "x.y": each word with the run
+                // and the nearest character of the other.
+                if (version >= 9 && pairGap.find_first_of(" \t\n\r\v\f") == std::string::npos) {
+                    emit(std::string(1, kJoinAfterMark) + pairGap + kRunEnd + lastWord.back() + after);
+                    emit(std::string(1, kJoinBeforeMark) + pairGap + kRunEnd + word.front() + before);
+                }
                 lastInPair = true;
                 pairWord = lastWord;
                 pairWordGap = pairGap;
@@ -629,6 +639,35 @@ std::vector<TripleTerm> tripleTerms(const std::vector<Char>& chars)
     return out;
 }
 
+// For a keyword of two words joined by punctuation alone (ninth form), one of them a single
+// character: the join token that holds that character and the other word's side, which decides
+// the keyword when the other word is at most a piece long.
+std::optional<TripleTerm> joinTerm(const std::vector<Char>& chars)
+{
+    std::string before, gap, after;
+    std::size_t i = 0;
+    for (; i < chars.size() && chars[i].cls == CharClass::Word; ++i)
+        before += chars[i].bytes[0];
+    for (; i < chars.size() && chars[i].cls == CharClass::Gap; ++i)
+        gap += chars[i].bytes[0];
+    for (; i < chars.size() && chars[i].cls == CharClass::Word; ++i)
+        after += chars[i].bytes[0];
+    if (i != chars.size() || before.empty() || gap.empty() || after.empty() || gap.size() > kJunctionGap ||
+        gap.find_first_of(" \t\n\r\v\f") != std::string::npos)
+        return std::nullopt;
+    // The keyword's outer words are the ends of the text's words: the side is asked for as a prefix.
+    const std::string head = std::string(1, kJoinAfterMark) + gap + kRunEnd;
+    if (before.size() == 1)
+        return TripleTerm{head + before + after.substr(0, kWordPiece), true, after.size() <= kWordPiece};
+    if (after.size() == 1) {
+        std::string reversed(before.rbegin(), before.rend());
+        return TripleTerm{std::string(1, kJoinBeforeMark) + gap + kRunEnd + after +
+                              reversed.substr(0, kWordPiece),
+                          true, before.size() <= kWordPiece};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TextQuery textQueryFor(std::string_view key, int version, bool equality)
@@ -843,21 +882,29 @@ TextQuery textQueryFor(std::string_view key, int version, bool equality)
     // are kept.
     thin(marks, terms.empty() ? kMaxQueryTerms : kMaxQueryTerms / 2);
     terms.insert(terms.begin(), marks.begin(), marks.end());
-    bool tripleDecides = false;
+    bool oneTokenDecides = false;
     if (version >= 8)
         for (const TripleTerm& t : tripleTerms(chars)) {
             if (t.decides && !equality) {
                 // The one token is the keyword: no other term narrows it further.
                 terms.clear();
                 pairs.assign(1, {t.text, t.prefix});
-                tripleDecides = true;
+                oneTokenDecides = true;
                 break;
             }
             pairs.push_back({t.text, t.prefix});
         }
+    if (const std::optional<TripleTerm> join = version >= 9 ? joinTerm(chars) : std::nullopt) {
+        if (join->decides && !equality) {
+            terms.clear();
+            pairs.clear();
+            oneTokenDecides = true;
+        }
+        pairs.push_back({join->text, join->prefix});
+    }
     thin(pairs, kMaxQueryTerms);
     terms.insert(terms.begin(), pairs.begin(), pairs.end());
-    q.exact = (runs == 1 && !gaps && exactRun) || edgeDecides || tripleDecides;
+    q.exact = (runs == 1 && !gaps && exactRun) || edgeDecides || oneTokenDecides;
     const auto join = [](const std::vector<Term>& list, bool withPrefixes) {
         std::string match;
         for (const Term& t : list) {

@@ -68,7 +68,11 @@ void registerTextTokenizer(sqlite3* db);
 // it, 0xFE, then the last four characters of the word before (from its end) and the first four
 // of the word after, one of each in turn, 0xFD past the end of either. A phrase of three words
 // whose outer words are short enough is then decided by one prefix query, without reading rows.
-constexpr int kTextIndexVersion = 8;
+// The ninth form adds, for two words joined by one to four punctuation characters and no space,
+// two join tokens: behind the byte 0x10 the run, 0xFE, the last character of the word before,
+// then the side of the word after; behind 0x11 the run, 0xFE, the first character of the word
+// after, then the side of the word before. A keyword such as "e-mail" is then one prefix query.
+constexpr int kTextIndexVersion = 9;
 
 // The tokens of a document, in order, duplicates included.
 std::vector<std::string> textTokens(std::string_view text, int version = kTextIndexVersion);

@@ -372,6 +372,12 @@ protected:
             "fgh ijk lmno",
             "the\nend of",
             "end, of c",
+            // Two words joined by punctuation, one of a single character.
+            "b.c",
+            "l-e",
+            "e-mailing",
+            "x.networ",
+            "a_b",
         };
         return k;
     }
@@ -452,7 +458,7 @@ TEST_F(TextIndexTest, KeywordsOfAnyShapeAreAnsweredByTheIndex)
         {"C#", true, true},
         {"c +", true, true},
         {".NET", true, true},
-        {"e-mail", true, false},
+        {"e-mail", true, true},
         {"<b>", true, false},
         {"</b>", true, false},
         {"<", true, true},
@@ -973,7 +979,7 @@ TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)
         EXPECT_NE(phrase.find(side), std::string::npos) << testing::PrintToString(std::string(side));
     EXPECT_EQ(phrase.find("\"end\""), std::string::npos) << phrase;
     EXPECT_EQ(phrase.find('*'), std::string::npos) << phrase;
-    EXPECT_NE(jet::detail::textQueryFor("e-mail").match.find("\"\x06-mail\" *"), std::string::npos);
+    EXPECT_NE(jet::detail::textQueryFor("e-mail", 8).match.find("\"\x06-mail\" *"), std::string::npos);
     // The seventh form adds two tokens for two words and the run between them: the word after
     // first (its first piece), or the word before first (its last piece reversed), 0xFF after a
     // side that is the whole word. A phrase asks for the pair keyed by its middle word, whole.
@@ -1011,6 +1017,18 @@ TEST(TextTokens, WordsGivePiecesAndWideTextGivesCharactersAndPairs)
     EXPECT_TRUE(jet::detail::textQueryFor("the end of", 8).exact);
     EXPECT_FALSE(jet::detail::textQueryFor("the end of it", 8).exact);
     EXPECT_FALSE(jet::detail::textQueryFor("a cat sat", 8).exact); // "sat" is not all asked for
+    // The ninth form joins two words that punctuation alone separates: the run, then one
+    // character of one word and the side of the other.
+    got = jet::detail::textTokens("Re-Mail it", 9);
+    for (const std::string& join :
+         {std::string("\x10-\xFE") + "e" + "mail\xFF", std::string("\x11-\xFE") + "m" + "er\xFF"})
+        EXPECT_TRUE(has(got, join)) << testing::PrintToString(join);
+    EXPECT_FALSE(has(jet::detail::textTokens("re mail", 9), "\x10 \xFE"
+                                                            "email\xFF"));
+    EXPECT_EQ(jet::detail::textQueryFor("e-mail", 9).match, "\"\x10-\xFE"
+                                                            "email\" *");
+    EXPECT_TRUE(jet::detail::textQueryFor("e-mail", 9).exact);
+    EXPECT_FALSE(jet::detail::textQueryFor("re-mail", 9).exact);
     const std::string pairs = jet::detail::textQueryFor("the end of", 7).match;
     for (const char* pair : {"\"\x08"
                              "end\xFF"

@@ -16,10 +16,10 @@ constexpr int StepPauseMs = 5;
 // After a refused step (the file busy or locked), wait before trying again.
 constexpr int RetryPauseMs = 2000;
 constexpr int MaxFailures = 5;
-// A step's length the window does not feel; the articles per step follow what the last step took,
-// since an article of a few lines and one of many pages differ a hundredfold.
-constexpr qint64 StepTargetMs = 25;
-constexpr int MaxStepRows = 400;
+// A step's length the window does not feel. A build step takes articles until this much time
+// has passed (an article of a few lines and one of many pages differ a hundredfold); a merge step
+// takes as many pages as the last step's pace fits in it.
+constexpr qint64 StepTargetMs = 15;
 // Merging the index's pieces into one, a few hundred pages of index per step. A search reads
 // every piece for each of its tokens, so a complete index is merged once it is built, and
 // again at a start that finds it in many pieces (rows saved since add pieces of their own,
@@ -129,15 +129,12 @@ void TextIndexBuild::step()
         return;
     }
     jet::TextIndexProgress p;
-    QElapsedTimer took;
-    took.start();
     try {
         {
             DataAccess access;
-            p = jet::TextIndex::Build(Global::DbConnect.toStdString(), m_stepRows);
+            p = jet::TextIndex::Build(Global::DbConnect.toStdString(), m_stepRows, int(StepTargetMs));
         }
         m_failures = 0;
-        m_stepRows = nextStepSize(m_stepRows, took.elapsed(), std::max(MaxStepRows, m_stepRows));
     } catch (const std::exception& e) {
         // Searches keep scanning meanwhile, so nothing is lost by trying later.
         qCWarning(lcTextIndex) << "a step of the text index failed:" << e.what();

@@ -24,8 +24,8 @@ public:
     void stop();
     // True while articles are being added to the index (not while its pieces are merged after).
     bool running() const { return m_timer.isActive() && !m_merging; }
-    // Articles in the first step; each step is one short transaction, and the next ones take as
-    // many articles as fit in a few tens of milliseconds at the pace of the last.
+    // Articles per step at most; each step is one short transaction, which also ends once its
+    // articles have taken a few milliseconds.
     void setStepRows(int rows) { m_stepRows = rows; }
 
 Q_SIGNALS:
@@ -45,7 +45,7 @@ private:
 
     QTimer m_timer;
     QTimer m_warm;
-    int m_stepRows = 40;
+    int m_stepRows = 400;
     int m_failures = 0;
     bool m_merging = false;
     int m_mergePages = 0;

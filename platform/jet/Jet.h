@@ -315,8 +315,10 @@ struct TextIndexProgress
 struct TextIndex
 {
     static TextIndexProgress Progress(const std::string& connectionString);
-    // Adds up to maxRows rows to the index.
-    static TextIndexProgress Build(const std::string& connectionString, int maxRows);
+    // Adds up to maxRows rows to the index; with a budget, no further row once that many
+    // milliseconds have passed (a step between the user's own work stays short however long
+    // the rows are).
+    static TextIndexProgress Build(const std::string& connectionString, int maxRows, int budgetMs = 0);
     // Inside a Transaction: the rows it adds to the table from now on enter the index together as
     // it commits, by one statement per indexed column, rather than each as it is written (for work
     // that adds many rows, such as an import). Until then the transaction's own searches do not

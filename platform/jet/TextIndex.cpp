@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bitset>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -1257,8 +1258,13 @@ bool mergeTextIndex(sqlite3* db, const TableInfo& t, int pages)
     return worked;
 }
 
-TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows)
+TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows, int budgetMs)
 {
+    const auto start = std::chrono::steady_clock::now();
+    const auto overBudget = [&] {
+        return budgetMs > 0 &&
+               std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(budgetMs);
+    };
     TextIndexState s = readTextIndexState(db, t);
     if (s.complete() || !s.present)
         return s;
@@ -1287,7 +1293,8 @@ TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows)
             sqlite3_bind_int(rows.get(), 3, maxRows);
             int n = 0;
             std::int64_t last = s.built;
-            while (rows.step()) {
+            bool stopped = false; // rows may be left within the limit
+            while (!(stopped = n > 0 && overBudget()) && rows.step()) {
                 last = sqlite3_column_int64(rows.get(), 0);
                 for (std::size_t c = 0; c < cols.size(); ++c) {
                     Stmt& ins = inserts[c];
@@ -1297,7 +1304,7 @@ TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows)
                 }
                 ++n;
             }
-            s.built = n < maxRows ? s.limit : last;
+            s.built = n < maxRows && !stopped ? s.limit : last;
             Stmt up = prepareSql(db, "UPDATE " + stateTable(t) + " SET built=?");
             sqlite3_bind_int64(up.get(), 1, s.built);
             up.run();
@@ -1450,7 +1457,7 @@ bool TextIndex::Merge(const std::string& connectionString, int pages)
     return false;
 }
 
-TextIndexProgress TextIndex::Build(const std::string& connectionString, int maxRows)
+TextIndexProgress TextIndex::Build(const std::string& connectionString, int maxRows, int budgetMs)
 {
     detail::Database db(connectionString);
     // One table at a time, in the order of the catalog.
@@ -1460,7 +1467,7 @@ TextIndexProgress TextIndex::Build(const std::string& connectionString, int maxR
                                              ? detail::readTextIndexState(db.handle(), t)
                                              : detail::TextIndexState{};
         if (s.present && !s.complete()) {
-            detail::buildTextIndex(db.handle(), t, maxRows);
+            detail::buildTextIndex(db.handle(), t, maxRows, budgetMs);
             break;
         }
     }

@@ -171,7 +171,7 @@ std::optional<HeldTextRows> holdTextIndex(sqlite3* db, const TableInfo& t);
 // back, and the rows since were indexed as they were written).
 void addHeldTextRows(sqlite3* db, const TableInfo& t, const HeldTextRows& held);
 // Adds up to maxRows waiting rows to the index in one transaction; answers the new state.
-TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows);
+TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows, int budgetMs = 0);
 // The most pieces (FTS5 segments) one of the table's index columns is kept in.
 int textIndexPieces(sqlite3* db, const TableInfo& t);
 // Merges the pieces of each of the table's index columns toward one, about `pages` pages each,

@@ -717,6 +717,33 @@ TEST_F(TextIndexTest, OldFileIsIndexedInStepsWhileItChanges)
     EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%雨%')", "ID").size(), 6u);
 }
 
+TEST_F(TextIndexTest, AStepOutOfTimeLeavesItsOtherRowsForTheNext)
+{
+    // Long articles take their time to index: a step with a budget of a millisecond ends after
+    // the first of them, and the steps after it take up exactly where it stopped.
+    std::string lengthy;
+    for (int i = 0; i < 4000; ++i)
+        lengthy += "春雨 rain " + std::to_string(i) + " ";
+    fill({{"long 1", lengthy + "标记一", 3},
+          {"long 2", lengthy + "标记二", 3},
+          {"long 3", lengthy + "标记三", 3}});
+    rawExec(path_, kDropIndex);
+    jet::TextIndexProgress p = jet::TextIndex::Build(conn_, 1000, 1);
+    EXPECT_LT(p.done, p.total);
+    int steps = 1;
+    while (!(p = jet::TextIndex::Build(conn_, 1000, 1)).complete)
+        ++steps;
+    EXPECT_GE(steps, 3);
+    EXPECT_EQ(p.done, p.total);
+    const std::string scan = scanCopy();
+    for (const std::string k : {"标记一", "标记二", "标记三", "rain 3999", "雨", "Filler"})
+        for (const auto& sql : statements(k)) {
+            SCOPED_TRACE(sql);
+            EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
+        }
+    EXPECT_EQ(column(conn_, "Select * FROM [Article] WHERE (Content Like '%标记%')", "ID").size(), 3u);
+}
+
 TEST_F(TextIndexTest, IndexOfAnOlderFormIsMadeAgain)
 {
     // An index whose tables carry an older form of the tokens: opening the file replaces it with

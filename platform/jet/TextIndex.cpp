@@ -1401,6 +1401,15 @@ TextIndexProgress progressOf(detail::Database& db)
     return p;
 }
 
+// A connection for the index's upkeep: a kept one when the file is kept (KeptFiles), so that a
+// step neither opens the file nor, as its last connection, folds the log in as it closes.
+std::shared_ptr<detail::Database> upkeepConnection(const std::string& connectionString)
+{
+    std::shared_ptr<detail::Database> db = detail::acquireDatabase(connectionString);
+    db->checkCatalog();
+    return db;
+}
+
 } // namespace
 
 void TextIndex::Warm(const std::string& connectionString)
@@ -1429,13 +1438,13 @@ void TextIndex::AddAtCommit(const std::string& connectionString, const std::stri
 
 TextIndexProgress TextIndex::Progress(const std::string& connectionString)
 {
-    detail::Database db(connectionString);
-    return progressOf(db);
+    return progressOf(*upkeepConnection(connectionString));
 }
 
 int TextIndex::Pieces(const std::string& connectionString)
 {
-    detail::Database db(connectionString);
+    const std::shared_ptr<detail::Database> connection = upkeepConnection(connectionString);
+    detail::Database& db = *connection;
     int most = 0;
     for (const auto& name : db.tableNames()) {
         const detail::TableInfo& t = db.table(name);
@@ -1447,7 +1456,8 @@ int TextIndex::Pieces(const std::string& connectionString)
 
 bool TextIndex::Merge(const std::string& connectionString, int pages)
 {
-    detail::Database db(connectionString);
+    const std::shared_ptr<detail::Database> connection = upkeepConnection(connectionString);
+    detail::Database& db = *connection;
     // One table at a time, in the order of the catalog: the first with work to do.
     for (const auto& name : db.tableNames()) {
         const detail::TableInfo& t = db.table(name);
@@ -1459,7 +1469,8 @@ bool TextIndex::Merge(const std::string& connectionString, int pages)
 
 TextIndexProgress TextIndex::Build(const std::string& connectionString, int maxRows, int budgetMs)
 {
-    detail::Database db(connectionString);
+    const std::shared_ptr<detail::Database> connection = upkeepConnection(connectionString);
+    detail::Database& db = *connection;
     // One table at a time, in the order of the catalog.
     for (const auto& name : db.tableNames()) {
         const detail::TableInfo& t = db.table(name);

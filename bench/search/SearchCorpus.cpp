@@ -99,18 +99,23 @@ QString corpusFolder(int articles)
             Global::DbConnect = datafile::BuildDbConnect();
             if (qEnvironmentVariableIsSet("SCRIVORA_SEARCH_NO_BUILD"))
                 return;
-            DataAccess access; // the engine's header stays in place meanwhile
-            const std::string connection = datafile::BuildDbConnect().toStdString();
-            for (jet::TextIndexProgress step; !(step = jet::TextIndex::Build(connection, 2000)).complete;)
-                std::fprintf(stderr, "  text index: %lld of %lld articles\n",
-                             static_cast<long long>(step.done), static_cast<long long>(step.total));
-            // As the program does once an index is built: its pieces merged into one.
-            if (jet::TextIndex::Pieces(connection) > 1) {
-                std::fprintf(stderr, "  text index: merging %d pieces\n", jet::TextIndex::Pieces(connection));
-                while (jet::TextIndex::Merge(connection, 4000)) {
-                }
-            }
+            completeIndex();
         });
+}
+
+void completeIndex()
+{
+    DataAccess access; // the engine's header stays in place meanwhile
+    const std::string connection = Global::DbConnect.toStdString();
+    for (jet::TextIndexProgress step; !(step = jet::TextIndex::Build(connection, 2000)).complete;)
+        std::fprintf(stderr, "  text index: %lld of %lld rows\n", static_cast<long long>(step.done),
+                     static_cast<long long>(step.total));
+    // As the program does once an index is built: its pieces merged into one.
+    if (jet::TextIndex::Pieces(connection) > 1) {
+        std::fprintf(stderr, "  text index: merging %d pieces\n", jet::TextIndex::Pieces(connection));
+        while (jet::TextIndex::Merge(connection, 4000)) {
+        }
+    }
 }
 
 } // namespace benchsearch

@@ -20,4 +20,9 @@ struct Passages
 };
 Passages loadPassages();
 
+// Builds the text index of the data file Global::DbConnect names until it is complete (a file
+// whose index has an older form gets a new one on its first open), then merges it into one
+// piece, as the program does in the background.
+void completeIndex();
+
 } // namespace benchsearch

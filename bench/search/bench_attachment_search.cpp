@@ -163,7 +163,12 @@ bool useStore()
         if (benchsearch::loadPassages().chinese.isEmpty())
             return QString();
         return bench::cachedFolder(
-            QStringLiteral("/tmp/scrivora-bench-attach-%1-%2").arg(Articles).arg(Files), Articles, makeStore);
+            QStringLiteral("/tmp/scrivora-bench-attach-%1-%2").arg(Articles).arg(Files), Articles, makeStore,
+            [](const QString& made) {
+                Global::setAppPath(made);
+                Global::DbConnect = datafile::BuildDbConnect();
+                benchsearch::completeIndex();
+            });
     }();
     if (folder.isEmpty())
         return false;

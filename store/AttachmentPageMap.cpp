@@ -84,27 +84,26 @@ struct PageMap
             std::sort(rows.begin() + std::ptrdiff_t(before), rows.end(),
                       [](const PageEntry& a, const PageEntry& b) { return a.id < b.id; });
         }
-        bool added = false;
+        // Both lists are in ascending order: one walk finds those not known.
+        std::vector<std::int64_t> unknown;
+        auto at = rows.cbegin();
         for (const std::int64_t id : ids) {
-            if (id > highest || find(id))
-                continue;
+            if (id > highest)
+                break;
+            while (at != rows.cend() && at->id < id)
+                ++at;
+            if (at == rows.cend() || at->id != id)
+                unknown.push_back(id);
+        }
+        for (const std::int64_t id : unknown) {
             auto rs = DataAccess::Open(QStringLiteral("Select * FROM ") + Table +
                                            QStringLiteral(" WHERE ID=") + QString::number(id),
                                        jet::adUseServer, jet::adLockReadOnly);
             add(*rs);
-            added = true;
         }
-        if (added)
+        if (!unknown.empty())
             std::sort(rows.begin(), rows.end(),
                       [](const PageEntry& a, const PageEntry& b) { return a.id < b.id; });
-    }
-
-    const PageEntry* find(std::int64_t id) const
-    {
-        const auto at =
-            std::lower_bound(rows.begin(), rows.end(), id,
-                             [](const PageEntry& e, std::int64_t wanted) { return e.id < wanted; });
-        return at != rows.end() && at->id == id ? &*at : nullptr;
     }
 
     // The entries of `ids` (ascending), walking both lists once.

@@ -3,6 +3,7 @@
 // window: a gap between two ticks is time the window could not react.
 #pragma once
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -40,5 +41,17 @@ struct GapWatch
         return sorted[std::size_t(p * double(sorted.size() - 1))];
     }
 };
+
+// The longest gap of a second with the event loop idle: the noise of the machine, beside which
+// the gaps of a measurement are read.
+inline double idleLongestGap()
+{
+    GapWatch quiet;
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return quiet.longest();
+}
 
 } // namespace bench

@@ -100,14 +100,7 @@ void BM_ReadingWhileTheWindowRuns(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         makeStore();
-        {
-            bench::GapWatch quiet;
-            QElapsedTimer wait;
-            wait.start();
-            while (wait.elapsed() < 1000)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            idle = quiet.longest();
-        }
+        idle = bench::idleLongestGap();
         state.ResumeTiming();
 
         AttachmentTextBuild build;

@@ -75,14 +75,7 @@ void BM_IndexBuiltWhileTheWindowRuns(benchmark::State& state)
             state.SkipWithError("the corpus could not be made (fortunes, fortunes-zh) or copied");
             return;
         }
-        {
-            bench::GapWatch quiet;
-            QElapsedTimer wait;
-            wait.start();
-            while (wait.elapsed() < 1000)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            idle = quiet.longest();
-        }
+        idle = bench::idleLongestGap();
         state.ResumeTiming();
 
         TextIndexBuild build;

@@ -127,8 +127,9 @@ constexpr char kNoChar = '\xFD';
 constexpr std::size_t kTripleReach = 4; // characters of each word beyond
 // Marks of the ninth form: two words joined by punctuation alone (no space), keyed by the run,
 // with one character of one word and the side of the other.
-constexpr char kJoinAfterMark = '\x10';  // the last character of the word before, then the word after
-constexpr char kJoinBeforeMark = '\x11'; // the first character of the word after, then the word before
+constexpr char kJoinAfterMark = '\x10';        // the last character of the word before, then the word after
+constexpr char kJoinBeforeMark = '\x11';       // the first character of the word after, then the word before
+constexpr const char* kSpaces = " \t\n\r\v\f"; // what does not join two words
 
 // Characters that most long texts hold: ASCII letters and digits, and the most frequent
 // characters of written Chinese. For each of these the index also lists the rows that lack it,
@@ -263,7 +264,7 @@ template <typename Emit> void tokenize(std::string_view input, int version, Emit
                          pairGap + kRunEnd + interleaved(pairWord, word));
                 // Words joined by punctuation, as in "e-mail" or "x.y": each word with the run
                 // and the nearest character of the other.
-                if (version >= 9 && pairGap.find_first_of(" \t\n\r\v\f") == std::string::npos) {
+                if (version >= 9 && pairGap.find_first_of(kSpaces) == std::string::npos) {
                     emit(std::string(1, kJoinAfterMark) + pairGap + kRunEnd + lastWord.back() + after);
                     emit(std::string(1, kJoinBeforeMark) + pairGap + kRunEnd + word.front() + before);
                 }
@@ -598,19 +599,27 @@ struct TripleTerm
     bool decides;
 };
 
-std::vector<TripleTerm> tripleTerms(const std::vector<Char>& chars)
+// The keyword's characters as runs of one class each: words, wide characters, punctuation.
+struct Run
 {
-    struct Run
-    {
-        CharClass cls;
-        std::string text;
-    };
+    CharClass cls;
+    std::string text;
+};
+
+std::vector<Run> runsOf(const std::vector<Char>& chars)
+{
     std::vector<Run> runs;
     for (const Char& ch : chars) {
         if (runs.empty() || runs.back().cls != ch.cls)
             runs.push_back({ch.cls, {}});
         runs.back().text.append(ch.view());
     }
+    return runs;
+}
+
+std::vector<TripleTerm> tripleTerms(const std::vector<Char>& chars)
+{
+    const std::vector<Run> runs = runsOf(chars);
     std::vector<TripleTerm> out;
     for (std::size_t m = 2; m + 2 < runs.size(); ++m) {
         const Run &before = runs[m - 2], &gapBefore = runs[m - 1], &word = runs[m], &gapAfter = runs[m + 1],
@@ -645,16 +654,12 @@ std::vector<TripleTerm> tripleTerms(const std::vector<Char>& chars)
 // the keyword when the other word is at most a piece long.
 std::optional<TripleTerm> joinTerm(const std::vector<Char>& chars)
 {
-    std::string before, gap, after;
-    std::size_t i = 0;
-    for (; i < chars.size() && chars[i].cls == CharClass::Word; ++i)
-        before += chars[i].bytes[0];
-    for (; i < chars.size() && chars[i].cls == CharClass::Gap; ++i)
-        gap += chars[i].bytes[0];
-    for (; i < chars.size() && chars[i].cls == CharClass::Word; ++i)
-        after += chars[i].bytes[0];
-    if (i != chars.size() || before.empty() || gap.empty() || after.empty() || gap.size() > kJunctionGap ||
-        gap.find_first_of(" \t\n\r\v\f") != std::string::npos)
+    const std::vector<Run> runs = runsOf(chars);
+    if (runs.size() != 3 || runs[0].cls != CharClass::Word || runs[1].cls != CharClass::Gap ||
+        runs[2].cls != CharClass::Word)
+        return std::nullopt;
+    const std::string &before = runs[0].text, &gap = runs[1].text, &after = runs[2].text;
+    if (gap.size() > kJunctionGap || gap.find_first_of(kSpaces) != std::string::npos)
         return std::nullopt;
     // The keyword's outer words are the ends of the text's words: the side is asked for as a prefix.
     const std::string head = std::string(1, kJoinAfterMark) + gap + kRunEnd;

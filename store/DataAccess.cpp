@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -22,13 +23,13 @@ public:
     {
         const std::lock_guard lock(mutex());
         if (users()++ == 0)
-            SetFileHeader(datafile::DataFilePath(), false);
+            span().emplace(datafile::DataFilePath());
     }
     static void release()
     {
         const std::lock_guard lock(mutex());
         if (--users() == 0)
-            SetFileHeader(datafile::DataFilePath(), true);
+            span().reset();
     }
 
 private:
@@ -41,6 +42,11 @@ private:
     {
         static int count = 0;
         return count;
+    }
+    static std::optional<EngineHeaderSpan>& span()
+    {
+        static std::optional<EngineHeaderSpan> s;
+        return s;
     }
 };
 
@@ -66,14 +72,14 @@ TransactionContext& TransactionContext::current()
     return context;
 }
 
-void TransactionContext::enter()
+void TransactionContext::enter(jet::Transaction::Intent intent)
 {
     if (m_depth == 0) {
         // The program's own file: its connections wait between operations, with the log.
         jet::KeptFiles::Keep(QFile::encodeName(datafile::DataFilePath()).toStdString());
         EngineHeader::hold();
         try {
-            m_transaction = std::make_unique<jet::Transaction>();
+            m_transaction = std::make_unique<jet::Transaction>(intent);
         } catch (...) {
             // No operation of this thread is open, so none would release the header.
             EngineHeader::release();
@@ -111,10 +117,10 @@ void TransactionContext::leave(bool failed)
         std::rethrow_exception(failure);
 }
 
-DataAccess::DataAccess()
+DataAccess::DataAccess(jet::Transaction::Intent intent)
     : context_(TransactionContext::current()), exceptionsAtStart_(std::uncaught_exceptions())
 {
-    context_.enter();
+    context_.enter(intent);
 }
 
 DataAccess::~DataAccess() noexcept(false)

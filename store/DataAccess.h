@@ -32,7 +32,7 @@ public:
 
     // Enters one operation; the outermost one restores the engine header (unless an operation of
     // another thread holds it restored already) and begins the work.
-    void enter();
+    void enter(jet::Transaction::Intent intent = jet::Transaction::Intent::Change);
     // Leaves one operation; the outermost one commits (or, when `failed`, takes everything back)
     // and lets the file be disguised again once no thread works on it. A failed commit is thrown
     // after that.
@@ -61,7 +61,9 @@ public:
 class DataAccess
 {
 public:
-    DataAccess();
+    // An operation that only reads (Intent::Read) takes no write lock; a statement in it that
+    // would write fails. Operations inside another take part in the outer one's work as it began.
+    explicit DataAccess(jet::Transaction::Intent intent = jet::Transaction::Intent::Change);
     // Commits when the outermost operation ends without an exception in flight; a failed commit
     // is thrown (after the file is disguised again).
     ~DataAccess() noexcept(false);

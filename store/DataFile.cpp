@@ -3,6 +3,7 @@
 
 #include "lib/ScrivletLib.h"
 #include "platform/jet/Jet.h"
+#include "platform/jet/Publish.h"
 #include "store/Global.h"
 #include "store/Schema.h"
 
@@ -76,29 +77,76 @@ bool isDataFileLead(const QByteArray& lead, const QByteArray& engineText, const 
 
 } // namespace
 
+namespace {
+
+const QByteArray& headerText(bool disguise)
+{
+    static const QByteArray engineText = datafile::EngineHeader().toUtf8();
+    static const QByteArray disguisedText = datafile::DisguisedHeader().toUtf8();
+    return disguise ? disguisedText : engineText;
+}
+
+void writeHeaderText(int fd, bool disguise)
+{
+    const QByteArray& text = headerText(disguise);
+    ssize_t written;
+    do
+        written = ::pwrite(fd, text.constData(), std::size_t(text.size()), datafile::HeaderOffset);
+    while (written < 0 && errno == EINTR);
+}
+
+// Switches the header of an open file; answers whether the file is a data file at all. Only a
+// data file gets a header: an empty, foreign or damaged file is left exactly as it is, so that a
+// failed start never makes a file worse than it found it.
+bool switchHeader(int fd, bool disguise)
+{
+    QByteArray lead(datafile::HeaderOffset + datafile::HeaderLength + 1, '\0');
+    const ssize_t got = ::pread(fd, lead.data(), std::size_t(lead.size()), 0);
+    lead.truncate(got > 0 ? qsizetype(got) : 0);
+    if (!isDataFileLead(lead, headerText(false), headerText(true)))
+        return false;
+    if (lead.mid(datafile::HeaderOffset, datafile::HeaderLength) != headerText(disguise))
+        writeHeaderText(fd, disguise);
+    return true;
+}
+
+int openForHeader(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+}
+
+} // namespace
+
 void SetFileHeader(const QString& path, bool disguise)
 {
     // Every data operation restores the header and disguises it again: plain calls, no more
     // than one read and one write, and no write at all when the header is as wanted already.
-    static const QByteArray engineText = datafile::EngineHeader().toUtf8();
-    static const QByteArray disguisedText = datafile::DisguisedHeader().toUtf8();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    const int fd = openForHeader(path);
     if (fd < 0)
         return;
-    // Only a data file gets a header: an empty, foreign or damaged file is left exactly as it
-    // is, so that a failed start never makes a file worse than it found it.
-    QByteArray lead(datafile::HeaderOffset + datafile::HeaderLength + 1, '\0');
-    const ssize_t got = ::pread(fd, lead.data(), std::size_t(lead.size()), 0);
-    lead.truncate(got > 0 ? qsizetype(got) : 0);
-    const QByteArray& text = disguise ? disguisedText : engineText;
-    if (isDataFileLead(lead, engineText, disguisedText) &&
-        lead.mid(datafile::HeaderOffset, datafile::HeaderLength) != text) {
-        ssize_t written;
-        do
-            written = ::pwrite(fd, text.constData(), std::size_t(text.size()), datafile::HeaderOffset);
-        while (written < 0 && errno == EINTR);
-    }
+    switchHeader(fd, disguise);
     ::close(fd);
+}
+
+EngineHeaderSpan::EngineHeaderSpan(const QString& path)
+    : path_(path), publishings_(jet::publishings()), fd_(openForHeader(path))
+{
+    dataFile_ = fd_ >= 0 && switchHeader(fd_, false);
+}
+
+EngineHeaderSpan::~EngineHeaderSpan()
+{
+    // The descriptor still names the data file unless a file was published since it was opened
+    // (a restore or compaction moves another file to the path, and may keep this one as a
+    // backup, which must not be touched). Its lead was checked when the span began and nothing
+    // but this header's switches writes those bytes, so the disguise needs no second read.
+    const bool sameFile = fd_ >= 0 && dataFile_ && publishings_ == jet::publishings();
+    if (sameFile)
+        writeHeaderText(fd_, true);
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!sameFile)
+        SetFileHeader(path_, true);
 }
 
 QString ReadPasswordSlot(const QString& path)

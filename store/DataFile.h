@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 namespace datafile {
@@ -37,6 +38,24 @@ QString BuildDbConnect();
 // nothing, when the file does not exist or its first bytes are not those of a data file (lead
 // bytes 00 01 00 00, one of the two header texts, and the zero after it).
 void SetFileHeader(const QString& path, bool disguise);
+
+// The engine header restored for a span of work, as SetFileHeader(path, false) does, and
+// disguised again when the span ends. The file is opened once for both switches; when another
+// file has been moved to the path meanwhile, the disguise goes to the file the path names then.
+class EngineHeaderSpan
+{
+public:
+    explicit EngineHeaderSpan(const QString& path);
+    ~EngineHeaderSpan();
+    EngineHeaderSpan(const EngineHeaderSpan&) = delete;
+    EngineHeaderSpan& operator=(const EngineHeaderSpan&) = delete;
+
+private:
+    QString path_;
+    std::uint64_t publishings_;
+    int fd_;
+    bool dataFile_ = false;
+};
 
 // The 32 characters of the password slot (empty when the file cannot be read).
 QString ReadPasswordSlot(const QString& path);

@@ -44,7 +44,7 @@ QString Statement(const Request& r)
 
 Page FindPage(const Request& request, int page, int pageSize)
 {
-    DataAccess access;
+    DataAccess access(jet::Transaction::Intent::Read);
     RecordsetPtr rs = DataAccess::Open(Statement(request), jet::adUseServer, jet::adLockReadOnly);
     return ReadPage(*rs, page, pageSize);
 }

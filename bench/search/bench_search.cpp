@@ -123,7 +123,8 @@ QString statement(const Shape& s)
 // from `clock`'s start until the page is read, before the operation ends.
 long firstPage(const QString& sql, const QElapsedTimer* clock = nullptr, qint64* shown = nullptr)
 {
-    DataAccess access;
+    // As the program's search reads its page: an operation that only reads.
+    DataAccess access(jet::Transaction::Intent::Read);
     RecordsetPtr rs = access.Read(sql);
     const long count = rs->RecordCount();
     for (int i = 0; i < 30 && !rs->Eof(); ++i, rs->MoveNext()) {

@@ -524,7 +524,12 @@ int Database::schemaVersion() const
 
 bool Database::reusable()
 {
-    if (checkPageZero(path_, password_) != file_)
+    // The path must still name the file this connection has open; its page 0 is then read
+    // through the connection's own descriptor, without opening the file again.
+    const auto read = [this](std::uint8_t* buf, std::size_t size) {
+        return readBeforeImage(db_, buf, int(size));
+    };
+    if (!checkKeptPageZero(path_, file_, read, password_))
         return false;
     // Other connections may have made tables or finished the text index meanwhile: that is looked
     // at once the caller's transaction has begun (checkCatalog), inside it, rather than by a read
@@ -662,17 +667,22 @@ Stmt Database::prepare(const std::string& sql) const
 {
     // Parsing and planning a statement costs more than running it on a row or two, which is what
     // most statements of a recordset do; their texts carry no values, so they repeat.
-    if (const auto it = kept_.find(sql); it != kept_.end()) {
-        sqlite3_stmt* s = it->second;
-        kept_.erase(it);
-        return Stmt(db_, s, this);
-    }
     sqlite3_stmt* s = nullptr;
-    const int rc =
-        sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
-    if (rc != SQLITE_OK)
-        fail(db_, rc, sql);
-    return Stmt(db_, s, this);
+    if (const auto it = kept_.find(sql); it != kept_.end()) {
+        s = it->second;
+        kept_.erase(it);
+    } else {
+        const int rc =
+            sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+        if (rc != SQLITE_OK)
+            fail(db_, rc, sql);
+    }
+    Stmt st(db_, s, this);
+    // A write inside a transaction begun for reading would have to take the write lock after
+    // its reads, which fails when another connection wrote meanwhile.
+    if (reading_ && !idle() && !sqlite3_stmt_readonly(s))
+        throw Error(Error::Code::State, "A statement that writes was run in work that only reads: " + sql);
+    return st;
 }
 
 void Database::keep(sqlite3_stmt* s) const noexcept
@@ -691,6 +701,8 @@ void Database::keep(sqlite3_stmt* s) const noexcept
 
 void Database::exec(const std::string& sql) const
 {
+    if (reading_ && !idle())
+        throw Error(Error::Code::State, "A statement that writes was run in work that only reads: " + sql);
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
     sqlite3_free(err);
@@ -705,15 +717,22 @@ std::string savepointName(std::size_t level)
 }
 } // namespace
 
-void Database::begin() const
+void Database::begin(bool reading) const
 {
     const bool outer = sqlite3_get_autocommit(db_) != 0;
     if (outer)
         changesAtBegin_ = sqlite3_total_changes64(db_);
     // Through the kept statements: every operation begins and ends a transaction, and parsing
     // these few texts again each time cost as much as a search the index answers at once.
-    prepare(outer ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT " + savepointName(levels_.size())).run();
+    // Work that may write takes the write lock at once, so that it never has to wait for it
+    // halfway, after it has read; work that only reads takes none.
+    const std::string text = !outer    ? "SAVEPOINT " + savepointName(levels_.size())
+                             : reading ? std::string("BEGIN")
+                                       : std::string("BEGIN IMMEDIATE");
+    prepare(text).run();
     levels_.push_back(outer);
+    if (outer)
+        reading_ = reading;
 }
 void Database::commit() const
 {
@@ -732,6 +751,8 @@ void Database::commit() const
     }
     prepare(outer ? std::string("COMMIT") : "RELEASE " + savepointName(levels_.size() - 1)).run();
     levels_.pop_back();
+    if (outer)
+        reading_ = false;
 }
 
 void Database::holdTextIndex(std::string_view name) const
@@ -753,6 +774,7 @@ void Database::rollback() const noexcept
     if (!levels_.empty())
         levels_.pop_back();
     if (outer) {
+        reading_ = false;
         for (const auto& entry : heldText_)
             for (const auto& t : tables_)
                 if (t.name == entry.first)

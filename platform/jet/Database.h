@@ -117,7 +117,9 @@ public:
     void exec(const std::string& sql) const;
     // Transactions nest: the outermost begin() starts a transaction, inner ones a savepoint that
     // commit() releases and rollback() takes back without ending the outer work.
-    void begin() const;
+    // `reading`: the outermost transaction only reads (a deferred BEGIN, without the write lock);
+    // a statement that would write is refused inside it.
+    void begin(bool reading = false) const;
     void commit() const;
     void rollback() const noexcept;
     // Inside a transaction: the rows it adds to the table from now on enter the text index together
@@ -174,6 +176,7 @@ private:
     static constexpr std::size_t kKeptStatements = 64;
     mutable std::unordered_multimap<std::string, sqlite3_stmt*> kept_; // idle statements by their text
     mutable std::vector<bool> levels_; // per open level: true when it began the transaction
+    mutable bool reading_ = false;     // the open transaction was begun for reading only
     // The tables whose new rows the transaction indexes as it commits.
     mutable std::vector<std::pair<std::string, HeldTextRows>> heldText_;
     std::vector<TableInfo> tables_;

@@ -5,6 +5,7 @@
 #include "platform/jet/Jet.h"
 #include "platform/jet/Sha256.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -146,26 +147,18 @@ int openForRead(const std::string& path)
 
 } // namespace
 
-FileIdentity checkPageZero(const std::string& path, const std::string& password)
+namespace {
+
+// The checks of page 0 once it is read: `got` bytes of it, from a file of `fileSize` bytes.
+void checkPageZeroBytes(const std::array<std::uint8_t, kImageOffset>& page, std::size_t got,
+                        std::int64_t fileSize, const std::string& path, const std::string& password)
 {
-    // Opened first and examined through the descriptor: the identity answered is that of the
-    // file read, whatever is renamed into its place meanwhile.
-    Fd fd(openForRead(path));
-    struct stat st
-    {
-    };
-    if (::fstat(fd.get(), &st) != 0)
-        throw Error(Error::Code::Io, sysError("Could not examine the data file", path));
-    if (S_ISDIR(st.st_mode))
-        throw Error(Error::Code::FileNotFound, "The data file '" + path + "' does not exist.");
-    std::array<std::uint8_t, kImageOffset> page{};
-    const std::size_t got = readAt(fd.get(), page.data(), page.size(), 0);
     if (got < 19)
         throw Error(Error::Code::BadFormat, "'" + path + "' is too short to be a data file.");
     if (std::memcmp(page.data() + kSignatureOffset, kSignature, sizeof kSignature) != 0)
         throw Error(Error::Code::NotJetFile,
                     "'" + path + "' does not carry the \"Standard Jet DB\" signature; it can not be opened.");
-    if (got < page.size() || st.st_size < kImageOffset)
+    if (got < page.size() || fileSize < kImageOffset)
         throw Error(Error::Code::BadFormat, "'" + path + "' is truncated: its first page is incomplete.");
     const std::uint8_t* f = page.data() + kFieldsOffset;
     if (std::memcmp(page.data(), kLead, sizeof kLead) != 0 || std::memcmp(f, kMagic, sizeof kMagic) != 0)
@@ -182,7 +175,45 @@ FileIdentity checkPageZero(const std::string& path, const std::string& password)
     // A file without a password opens whatever password is supplied, as Jet does.
     if ((fields.flags & kFlagPassword) && !passwordOpens(fields.salt, fields.verifier, password))
         throw Error(Error::Code::WrongPassword, "The database password for '" + path + "' is not correct.");
+}
+
+} // namespace
+
+FileIdentity checkPageZero(const std::string& path, const std::string& password)
+{
+    // Opened first and examined through the descriptor: the identity answered is that of the
+    // file read, whatever is renamed into its place meanwhile.
+    Fd fd(openForRead(path));
+    struct stat st
+    {
+    };
+    if (::fstat(fd.get(), &st) != 0)
+        throw Error(Error::Code::Io, sysError("Could not examine the data file", path));
+    if (S_ISDIR(st.st_mode))
+        throw Error(Error::Code::FileNotFound, "The data file '" + path + "' does not exist.");
+    std::array<std::uint8_t, kImageOffset> page{};
+    const std::size_t got = readAt(fd.get(), page.data(), page.size(), 0);
+    checkPageZeroBytes(page, got, st.st_size, path, password);
     return {st.st_dev, st.st_ino};
+}
+
+bool checkKeptPageZero(const std::string& path, const FileIdentity& opened, const PageZeroReader& read,
+                       const std::string& password)
+{
+    // One look-up of the path tells whether it still names the file the reader has open; the
+    // page is then read through that reader's descriptor rather than through a new one.
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || FileIdentity{st.st_dev, st.st_ino} != opened)
+        return false;
+    std::array<std::uint8_t, kImageOffset> page{};
+    const std::size_t got = std::size_t(std::min<std::int64_t>(st.st_size, kImageOffset));
+    if (!read(page.data(), page.size()))
+        throw Error(Error::Code::Io,
+                    "Could not read the first page of '" + path + "' through its connection.");
+    checkPageZeroBytes(page, got, st.st_size, path, password);
+    return true;
 }
 
 void checkImageLength(const std::string& path)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -33,6 +34,14 @@ struct FileIdentity
 // Checks page 0 of an existing file and the database password; throws jet::Error
 // (FileNotFound, NotJetFile, BadFormat, WrongPassword). Answers the file it read.
 FileIdentity checkPageZero(const std::string& path, const std::string& password);
+
+// Reads the first `size` bytes of a file already open, zeros past its end; false on a read error.
+using PageZeroReader = std::function<bool(std::uint8_t* buf, std::size_t size)>;
+
+// The same checks for a file kept open since it was read as `opened`: false when `path` names
+// another file now (or none), else page 0 is read through `read` and checked as above.
+bool checkKeptPageZero(const std::string& path, const FileIdentity& opened, const PageZeroReader& read,
+                       const std::string& password);
 
 // Checks that the SQLite image is as long as its own header says (a truncated copy
 // must not open as if it were whole); throws BadFormat.

@@ -205,7 +205,11 @@ private:
 class Transaction
 {
 public:
-    Transaction();
+    enum class Intent {
+        Change, // may write: each file's write lock is taken as the work first reaches it
+        Read,   // only reads: no write lock, and a statement that would write is refused
+    };
+    explicit Transaction(Intent intent = Intent::Change);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -4,6 +4,7 @@
 #include "platform/jet/FileFormat.h"
 
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -255,6 +256,22 @@ int vCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* t)
 }
 
 } // namespace
+
+bool readBeforeImage(sqlite3* db, void* buf, int size)
+{
+    // Asked by the VFS's name, not its address: a library that carries its own copy of this
+    // engine may have registered the VFS first, and its files have the same layout.
+    sqlite3_vfs* vfs = nullptr;
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) != SQLITE_OK || !vfs ||
+        std::strcmp(vfs->zName, kName) != 0 ||
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        return false;
+    sqlite3_file* r = realOf(f);
+    // A short read fills the rest with zeros, which is what the caller asks for.
+    const int rc = r->pMethods->xRead(r, buf, size, 0);
+    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+}
 
 const char* offsetVfsName()
 {

@@ -4,15 +4,28 @@
 #include "platform/jet/FileFormat.h"
 #include "platform/jet/Jet.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
 namespace jet {
+namespace {
+
+std::atomic<std::uint64_t> publishingsBegun{0};
+
+} // namespace
+
+std::uint64_t publishings()
+{
+    return publishingsBegun.load();
+}
 
 void publishFile(const std::string& tempPath, const std::string& targetPath, Replace replace)
 {
+    // Counted before the move, so that nobody who reads the count afterwards misses it.
+    ++publishingsBegun;
     try {
         detail::syncFile(tempPath);
         if (replace == Replace::Never) {

@@ -5,6 +5,7 @@
 // flushed after the move. The target therefore appears whole or not at all.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace jet {
@@ -19,6 +20,10 @@ enum class Replace {
 // reason on failure (AlreadyExists when `replace` is Never and the target exists); the temporary
 // is removed then, and the target is as it was unless only the final flush of the folder failed.
 void publishFile(const std::string& tempPath, const std::string& targetPath, Replace replace);
+
+// How many publishings this process has begun. A descriptor opened on a path before this count
+// changes may name a file that has since been moved away from that path.
+std::uint64_t publishings();
 
 // A fresh temporary name beside `target` for a file that is built first and published
 // afterwards. Temporaries abandoned in that folder by processes that no longer run are removed

@@ -12,6 +12,7 @@ namespace {
 struct Scope
 {
     bool active = false;
+    bool reading = false;
     std::vector<std::pair<std::string, std::shared_ptr<detail::Database>>> connections;
 };
 
@@ -47,7 +48,7 @@ std::shared_ptr<Database> openDatabase(const std::string& connectionString)
         if (entry.first == connectionString)
             return entry.second;
     auto db = acquireDatabase(connectionString);
-    db->begin();
+    db->begin(scope.reading);
     try {
         db->checkCatalog();
     } catch (...) {
@@ -71,11 +72,12 @@ void traceStatement(const std::string& statement)
 
 } // namespace detail
 
-Transaction::Transaction()
+Transaction::Transaction(Intent intent)
 {
     if (scope.active)
         throw Error(Error::Code::State, "A transaction is already open in this thread.");
     scope.active = true;
+    scope.reading = intent == Intent::Read;
 }
 
 Transaction::~Transaction()

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 using namespace jettest;
 using Code = jet::Error::Code;
@@ -179,6 +180,44 @@ TEST_F(OpenErrorsTest, CreateRefusesExistingFileAndNewFileHasNoPassword)
         EXPECT_EQ(e.code(), Code::AlreadyExists);
     }
     EXPECT_EQ(column(connect(path, ""), "Select * FROM [Board]", "ID").size(), 0u);
+}
+
+// A connection kept from an earlier operation is checked like a new one: what happened to the
+// file at its path since is seen by the next operation.
+TEST_F(OpenErrorsTest, AFileChangedUnderAKeptConnectionIsSeenAtTheNextOperation)
+{
+    const std::string path = makeDataFile();
+    const std::string conn = connect(path);
+    jet::KeptFiles::Keep(path);
+    {
+        auto rs = open(conn, "Select * FROM [Board]", jet::adLockBatchOptimistic);
+        rs->AddNew();
+        rs->SetField("Class", "kept");
+        rs->UpdateBatch();
+    }
+    ASSERT_EQ(column(conn, "Select * FROM [Board]", "ID").size(), 1u);
+
+    const auto codeOf = [&] {
+        try {
+            column(conn, "Select * FROM [Board]", "ID");
+        } catch (const jet::Error& e) {
+            return std::optional<Code>(e.code());
+        }
+        return std::optional<Code>();
+    };
+    setHeader(path, true);
+    EXPECT_EQ(codeOf(), Code::NotJetFile);
+    setHeader(path, false);
+    EXPECT_EQ(codeOf(), std::nullopt);
+
+    // Another file moved to the path: its rows, not those of the file the connection has open.
+    const std::string other = makeDataFile("other.Dat");
+    std::filesystem::rename(other, path);
+    EXPECT_EQ(column(conn, "Select * FROM [Board]", "ID").size(), 0u);
+
+    std::filesystem::resize_file(path, 100);
+    EXPECT_EQ(codeOf(), Code::BadFormat);
+    jet::KeptFiles::ReleaseAll();
 }
 
 } // namespace

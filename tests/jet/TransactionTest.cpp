@@ -92,4 +92,24 @@ TEST_F(TransactionTest, OnlyOneAtATimeAndStatementsAreTraced)
     next.Commit();
 }
 
+TEST_F(TransactionTest, ReadingWorkRefusesWritesAndTheConnectionWritesAgainAfterIt)
+{
+    addArticle("1");
+    {
+        jet::Transaction reading(jet::Transaction::Intent::Read);
+        EXPECT_EQ(articles(), 1);
+        // A write refused before it reaches the file: neither the row nor the counter changes.
+        EXPECT_THROW(addArticle("2"), jet::Error);
+        EXPECT_THROW(run(conn, "Update [Board] Set Num=Num+1 WHERE ID=1"), jet::Error);
+        reading.Commit();
+    }
+    EXPECT_EQ(articles(), 1);
+    EXPECT_EQ(counter(), "1");
+    // The same kept connection writes again in the next work that may change the file.
+    jet::Transaction change;
+    addArticle("4");
+    change.Commit();
+    EXPECT_EQ(articles(), 2);
+}
+
 } // namespace

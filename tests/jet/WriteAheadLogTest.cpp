@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sys/mount.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace jettest;
@@ -260,6 +261,25 @@ TEST_F(WriteAheadLogTest, OlderFilesConvertAndReadOnlyFoldersAreReadAsTheyAre)
     ::umount2(mnt.c_str(), MNT_DETACH);
     if (!remounted)
         GTEST_SKIP() << "this system refuses to remount the tmpfs read-only";
+}
+
+TEST_F(WriteAheadLogTest, WorkThatOnlyReadsHoldsNoWriterBack)
+{
+    addArticle(conn, "A1");
+    jet::Transaction reading(jet::Transaction::Intent::Read);
+    EXPECT_EQ(ids(conn), std::vector<std::string>{"A1"});
+    // Another thread's work writes and commits while the reading work is still open. Work that
+    // may write takes the write lock at its start, and this writer would wait for it in vain.
+    std::thread writer([&] {
+        jet::Transaction change;
+        addArticle(conn, "A2");
+        change.Commit();
+    });
+    writer.join();
+    // The reading work keeps the rows it began with.
+    EXPECT_EQ(ids(conn), std::vector<std::string>{"A1"});
+    reading.Commit();
+    EXPECT_EQ(ids(conn), (std::vector<std::string>{"A1", "A2"}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "store/DataFile.h"
 #include "DataFolder.h"
 #include "FileBytes.h"
+#include "store/FileReplace.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -98,6 +99,43 @@ TEST(FileHeader, DisguiseThenRestoreGivesBackTheSameBytes)
 
     SetFileHeader(folder.dataFile(), false);
     EXPECT_EQ(fileBytes(folder.dataFile()), original);
+}
+
+TEST(FileHeader, ASpanRestoresAndDisguisesTheFileAtItsPathNeverOneMovedAway)
+{
+    DataFolder folder;
+    const QString data = folder.dataFile();
+    writeDataFileLead(data);
+    SetFileHeader(data, true);
+    const QByteArray atRest = fileBytes(data);
+    {
+        EngineHeaderSpan span(data);
+        EXPECT_EQ(fileBytes(data).mid(4, 15), QByteArray("Standard Jet DB"));
+    }
+    EXPECT_EQ(fileBytes(data), atRest);
+
+    // A restore during the span: the old file keeps a second name, as a backup, and another
+    // file is moved to the path. The disguise goes to the new file; the backup keeps the
+    // engine header it had when it was moved away.
+    const QString kept = folder.file(QStringLiteral("Bak.Mdb"));
+    const QString incoming = folder.file(QStringLiteral("incoming.Dat"));
+    writeDataFileLead(incoming);
+    QString error;
+    {
+        EngineHeaderSpan span(data);
+        ASSERT_TRUE(filereplace::AddName(data, kept, &error)) << error.toStdString();
+        ASSERT_TRUE(filereplace::ReplaceWith(incoming, data, &error)) << error.toStdString();
+    }
+    EXPECT_EQ(fileBytes(data).mid(4, 15), QByteArray("Tavix Jet Dat\0\0", 15));
+    EXPECT_EQ(fileBytes(kept).mid(4, 15), QByteArray("Standard Jet DB"));
+
+    // A file that is not a data file is left as it is, whatever the span finds at its end.
+    writePatternFile(data);
+    const QByteArray pattern = fileBytes(data);
+    {
+        EngineHeaderSpan span(data);
+    }
+    EXPECT_EQ(fileBytes(data), pattern);
 }
 
 TEST(FileHeader, MissingOrHiddenFileIsLeftAlone)

@@ -154,9 +154,25 @@ JournalPlan journalPlan(const std::string& path)
     return JournalPlan{true, p.mode};
 }
 
+namespace {
+
+// The file a connection string names. Every operation asks for the same string again.
+std::string dataSourceOf(const std::string& connectionString)
+{
+    thread_local std::string lastString;
+    thread_local std::string lastPath;
+    if (connectionString != lastString) {
+        lastPath = ParseConnectionString(connectionString).dataSource;
+        lastString = connectionString;
+    }
+    return lastPath;
+}
+
+} // namespace
+
 std::shared_ptr<Database> acquireDatabase(const std::string& connectionString)
 {
-    const std::string path = ParseConnectionString(connectionString).dataSource;
+    const std::string path = dataSourceOf(connectionString);
     Pool& p = pool();
     std::vector<Idle> found;
     bool kept = false;

@@ -133,7 +133,8 @@ void Recordset::Open()
         throw Error(Error::Code::State, "Operation is not allowed when the recordset is open.");
     if (ActiveConnection.empty())
         throw Error(Error::Code::BadConnectionString, "The recordset has no ActiveConnection.");
-    const detail::Statement st = detail::parseStatement(Source);
+    const std::shared_ptr<const detail::Statement> parsed = detail::parsedStatement(Source);
+    const detail::Statement& st = *parsed;
     detail::traceStatement(Source);
     std::shared_ptr<detail::Database> db = detail::openDatabase(ActiveConnection);
     const auto* sel = std::get_if<detail::Select>(&st);

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <unordered_map>
 
 namespace jet::detail {
 namespace {
@@ -485,6 +486,19 @@ private:
 Statement parseStatement(std::string_view sql)
 {
     return Parser(sql).statement();
+}
+
+std::shared_ptr<const Statement> parsedStatement(const std::string& sql)
+{
+    constexpr std::size_t kKept = 32;
+    thread_local std::unordered_map<std::string, std::shared_ptr<const Statement>> kept;
+    if (const auto it = kept.find(sql); it != kept.end())
+        return it->second;
+    auto st = std::make_shared<const Statement>(parseStatement(sql));
+    if (kept.size() >= kKept)
+        kept.clear();
+    kept.emplace(sql, st);
+    return st;
 }
 
 std::unique_ptr<Expr> parseCriterion(std::string_view text)

@@ -61,6 +61,9 @@ struct Update
 using Statement = std::variant<CreateTable, Select, Delete, Update>;
 
 Statement parseStatement(std::string_view sql);
+// The same, kept for the last few texts this thread parsed: a list is read page by page with one
+// text, and the same few statements run in every operation.
+std::shared_ptr<const Statement> parsedStatement(const std::string& sql);
 // A recordset Find criterion: a condition as in a WHERE clause.
 std::unique_ptr<Expr> parseCriterion(std::string_view text);
 

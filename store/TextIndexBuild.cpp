@@ -59,6 +59,8 @@ void TextIndexBuild::start()
             return;
         }
         qCInfo(lcTextIndex) << "building the text index:" << p.done << "of" << p.total;
+        m_done = p.done;
+        m_stepRows = m_maxStepRows;
         Q_EMIT progress(p.done, p.total);
     } catch (const std::exception& e) {
         qCWarning(lcTextIndex) << "the text index can not be built now:" << e.what();
@@ -128,6 +130,8 @@ void TextIndexBuild::step()
         mergeStep();
         return;
     }
+    QElapsedTimer took;
+    took.start();
     jet::TextIndexProgress p;
     try {
         {
@@ -142,6 +146,11 @@ void TextIndexBuild::step()
             m_timer.start(RetryPauseMs);
         return;
     }
+    // The index of the step's articles is written as the step ends, which the step's own budget
+    // can not see: the next step takes as many articles as this one's whole length allows.
+    if (const qint64 added = p.done - m_done; added > 0)
+        m_stepRows = nextStepSize(int(std::min<qint64>(added, m_maxStepRows)), took.elapsed(), m_maxStepRows);
+    m_done = p.done;
     Q_EMIT progress(p.done, p.total);
     if (p.complete) {
         qCInfo(lcTextIndex) << "the text index is complete";

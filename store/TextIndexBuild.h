@@ -24,9 +24,10 @@ public:
     void stop();
     // True while articles are being added to the index (not while its pieces are merged after).
     bool running() const { return m_timer.isActive() && !m_merging; }
-    // Articles per step at most; each step is one short transaction, which also ends once its
-    // articles have taken a few milliseconds.
-    void setStepRows(int rows) { m_stepRows = rows; }
+    // Articles per step at most. Each step is one short transaction: it ends once its articles
+    // have taken a few milliseconds, and takes as many articles as the last step's pace (storing
+    // their index included) fits in that time.
+    void setStepRows(int rows) { m_maxStepRows = m_stepRows = rows; }
 
 Q_SIGNALS:
     // While building: articles indexed so far and in all. Also sent once when complete.
@@ -45,7 +46,9 @@ private:
 
     QTimer m_timer;
     QTimer m_warm;
+    int m_maxStepRows = 400;
     int m_stepRows = 400;
+    qint64 m_done = 0; // articles indexed when the last step ended
     int m_failures = 0;
     bool m_merging = false;
     int m_mergePages = 0;

@@ -24,8 +24,12 @@ constexpr qint64 StepTargetMs = 15;
 // every piece for each of its tokens, so a complete index is merged once it is built, and
 // again at a start that finds it in many pieces (rows saved since add pieces of their own,
 // which the index itself merges only now and then).
-constexpr int FirstMergePages = 200;
+constexpr int FirstMergePages = 100;
 constexpr int MaxMergePages = 4000;
+// Merging while the index is built: the pieces a few steps leave are small, and a step with
+// less work than it may do says nothing of the pace.
+constexpr int FirstTidyPages = 64;
+constexpr int MaxTidyPages = 200;
 constexpr int MergeAbovePieces = 12;
 
 // As many units (articles, pages) as the last step's pace fits in the target, at most twice as
@@ -61,6 +65,8 @@ void TextIndexBuild::start()
         qCInfo(lcTextIndex) << "building the text index:" << p.done << "of" << p.total;
         m_done = p.done;
         m_stepRows = m_maxStepRows;
+        m_tidying = false;
+        m_tidyPages = FirstTidyPages;
         Q_EMIT progress(p.done, p.total);
     } catch (const std::exception& e) {
         qCWarning(lcTextIndex) << "the text index can not be built now:" << e.what();
@@ -74,6 +80,7 @@ void TextIndexBuild::stop()
     m_timer.stop();
     m_warm.stop();
     m_merging = false;
+    m_tidying = false;
 }
 
 void TextIndexBuild::startMerging()
@@ -124,10 +131,36 @@ void TextIndexBuild::warm()
     }
 }
 
+void TextIndexBuild::tidyStep()
+{
+    QElapsedTimer took;
+    took.start();
+    bool more = false;
+    try {
+        DataAccess access;
+        more = jet::TextIndex::MergeWhileBuilding(Global::DbConnect.toStdString(), m_tidyPages);
+    } catch (const std::exception& e) {
+        // Only the pieces wait; the next steps merge them.
+        qCWarning(lcTextIndex) << "a step merging the text index under construction failed:" << e.what();
+    }
+    // Only a step that had as much work as it was given tells the pace: the pages it is given
+    // shrink after a long step, and grow again only after steps that did work and took less.
+    if (more && took.elapsed() > StepTargetMs)
+        m_tidyPages = nextStepSize(m_tidyPages, took.elapsed(), MaxTidyPages);
+    else if (more)
+        m_tidyPages = std::min(m_tidyPages + m_tidyPages / 8 + 1, MaxTidyPages);
+    m_tidying = more;
+    m_timer.start(StepPauseMs);
+}
+
 void TextIndexBuild::step()
 {
     if (m_merging) {
         mergeStep();
+        return;
+    }
+    if (m_tidying) {
+        tidyStep();
         return;
     }
     QElapsedTimer took;
@@ -158,5 +191,6 @@ void TextIndexBuild::step()
         startMerging();
         return;
     }
+    m_tidying = true;
     m_timer.start(StepPauseMs);
 }

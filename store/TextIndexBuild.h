@@ -38,6 +38,9 @@ Q_SIGNALS:
 
 private:
     void step();
+    // Between two build steps: merges the pieces the last steps left, a step at a time, as the
+    // index itself would merge them all at once.
+    void tidyStep();
     // Once complete, the index's pieces are merged into one, a step at a time.
     void startMerging();
     void mergeStep();
@@ -52,4 +55,6 @@ private:
     int m_failures = 0;
     bool m_merging = false;
     int m_mergePages = 0;
+    bool m_tidying = false;
+    int m_tidyPages = 0;
 };

@@ -342,6 +342,11 @@ struct TextIndex
     // piece per column (or no complete index). Stopping between calls leaves a sound index.
     static int Pieces(const std::string& connectionString);
     static bool Merge(const std::string& connectionString, int pages);
+    // While a build is under way the index merges none of its pieces as rows are written (such a
+    // merge takes as long as the pieces it meets, all at once); the build calls this between its
+    // steps instead, which merges them the same way, about `pages` pages per call, one
+    // transaction each. True when it did work; false when no piece needs merging for now.
+    static bool MergeWhileBuilding(const std::string& connectionString, int pages);
 };
 
 // ADODB.Stream, binary only.

@@ -1194,6 +1194,19 @@ bool adoptSharedTextIndexState(sqlite3* db, const TableInfo& t)
     return true;
 }
 
+namespace {
+
+// FTS5's own value: a level of the index with this many pieces is merged as rows are written.
+constexpr int kAutomerge = 4;
+
+void setAutomerge(sqlite3* db, const std::string& fts, int pieces)
+{
+    execSql(db,
+            "INSERT INTO " + fts + "(" + fts + ", rank) VALUES('automerge', " + std::to_string(pieces) + ")");
+}
+
+} // namespace
+
 void createTextIndex(sqlite3* db, const TableInfo& t)
 {
     const std::string state = stateTable(t);
@@ -1215,6 +1228,10 @@ void createTextIndex(sqlite3* db, const TableInfo& t)
         execSql(db, "CREATE VIRTUAL TABLE " + ic.fts + " USING fts5(" + col +
                         ", content='', detail=none, columnsize=0, tokenize='" + kTokenizerName + " " +
                         std::to_string(kTextIndexVersion) + "')");
+        // Until the build is complete the index merges no pieces as rows are written: such a
+        // merge takes as long as the pieces it meets, at once. The build's steps merge them a
+        // few pages at a time instead (tidyTextIndex).
+        setAutomerge(db, ic.fts, 0);
         // A Null is indexed as an empty text, so that every row has its tokens.
         const std::string add = "INSERT INTO " + ic.fts + "(rowid, " + col + ") VALUES(new." + ic.key +
                                 ", coalesce(new." + col + ", ''));";
@@ -1240,6 +1257,27 @@ int textIndexPieces(sqlite3* db, const TableInfo& t)
             most = std::max(most, sqlite3_column_int(count.get(), 0));
     }
     return most;
+}
+
+bool tidyTextIndex(sqlite3* db, const TableInfo& t, int pages)
+{
+    bool worked = false;
+    execSql(db, "BEGIN IMMEDIATE");
+    try {
+        for (const auto& ic : indexedColumns(t)) {
+            // A positive amount merges as the index does by itself: the level with the most
+            // pieces, once it has four or more.
+            const sqlite3_int64 before = sqlite3_total_changes64(db);
+            execSql(db, "INSERT INTO " + ic.fts + "(" + ic.fts + ", rank) VALUES('merge', " +
+                            std::to_string(std::max(pages, 1)) + ")");
+            worked = worked || sqlite3_total_changes64(db) - before >= 2;
+        }
+        execSql(db, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return worked;
 }
 
 bool mergeTextIndex(sqlite3* db, const TableInfo& t, int pages)
@@ -1313,6 +1351,11 @@ TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows, int 
             Stmt up = prepareSql(db, "UPDATE " + stateTable(t) + " SET built=?");
             sqlite3_bind_int64(up.get(), 1, s.built);
             up.run();
+            // Complete: rows written from now on are few at a time, and the index merges its
+            // pieces as they come again.
+            if (s.complete())
+                for (const auto& ic : cols)
+                    setAutomerge(db, ic.fts, kAutomerge);
         }
         execSql(db, "COMMIT");
     } catch (...) {
@@ -1457,6 +1500,21 @@ int TextIndex::Pieces(const std::string& connectionString)
             most = std::max(most, detail::textIndexPieces(db.handle(), t));
     }
     return most;
+}
+
+bool TextIndex::MergeWhileBuilding(const std::string& connectionString, int pages)
+{
+    const std::shared_ptr<detail::Database> connection = upkeepConnection(connectionString);
+    detail::Database& db = *connection;
+    for (const auto& name : db.tableNames()) {
+        const detail::TableInfo& t = db.table(name);
+        if (!detail::hasTextIndexColumns(t))
+            continue;
+        const detail::TextIndexState s = detail::readTextIndexState(db.handle(), t);
+        if (s.present && !s.complete() && detail::tidyTextIndex(db.handle(), t, pages))
+            return true;
+    }
+    return false;
 }
 
 bool TextIndex::Merge(const std::string& connectionString, int pages)

@@ -174,6 +174,10 @@ void addHeldTextRows(sqlite3* db, const TableInfo& t, const HeldTextRows& held);
 TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows, int budgetMs = 0);
 // The most pieces (FTS5 segments) one of the table's index columns is kept in.
 int textIndexPieces(sqlite3* db, const TableInfo& t);
+// While the table's index is built: merges pieces of each index column as the index itself
+// would when rows are written, about `pages` pages each, in one transaction; true when any work
+// was done.
+bool tidyTextIndex(sqlite3* db, const TableInfo& t, int pages);
 // Merges the pieces of each of the table's index columns toward one, about `pages` pages each,
 // in one transaction; true when any work was done.
 bool mergeTextIndex(sqlite3* db, const TableInfo& t, int pages);

@@ -32,6 +32,23 @@ void rawExec(const std::string& path, const std::string& sql)
     ASSERT_EQ(rc, SQLITE_OK) << msg << " in " << sql;
 }
 
+// The first column of the first row a statement answers, as text.
+std::string rawValue(const std::string& path, const std::string& sql)
+{
+    setHeader(path, false);
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, jet::detail::offsetVfsName()) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
 // The same through a connection with SQLite's own rules alone, as a program that folded ASCII
 // letters only wrote the file.
 void plainExec(const std::string& path, const std::string& sql)
@@ -596,6 +613,43 @@ TEST_F(TextIndexTest, PiecesMergedStepByStepGiveTheRowsOfAScan)
     const std::string scan = scanCopy();
     for (const auto& k :
          {std::string("the end of"), std::string("雨天"), std::string("e-mail"), std::string("rain")})
+        for (const auto& sql : statements(k)) {
+            SCOPED_TRACE(sql.substr(0, 200));
+            EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
+        }
+    EXPECT_EQ(jet::CheckDataFile(path_, jet::CheckDepth::Thorough), "");
+}
+
+TEST_F(TextIndexTest, ABuildMergesPiecesBetweenItsStepsAndTheIndexMergesItselfAgainAfter)
+{
+    // While the index is built, its writes merge nothing: a step that met a merge would take as
+    // long as the pieces merged. The build merges them between its steps instead; once complete,
+    // the index merges its pieces as rows are written again.
+    const auto automerge = [&] {
+        std::vector<std::string> values;
+        for (const char* column : {"Title", "Content"})
+            values.push_back(
+                rawValue(path_, std::string("SELECT coalesce((SELECT v FROM \"jet$fts$Article$") + column +
+                                    "_config\" WHERE k='automerge'), 'default')"));
+        return values;
+    };
+    for (int round = 0; round < 3; ++round)
+        fill(fixtureArticles());
+    rawExec(path_, kDropIndex);
+    ASSERT_FALSE(jet::TextIndex::Progress(conn_).complete);
+    EXPECT_EQ(automerge(), (std::vector<std::string>{"0", "0"}));
+    int merges = 0;
+    while (!jet::TextIndex::Build(conn_, 1).complete)
+        while (jet::TextIndex::MergeWhileBuilding(conn_, 2))
+            ASSERT_LT(++merges, 100000);
+    EXPECT_GT(merges, 0);
+    EXPECT_FALSE(jet::TextIndex::MergeWhileBuilding(conn_, 2)); // complete: not its work
+    EXPECT_EQ(automerge(), (std::vector<std::string>{"4", "4"}));
+
+    for (int i = 0; i < 20; ++i)
+        fill({{"one by one " + std::to_string(i), "逐条写入的雨 " + std::to_string(i), 3}});
+    const std::string scan = scanCopy();
+    for (const std::string k : {"rain", "雨", "逐条", "one by one 3", "春雨"})
         for (const auto& sql : statements(k)) {
             SCOPED_TRACE(sql.substr(0, 200));
             EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));

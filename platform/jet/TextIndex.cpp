@@ -1222,16 +1222,19 @@ void createTextIndex(sqlite3* db, const TableInfo& t)
                     "(id INTEGER PRIMARY KEY CHECK(id=1), built INTEGER NOT NULL, lim INTEGER NOT NULL)");
     execSql(db, "INSERT INTO " + state + " VALUES(1, 0, (SELECT coalesce(max(" + quoteName(t.rowIdColumn) +
                     "), 0) FROM " + quoteName(t.name) + "))");
+    const bool building = !readTextIndexState(db, t).complete();
     for (const IndexedColumn& ic : indexedColumns(t)) {
         const std::string col = quoteName(ic.column->name);
         const std::string ftsName = textIndexTable(t, ic.column->name);
         execSql(db, "CREATE VIRTUAL TABLE " + ic.fts + " USING fts5(" + col +
                         ", content='', detail=none, columnsize=0, tokenize='" + kTokenizerName + " " +
                         std::to_string(kTextIndexVersion) + "')");
-        // Until the build is complete the index merges no pieces as rows are written: such a
+        // Until a build is complete the index merges no pieces as rows are written: such a
         // merge takes as long as the pieces it meets, at once. The build's steps merge them a
-        // few pages at a time instead (tidyTextIndex).
-        setAutomerge(db, ic.fts, 0);
+        // few pages at a time instead (tidyTextIndex). A table without rows has nothing to
+        // build, and its index merges as usual from the start.
+        if (building)
+            setAutomerge(db, ic.fts, 0);
         // A Null is indexed as an empty text, so that every row has its tokens.
         const std::string add = "INSERT INTO " + ic.fts + "(rowid, " + col + ") VALUES(new." + ic.key +
                                 ", coalesce(new." + col + ", ''));";

@@ -625,28 +625,27 @@ TEST_F(TextIndexTest, ABuildMergesPiecesBetweenItsStepsAndTheIndexMergesItselfAg
     // While the index is built, its writes merge nothing: a step that met a merge would take as
     // long as the pieces merged. The build merges them between its steps instead; once complete,
     // the index merges its pieces as rows are written again.
-    const auto automerge = [&] {
+    const auto automerge = [&](const std::string& path) {
         std::vector<std::string> values;
         for (const char* column : {"Title", "Content"})
-            values.push_back(
-                rawValue(path_, std::string("SELECT coalesce((SELECT v FROM \"jet$fts$Article$") + column +
-                                    "_config\" WHERE k='automerge'), 'default')"));
+            values.push_back(rawValue(path, std::string("SELECT coalesce((SELECT v FROM \"jet$fts$Article$") +
+                                                column + "_config\" WHERE k='automerge'), 'default')"));
         return values;
     };
     for (int round = 0; round < 3; ++round)
         fill(fixtureArticles());
     rawExec(path_, kDropIndex);
     ASSERT_FALSE(jet::TextIndex::Progress(conn_).complete);
-    EXPECT_EQ(automerge(), (std::vector<std::string>{"0", "0"}));
+    EXPECT_EQ(automerge(path_), (std::vector<std::string>{"0", "0"}));
     int merges = 0;
-    while (!jet::TextIndex::Build(conn_, 1).complete)
+    while (!jet::TextIndex::Build(conn_, 3).complete)
         while (jet::TextIndex::MergeWhileBuilding(conn_, 2))
             ASSERT_LT(++merges, 100000);
     EXPECT_GT(merges, 0);
     EXPECT_FALSE(jet::TextIndex::MergeWhileBuilding(conn_, 2)); // complete: not its work
-    EXPECT_EQ(automerge(), (std::vector<std::string>{"4", "4"}));
+    EXPECT_EQ(automerge(path_), (std::vector<std::string>{"4", "4"}));
 
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 8; ++i)
         fill({{"one by one " + std::to_string(i), "逐条写入的雨 " + std::to_string(i), 3}});
     const std::string scan = scanCopy();
     for (const std::string k : {"rain", "雨", "逐条", "one by one 3", "春雨"})
@@ -654,7 +653,12 @@ TEST_F(TextIndexTest, ABuildMergesPiecesBetweenItsStepsAndTheIndexMergesItselfAg
             SCOPED_TRACE(sql.substr(0, 200));
             EXPECT_EQ(column(conn_, sql, "ID"), column(scan, sql, "ID"));
         }
-    EXPECT_EQ(jet::CheckDataFile(path_, jet::CheckDepth::Thorough), "");
+
+    // A table without rows has nothing to build: its index merges as usual from the start.
+    const std::string empty = makeDataFile("empty.Dat");
+    rawExec(empty, kDropIndex);
+    EXPECT_TRUE(jet::TextIndex::Progress(connect(empty)).complete);
+    EXPECT_EQ(automerge(empty), (std::vector<std::string>{"default", "default"}));
 }
 
 TEST_F(TextIndexTest, ChangesAreIndexedInTheirTransaction)

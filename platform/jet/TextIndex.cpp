@@ -1262,17 +1262,21 @@ int textIndexPieces(sqlite3* db, const TableInfo& t)
     return most;
 }
 
-bool tidyTextIndex(sqlite3* db, const TableInfo& t, int pages)
+namespace {
+
+// One 'merge' command per index column, in one transaction. A positive amount merges as the
+// index does by itself (the level with the most pieces, once it has four or more); a negative
+// one merges the pieces of every level together, as 'optimize' does, but only so many pages at a
+// time. FTS5 tells work done by two changes or more.
+bool runMerge(sqlite3* db, const TableInfo& t, int amount)
 {
     bool worked = false;
     execSql(db, "BEGIN IMMEDIATE");
     try {
         for (const auto& ic : indexedColumns(t)) {
-            // A positive amount merges as the index does by itself: the level with the most
-            // pieces, once it has four or more.
             const sqlite3_int64 before = sqlite3_total_changes64(db);
             execSql(db, "INSERT INTO " + ic.fts + "(" + ic.fts + ", rank) VALUES('merge', " +
-                            std::to_string(std::max(pages, 1)) + ")");
+                            std::to_string(amount) + ")");
             worked = worked || sqlite3_total_changes64(db) - before >= 2;
         }
         execSql(db, "COMMIT");
@@ -1283,25 +1287,16 @@ bool tidyTextIndex(sqlite3* db, const TableInfo& t, int pages)
     return worked;
 }
 
+} // namespace
+
+bool tidyTextIndex(sqlite3* db, const TableInfo& t, int pages)
+{
+    return runMerge(db, t, std::max(pages, 1));
+}
+
 bool mergeTextIndex(sqlite3* db, const TableInfo& t, int pages)
 {
-    bool worked = false;
-    execSql(db, "BEGIN IMMEDIATE");
-    try {
-        for (const auto& ic : indexedColumns(t)) {
-            // A negative amount merges the pieces of every level together, as 'optimize' does,
-            // but only so many pages at a time; FTS5 tells work done by two changes or more.
-            const sqlite3_int64 before = sqlite3_total_changes64(db);
-            execSql(db, "INSERT INTO " + ic.fts + "(" + ic.fts + ", rank) VALUES('merge', " +
-                            std::to_string(-std::max(pages, 1)) + ")");
-            worked = worked || sqlite3_total_changes64(db) - before >= 2;
-        }
-        execSql(db, "COMMIT");
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-    return worked;
+    return runMerge(db, t, -std::max(pages, 1));
 }
 
 TextIndexState buildTextIndex(sqlite3* db, const TableInfo& t, int maxRows, int budgetMs)

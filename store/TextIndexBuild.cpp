@@ -26,11 +26,11 @@ constexpr qint64 StepTargetMs = 15;
 // which the index itself merges only now and then).
 constexpr int FirstMergePages = 100;
 constexpr int MaxMergePages = 4000;
+constexpr int MergeAbovePieces = 12;
 // Merging while the index is built: the pieces a few steps leave are small, and a step with
 // less work than it may do says nothing of the pace.
 constexpr int FirstTidyPages = 64;
 constexpr int MaxTidyPages = 200;
-constexpr int MergeAbovePieces = 12;
 
 // As many units (articles, pages) as the last step's pace fits in the target, at most twice as
 // many as it took and never more than `most`.
@@ -65,7 +65,7 @@ void TextIndexBuild::start()
         qCInfo(lcTextIndex) << "building the text index:" << p.done << "of" << p.total;
         m_done = p.done;
         m_stepRows = m_maxStepRows;
-        m_tidying = false;
+        m_phase = Phase::Build;
         m_tidyPages = FirstTidyPages;
         Q_EMIT progress(p.done, p.total);
     } catch (const std::exception& e) {
@@ -79,14 +79,13 @@ void TextIndexBuild::stop()
 {
     m_timer.stop();
     m_warm.stop();
-    m_merging = false;
-    m_tidying = false;
+    m_phase = Phase::Build;
 }
 
 void TextIndexBuild::startMerging()
 {
     qCInfo(lcTextIndex) << "merging the text index's pieces";
-    m_merging = true;
+    m_phase = Phase::Merge;
     m_mergePages = FirstMergePages;
     m_timer.start(StepPauseMs);
 }
@@ -106,7 +105,7 @@ void TextIndexBuild::mergeStep()
         if (++m_failures < MaxFailures)
             m_timer.start(RetryPauseMs);
         else
-            m_merging = false;
+            m_phase = Phase::Build;
         return;
     }
     m_mergePages = nextStepSize(m_mergePages, took.elapsed(), MaxMergePages);
@@ -115,7 +114,7 @@ void TextIndexBuild::mergeStep()
         return;
     }
     qCInfo(lcTextIndex) << "the text index is merged";
-    m_merging = false;
+    m_phase = Phase::Build;
     warm();
     Q_EMIT merged();
 }
@@ -149,20 +148,27 @@ void TextIndexBuild::tidyStep()
         m_tidyPages = nextStepSize(m_tidyPages, took.elapsed(), MaxTidyPages);
     else if (more)
         m_tidyPages = std::min(m_tidyPages + m_tidyPages / 8 + 1, MaxTidyPages);
-    m_tidying = more;
+    m_phase = more ? Phase::Tidy : Phase::Build;
     m_timer.start(StepPauseMs);
 }
 
 void TextIndexBuild::step()
 {
-    if (m_merging) {
-        mergeStep();
-        return;
-    }
-    if (m_tidying) {
+    switch (m_phase) {
+    case Phase::Build:
+        buildStep();
+        break;
+    case Phase::Tidy:
         tidyStep();
-        return;
+        break;
+    case Phase::Merge:
+        mergeStep();
+        break;
     }
+}
+
+void TextIndexBuild::buildStep()
+{
     QElapsedTimer took;
     took.start();
     jet::TextIndexProgress p;
@@ -191,6 +197,6 @@ void TextIndexBuild::step()
         startMerging();
         return;
     }
-    m_tidying = true;
+    m_phase = Phase::Tidy;
     m_timer.start(StepPauseMs);
 }

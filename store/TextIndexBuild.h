@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Builds the text index of a data file made before the index existed (or before its current
 // form), a few articles at a time between the user's own work, so the program can be used at
-// once; then merges the index's pieces into one, a few pages at a time, so searches read less. Searches scan
-// until the index is complete. Each step is one transaction of the engine: a crash loses at most the step
-// under way, and the next start goes on from there.
+// once, merging the pieces those steps leave between them; then merges the index's pieces into
+// one, a few pages at a time, so searches read less. Searches scan until the index is complete.
+// Each step is one transaction of the engine: a crash loses at most the step under way, and the
+// next start goes on from there.
 #pragma once
 
 #include <QLoggingCategory>
@@ -23,7 +24,7 @@ public:
     void start();
     void stop();
     // True while articles are being added to the index (not while its pieces are merged after).
-    bool running() const { return m_timer.isActive() && !m_merging; }
+    bool running() const { return m_timer.isActive() && m_phase != Phase::Merge; }
     // Articles per step at most. Each step is one short transaction: it ends once its articles
     // have taken a few milliseconds, and takes as many articles as the last step's pace (storing
     // their index included) fits in that time.
@@ -38,6 +39,7 @@ Q_SIGNALS:
 
 private:
     void step();
+    void buildStep();
     // Between two build steps: merges the pieces the last steps left, a step at a time, as the
     // index itself would merge them all at once.
     void tidyStep();
@@ -53,8 +55,10 @@ private:
     int m_stepRows = 400;
     qint64 m_done = 0; // articles indexed when the last step ended
     int m_failures = 0;
-    bool m_merging = false;
+    // What the next step does: add articles, merge the pieces the last ones left, or (once
+    // complete) merge the whole index into one piece.
+    enum class Phase { Build, Tidy, Merge };
+    Phase m_phase = Phase::Build;
     int m_mergePages = 0;
-    bool m_tidying = false;
     int m_tidyPages = 0;
 };

@@ -9,7 +9,6 @@
 #include "../GapWatch.h"
 #include "SearchCorpus.h"
 
-#include "platform/jet/OffsetVfs.h"
 #include "platform/jet/TextIndex.h"
 #include "store/DataAccess.h"
 #include "store/DataFile.h"
@@ -22,9 +21,9 @@
 #include <QFile>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -48,21 +47,13 @@ bool copyWithoutIndex(const QString& folder)
         return false;
     Global::setAppPath(folder);
     Global::DbConnect = datafile::BuildDbConnect();
-    DataAccess access; // the engine's header stays in place meanwhile
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
-                        jet::detail::offsetVfsName()) != SQLITE_OK)
+    try {
+        DataAccess access; // the engine's header stays in place meanwhile
+        jet::detail::dropTextIndexes(Global::DbConnect.toStdString());
+    } catch (const std::exception&) {
         return false;
-    jet::detail::registerTextTokenizer(db);
-    std::string sql = "DROP TABLE \"jet$textindex$Article\";";
-    for (const char* column : {"Title", "Content"}) {
-        sql += std::string("DROP TABLE \"jet$fts$Article$") + column + "\";";
-        for (const char* trigger : {"i", "u", "d"})
-            sql += std::string("DROP TRIGGER \"jet$fts$Article$") + column + "$" + trigger + "\";";
     }
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return rc == SQLITE_OK;
+    return true;
 }
 
 void BM_IndexBuiltWhileTheWindowRuns(benchmark::State& state)

@@ -1458,6 +1458,22 @@ std::shared_ptr<detail::Database> upkeepConnection(const std::string& connection
 
 } // namespace
 
+void detail::dropTextIndexes(const std::string& connectionString)
+{
+    const std::shared_ptr<detail::Database> connection = upkeepConnection(connectionString);
+    sqlite3* db = connection->handle();
+    execSql(db, "BEGIN IMMEDIATE");
+    try {
+        for (const auto& name : connection->tableNames())
+            if (const detail::TableInfo& t = connection->table(name); detail::hasTextIndexColumns(t))
+                detail::dropTextIndex(db, t);
+        execSql(db, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 void TextIndex::Warm(const std::string& connectionString)
 {
     std::shared_ptr<detail::Database> db = detail::openDatabase(connectionString);

@@ -154,6 +154,10 @@ void createTextIndex(sqlite3* db, const TableInfo& t);
 int textIndexVersion(sqlite3* db, const TableInfo& t);
 // Removes the index's tables, triggers and state.
 void dropTextIndex(sqlite3* db, const TableInfo& t);
+// The same for every table of a data file, in one transaction: the file is then as one written
+// before the index existed (which is how tests and benchmarks make such a file). The next
+// operation that opens it makes the index's tables again, for a build.
+void dropTextIndexes(const std::string& connectionString);
 // The rows a transaction adds, held back from the index until it commits. Written one at a time,
 // each row's tokens become a piece of index of their own (the index writes what it holds at every
 // statement that follows), and many small pieces cost both their writing and their merging.

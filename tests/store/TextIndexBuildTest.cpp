@@ -4,7 +4,6 @@
 // is complete is not built again.
 #include "store/TextIndexBuild.h"
 #include "DataFolder.h"
-#include "platform/jet/OffsetVfs.h"
 #include "platform/jet/TextIndex.h"
 #include "store/DataAccess.h"
 #include "store/DataFile.h"
@@ -14,7 +13,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -22,23 +20,7 @@ namespace {
 void dropIndex()
 {
     DataAccess access;
-    sqlite3* db = nullptr;
-    const QByteArray path = (Global::AppPath() + QStringLiteral("/") + datafile::FileName).toUtf8();
-    ASSERT_EQ(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, jet::detail::offsetVfsName()),
-              SQLITE_OK);
-    jet::detail::registerTextTokenizer(db);
-    std::string sql = "DROP TABLE \"jet$textindex$Article\";";
-    for (const char* column : {"Title", "Content"}) {
-        sql += std::string("DROP TABLE \"jet$fts$Article$") + column + "\";";
-        for (const char* trigger : {"i", "u", "d"})
-            sql += std::string("DROP TRIGGER \"jet$fts$Article$") + column + "$" + trigger + "\";";
-    }
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-    const std::string msg = err ? err : "";
-    sqlite3_free(err);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << msg;
+    jet::detail::dropTextIndexes(Global::DbConnect.toStdString());
 }
 
 long hits(const QString& keyword)
